@@ -1,0 +1,92 @@
+// Helpers shared by the library's two sources. Not installed, not exported.
+#ifndef TIMEPKG_TIME_INTERNAL_H
+#define TIMEPKG_TIME_INTERNAL_H
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+namespace timepkg {
+
+static_assert(sizeof(int) == 4, "the int forms of the library are 32-bit");
+static_assert(sizeof(long long) == 8, "quadwords need a 64-bit integer");
+static_assert(sizeof(std::time_t) == 8, "the library relies on a 64-bit time_t");
+
+// Julian Date of 1980-01-01 00:00:00 UTC (2444239.5) in seconds.
+constexpr double kJulianSecs1980 = 211182292800.0;
+constexpr double kSecsPerDay = 86400.0;
+
+// Days of the year before the first day of each month, [leap flag][month index 0..11].
+constexpr int kDaysBeforeMonth[2][12] = {
+    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
+};
+
+// Days in each month, [leap flag][month index 0..11].
+constexpr int kDaysInMonth[2][12] = {
+    {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+};
+
+// Gregorian leap-year rule: 1 for a leap year, 0 for a common year, for any signed year.
+constexpr int leap_flag(long long year) {
+  return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0;
+}
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads `width` decimal digits at `p` into `*value`. Returns false, with `*value`
+// untouched, as soon as one of them is not a digit (a NUL included, so it never reads
+// past the end of a string).
+inline bool read_digits(const char* p, int width, int* value) {
+  int v = 0;
+  for (int i = 0; i < width; ++i) {
+    if (!is_digit(p[i])) return false;
+    v = v * 10 + (p[i] - '0');
+  }
+  *value = v;
+  return true;
+}
+
+// Writes `value` (0 <= value < 10^width) as exactly `width` zero-padded digits at `p`.
+inline void write_digits(char* p, int width, unsigned value) {
+  for (int i = width - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+// strtod with '.' as the decimal point, whatever the program's locale.
+double strtod_c(const char* text, char** end);
+
+// Truncates toward zero into an int; beyond the int range it saturates, NaN gives 0.
+inline int saturate_to_int(double value) {
+  if (value != value) return 0;
+  if (value >= 2147483647.0) return INT_MAX;
+  if (value <= -2147483648.0) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// Days from 1970-01-01 to the proleptic Gregorian date year-month-day (month 1..12,
+// day 1..31; day may run past the month's end or below 1 and is simply added).
+constexpr long long days_from_civil(long long year, unsigned month, long long day) {
+  year -= month <= 2 ? 1 : 0;
+  const long long era = (year >= 0 ? year : year - 399) / 400;
+  const long long year_of_era = year - era * 400;                                 // [0, 399]
+  const long long day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;  // [0, 365]
+  const long long day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;       // [0, 146096]
+  return era * 146097 + day_of_era - 719468 + (day - 1);
+}
+
+// Broken-down local time of `t`, seen through the current TZ (tzset() first, as
+// localtime does). Returns false when the platform cannot convert `t`.
+inline bool local_time(std::time_t t, std::tm* out) {
+  tzset();
+  return localtime_r(&t, out) != nullptr;
+}
+
+}  // namespace timepkg
+
+#endif  // TIMEPKG_TIME_INTERNAL_H

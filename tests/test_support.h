@@ -1,0 +1,36 @@
+// Shared test fixtures.
+#ifndef TIMEPKG_TEST_SUPPORT_H
+#define TIMEPKG_TEST_SUPPORT_H
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+// Sets TZ (and calls tzset) for the lifetime of the object, then restores the previous
+// setting.
+class ScopedTZ {
+ public:
+  explicit ScopedTZ(const char* zone) {
+    const char* old = std::getenv("TZ");
+    had_old_ = old != nullptr;
+    if (had_old_) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTZ() {
+    if (had_old_) {
+      setenv("TZ", old_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ScopedTZ(const ScopedTZ&) = delete;
+  ScopedTZ& operator=(const ScopedTZ&) = delete;
+
+ private:
+  bool had_old_ = false;
+  std::string old_;
+};
+
+#endif  // TIMEPKG_TEST_SUPPORT_H
