@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the library into a temporary prefix and builds two out-of-tree clients against
+# it, one with find_package and one with pkg-config; both must link, run and print the
+# expected conversion.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh pkg-config
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+cmake -S . -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DTIMEPKG_BUILD_TESTS=OFF \
+  -DTIMEPKG_BUILD_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+cmake --build "$work/build" -j"$(nproc)" >/dev/null
+cmake --install "$work/build" >/dev/null
+
+expected="211981889109.25 2005.123:14:05:09.250 60"
+check() {
+  local name=$1 out
+  out=$("$2")
+  if [ "$out" != "$expected" ]; then
+    echo "$name client printed '$out', expected '$expected'"
+    exit 1
+  fi
+  echo "$name client: ok ($out)"
+}
+
+cmake -S tests/consumers/find_package -B "$work/fp" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/fp" >/dev/null
+LD_LIBRARY_PATH=$(dirname "$(find "$prefix" -name 'libtimepkg.so.1' | head -1)") check find_package "$work/fp/client"
+
+libdir=$(dirname "$(find "$prefix" -name timepkg.pc | head -1)")
+export PKG_CONFIG_PATH=$libdir
+# shellcheck disable=SC2046
+g++ -std=c++17 tests/consumers/client.cpp -o "$work/pc_client" $(pkg-config --cflags --libs timepkg) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir timepkg)"
+check pkg-config "$work/pc_client"

@@ -1,0 +1,14 @@
+// An out-of-tree client: converts a time string to Julian seconds and back.
+#include <cstdio>
+
+#include "time_utils_pkg.h"
+
+int main() {
+  char text[] = "2005.123:14:05:09.250";
+  double jul = 0.0;
+  if (time_str_2_jul(text, &jul) != 0) return 1;
+  time_str_type back;
+  time_jul_2_str(&jul, back);
+  std::printf("%.2f %s %d\n", jul, back, imonth[1][2]);
+  return 0;
+}
