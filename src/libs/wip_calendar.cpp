@@ -109,7 +109,7 @@ void carry_compact_fields(CompactFields* f) {
     f->hour = 0;
     ++f->day_of_year;
   }
-  if (f->day_of_year > 365 + timepkg::leap_flag(f->year)) {
+  if (f->day_of_year > 365 && f->day_of_year > 365 + timepkg::leap_flag(f->year)) {
     f->day_of_year = 1;
     ++f->year;
   }
