@@ -10,9 +10,11 @@
 //   blackboard        a time_t count of seconds since 1970-01-01 00:00:00 UTC, or a
 //   seconds           duration in seconds, computed from text without any time zone.
 //
-// Local time is the process's TZ setting, re-read on every call. None of these functions
-// validates its input: fields without a number count as 0 and out-of-range fields carry
-// into the next larger unit.
+// Local time is the process's TZ setting, re-read on every call; the local-time functions
+// use only reentrant conversions (localtime_r, mktime) and may run in several threads at
+// once, but not while the program changes TZ or, for TIME_fits_date, the environment.
+// Apart from TIME_tdelta_to_BB_int's colon, no reader rejects text: fields without a
+// number count as 0 and out-of-range fields carry into the next larger unit.
 #ifndef TIMEPKG_WIP_STAMPS_H
 #define TIMEPKG_WIP_STAMPS_H
 
@@ -26,6 +28,7 @@
 // be converted to local time, or its local year does not fit the 14 characters (years
 // 10000 on, or -1000 and before), the buffer holds the empty string. Years 0 to 999 and
 // -999 to -1 are written without padding ("9990101000000"), as strftime's %Y writes them.
+// Keeps that thread_local buffer as its only state.
 TIMEPKG_API char* TPIPE_from_time_t(time_t* t);
 
 // Reads the TPIPE stamp `tpipe` as local time and returns its time_t; NULL gives the
@@ -36,7 +39,8 @@ TIMEPKG_API char* TPIPE_from_time_t(time_t* t);
 // ("20081231240000" is 2009-01-01 00:00:00, "2008" alone is 2007-11-30 00:00:00, as month
 // 0 and day 0 step back). A local time that a daylight-saving change skips or repeats is
 // resolved as mktime resolves it with tm_isdst = -1. Returns -1 when mktime cannot
-// represent the time (also the genuine value of 1969-12-31 23:59:59 UTC).
+// represent the time (also the genuine value of 1969-12-31 23:59:59 UTC). Never writes
+// `tpipe`; keeps no state.
 TIMEPKG_API time_t TPIPE_to_time_t(char* tpipe);
 
 // Reads the blackboard time `htime` (never NULL) and writes its TPIPE stamp, in local
@@ -44,7 +48,7 @@ TIMEPKG_API time_t TPIPE_to_time_t(char* tpipe);
 // leading white space, an optional sign and 0x/0X prefix, hexadecimal digits of either
 // case, kept modulo 2^32 and taken as unsigned ("ffffffff" is 2106-02-07 06:28:15 UTC,
 // never -1). Text in which no hexadecimal number starts counts as 0 (in UTC
-// "19700101000000").
+// "19700101000000"). Never writes `htime`; keeps no state.
 TIMEPKG_API void TIME_bb_to_tpipe(char* htime, char* timestamp);
 
 // Reads the TPIPE stamp `timestamp` as local time, or takes the current time when it is
@@ -54,14 +58,17 @@ TIMEPKG_API void TIME_bb_to_tpipe(char* htime, char* timestamp);
 // are still read ("2008XX31235959" is 2007-12-31 23:59:59). A field that begins with white
 // space may reach into the next field's positions. A stamp shorter than 14 characters is
 // never read past its NUL; fields past its end count as 0. The local time is converted by
-// mktime as in TPIPE_to_time_t. Values of 2^32 or more keep the leading 8 of their
-// hexadecimal digits; a time before 1970-01-01 00:00:00 UTC, or one mktime cannot
-// represent, gives "ffffffff".
+// mktime as in TPIPE_to_time_t. The 8 digits are the leading ones of the time_t's
+// hexadecimal form as a 64-bit unsigned number: values of 2^32 or more keep their leading
+// 8 digits ("10000000" for 2106-02-07 06:28:16 UTC); a time from 1833-11-24 17:31:44 UTC
+// to 1969-12-31 23:59:59 UTC, or one mktime cannot represent (-1), gives "ffffffff", and
+// earlier times the leading digits of their two's complement. Never writes `timestamp`;
+// keeps no state.
 TIMEPKG_API void TIME_tpipe_to_bb(char* timestamp, char* htime);
 
 // Writes the blackboard time of the current time into `timestamp` (exactly 9 bytes: 8
 // lower-case hexadecimal digits and a NUL). From 2106-02-07 06:28:16 UTC on, the leading 8
-// of the digits are kept; a clock that cannot be read gives "ffffffff".
+// of the digits are kept; a clock that cannot be read gives "ffffffff". Keeps no state.
 TIMEPKG_API void TIME_BB_char(char* timestamp);
 
 // Reads the time string `start_time` (layout "YYYY.DDD:HH:MM:SS.sss", not NULL) as a UTC
@@ -92,7 +99,7 @@ TIMEPKG_API time_t TIME_tdelta_to_BB_int(char* delta_time);
 
 // Writes the current local time as "MM/DD/YYYY HH:MM:SS" into `timestamp` (at least 20
 // bytes), e.g. "12/31/2008 23:59:59". When the clock cannot be converted to local time, or
-// its year does not fit the 19 characters, writes the empty string.
+// its year does not fit the 19 characters, writes the empty string. Keeps no state.
 TIMEPKG_API void TIME_now_DBform(char* timestamp);
 
 // Writes a FITS DATE value into `s`: the new form "YYYY-MM-DD" (printf "%4.4d-%2.2d-%2.2d"
