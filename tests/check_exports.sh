@@ -4,7 +4,8 @@
 set -euo pipefail
 lib=$1; shift
 expected=$(cat "$@" | sed '/^[[:space:]]*$/d; /^#/d' | sort -u)
-actual=$(nm -D --defined-only "$lib" | awk '{print $NF}' | sort -u)
+# AddressSanitizer adds an __odr_asan marker for each exported variable.
+actual=$(nm -D --defined-only "$lib" | awk '{print $NF}' | grep -v '^__odr_asan' | sort -u)
 if [ "$expected" != "$actual" ]; then
   echo "exported symbols differ from the expected list (< expected only, > exported only):"
   diff <(echo "$expected") <(echo "$actual") || true
