@@ -268,7 +268,7 @@ int TIME_mmdd_2_jul(char* date, double* jsecs) {
   int year = 0, month = 0, day = 0;
   (void)std::sscanf(date, "%4d%2d%2d", &year, &month, &day);
   const CalendarDay midnight = normalized_calendar_day(year, month, day);
-  char newdate[40];
+  char newdate[64];  // room for any two long long fields
   (void)std::snprintf(newdate, sizeof newdate, "%4.4lld.%3.3lld:00:00:00.000", midnight.year,
                       midnight.day_of_year);
   time_str_2_jul(newdate, jsecs);
