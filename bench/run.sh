@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what the benchmarks need, builds the library and the benchmarks in Release into
+# build/bench, runs them once and prints a table: name, ns/op, ratio to the reference of
+# its group (the floor for parse/format, the bare platform call for the others), ratio to
+# the fastest peer, heap allocations per call.
+#   bench/run.sh [extra benchmark arguments, e.g. --benchmark_filter=parse]
+# Warnings do not stop this build (the test builds use -Werror).
+# TIMEPKG_WIP="<areas>" restricts the build to those areas; BUILD_DIR overrides build/bench.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${BUILD_DIR:-$root/build/bench}
+
+packages=(cmake g++ make python3 libgtest-dev libbenchmark-dev liberfa-dev libhowardhinnant-date-dev tzdata)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >&2
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMEPKG_WERROR=OFF \
+  -DTIMEPKG_BUILD_BENCHMARKS=ON -DTIMEPKG_BUILD_TESTS=OFF -DTIMEPKG_BUILD_EXAMPLES=OFF \
+  -DTIMEPKG_BUILD_TOOLS=OFF "-DTIMEPKG_WIP=${TIMEPKG_WIP:-}" >&2
+cmake --build "$build" -j"$(nproc)" --target timepkg_bench >&2
+
+json="$build/bench.json"
+"$build/bench/timepkg_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_min_time=0.1 --benchmark_out_format=json "--benchmark_out=$json" "$@" >&2
+python3 "$here/table.py" "$json"
