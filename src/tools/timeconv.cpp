@@ -1,0 +1,518 @@
+// timeconv: explains an instant in every notation of the timepkg library, converts
+// streams of values from one notation to another, and reads durations.
+//
+//   timeconv [OPTIONS] INPUT...             every notation of each input, labelled
+//   timeconv [OPTIONS] --to NOTATION INPUT  each input in one notation
+//   timeconv [OPTIONS] --to NOTATION        standard input, one value a line
+//   timeconv --delta TEXT                   seconds of a VMS delta or blackboard delta
+//
+// Exit status: 0 success, 1 an input that cannot be read, 2 a usage error.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "line_stream.h"
+#include "notations.h"
+
+namespace timeconv {
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kUnreadable = 1;
+constexpr int kUsage = 2;
+
+// Shown in messages; a longer input is cut.
+constexpr std::size_t kShownInput = 80;
+
+struct Options {
+  const Notation* from = nullptr;
+  const Notation* to = nullptr;
+  bool local = false;
+  const char* zone = nullptr;
+  bool help = false;
+  bool version = false;
+  bool list = false;
+  std::vector<std::string_view> inputs;
+  std::vector<std::string_view> deltas;
+};
+
+void print_usage_error(const char* format, const char* detail) {
+  std::fprintf(stderr, "timeconv: ");
+  std::fprintf(stderr, format, detail);
+  std::fprintf(stderr, "\nTry 'timeconv --help' for more information.\n");
+}
+
+void report_unreadable(const char* where, std::string_view text, const char* reason) {
+  const bool cut = text.size() > kShownInput;
+  std::fprintf(stderr, "timeconv: %s%s: '%.*s%s'\n", where, reason,
+               static_cast<int>(cut ? kShownInput : text.size()), text.data(), cut ? "..." : "");
+}
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// The names of the notations that can be read (or written), comma-separated.
+void list_names(bool readable, char* out, std::size_t size) {
+  std::size_t used = 0;
+  out[0] = '\0';
+  for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
+    if (readable ? n->read == nullptr : n->write == nullptr) continue;
+    const int written =
+        std::snprintf(out + used, size - used, "%s%s", used > 0 ? ", " : "", n->name);
+    if (written < 0 || static_cast<std::size_t>(written) >= size - used) break;
+    used += static_cast<std::size_t>(written);
+  }
+}
+
+// ---- options ----
+
+bool is_negative_number(const char* arg) {
+  return arg[0] == '-' && (arg[1] == '.' || (arg[1] >= '0' && arg[1] <= '9'));
+}
+
+// Matches "--name VALUE", "--name=VALUE" and "-x VALUE"; advances `i` past the value.
+bool take_value(int argc, char** argv, int* i, const char* long_name, const char* short_name,
+                const char** value, bool* missing) {
+  const char* arg = argv[*i];
+  const std::size_t length = std::strlen(long_name);
+  if (std::strncmp(arg, long_name, length) == 0 && arg[length] == '=') {
+    *value = arg + length + 1;
+    return true;
+  }
+  if (std::strcmp(arg, long_name) != 0 &&
+      (short_name == nullptr || std::strcmp(arg, short_name) != 0)) {
+    return false;
+  }
+  if (*i + 1 >= argc) {
+    *missing = true;
+    return true;
+  }
+  *value = argv[++*i];
+  return true;
+}
+
+int resolve_notation(const char* name, bool for_reading, const Notation** out) {
+  const Notation* n = find_notation(name);
+  if (n != nullptr && (for_reading ? n->read != nullptr : n->write != nullptr)) {
+    *out = n;
+    return kSuccess;
+  }
+  char names[1024];
+  list_names(for_reading, names, sizeof names);
+  std::fprintf(stderr, "timeconv: %s '%s' for %s; expected one of: %s\n",
+               n == nullptr ? "unknown notation" : (for_reading ? "cannot read" : "cannot write"),
+               name, for_reading ? "--from" : "--to", names);
+  return kUsage;
+}
+
+int missing_value(const char* option) {
+  print_usage_error("option '%s' needs a value", option);
+  return kUsage;
+}
+
+int parse_options(int argc, char** argv, Options* options) {
+  bool only_inputs = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (only_inputs || arg[0] != '-' || arg[1] == '\0' || is_negative_number(arg)) {
+      options->inputs.push_back(arg);
+      continue;
+    }
+    if (std::strcmp(arg, "--") == 0) {
+      only_inputs = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      options->help = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
+      options->version = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--list") == 0) {
+      options->list = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--local") == 0 || std::strcmp(arg, "-l") == 0) {
+      options->local = true;
+      continue;
+    }
+    const char* value = nullptr;
+    bool missing = false;
+    const char* option = arg;
+    if (take_value(argc, argv, &i, "--from", "-f", &value, &missing)) {
+      if (missing) return missing_value(option);
+      if (resolve_notation(value, true, &options->from) != kSuccess) return kUsage;
+    } else if (take_value(argc, argv, &i, "--to", "-t", &value, &missing)) {
+      if (missing) return missing_value(option);
+      if (resolve_notation(value, false, &options->to) != kSuccess) return kUsage;
+    } else if (take_value(argc, argv, &i, "--tz", nullptr, &value, &missing)) {
+      if (missing) return missing_value(option);
+      options->zone = value;
+    } else if (take_value(argc, argv, &i, "--delta", nullptr, &value, &missing)) {
+      if (missing) return missing_value(option);
+      options->deltas.push_back(value);
+    } else {
+      print_usage_error("unknown option '%s'", arg);
+      return kUsage;
+    }
+  }
+  return kSuccess;
+}
+
+// TZ names a zone file (under TZDIR or /usr/share/zoneinfo, or by its path) or is a
+// POSIX TZ rule such as "CET-1CEST,M3.5.0,M10.5.0/3". glibc takes anything else as UTC
+// without a word, so the tool refuses it.
+bool is_known_zone(const char* zone) {
+  std::string_view name = zone;
+  if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+  if (name.empty()) return false;
+  std::error_code error;
+  if (name[0] == '/') return std::filesystem::is_regular_file(std::filesystem::path(name), error);
+  if (name.find("..") == std::string_view::npos) {
+    const char* directory = std::getenv("TZDIR");
+    std::filesystem::path file(directory != nullptr && *directory != '\0' ? directory
+                                                                          : "/usr/share/zoneinfo");
+    file /= std::filesystem::path(name);
+    if (std::filesystem::is_regular_file(file, error)) return true;
+  }
+  std::size_t i = 0;
+  if (name[0] == '<') {
+    i = name.find('>');
+    if (i == std::string_view::npos) return false;
+    ++i;
+  } else {
+    while (i < name.size() &&
+           ((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z')))
+      ++i;
+    if (i < 3) return false;
+  }
+  if (i < name.size() && (name[i] == '+' || name[i] == '-')) ++i;
+  return i < name.size() && name[i] >= '0' && name[i] <= '9';
+}
+
+// ---- help ----
+
+void print_help() {
+  std::printf(
+      "Usage: timeconv [--tz ZONE] [--local] [--from NOTATION] INPUT...\n"
+      "       timeconv [--tz ZONE] [--local] [--from NOTATION] --to NOTATION [INPUT...]\n"
+      "       timeconv --delta TEXT\n"
+      "       timeconv --help | --version | --list\n"
+      "\n"
+      "Shows each INPUT in every notation of the timepkg library, one labelled line each.\n"
+      "With --to, writes each INPUT in that notation only; without INPUTs it converts\n"
+      "standard input, one value a line, for pipelines (a line that cannot be read is\n"
+      "reported on standard error and left empty in the output).\n"
+      "\n"
+      "Options:\n"
+      "  -f, --from NOTATION  read the inputs in NOTATION instead of telling it by shape;\n"
+      "                       needed for bare numbers (julian, since1980, unix, mjd, jd)\n"
+      "  -t, --to NOTATION    write only NOTATION\n"
+      "  -l, --local          read time strings as local time instead of UTC\n"
+      "      --tz ZONE        set the local time zone (TZ) for this run\n"
+      "      --delta TEXT     print the seconds of a VMS delta time (D:HH:MM:SS or\n"
+      "                       HH:MM:SS) or blackboard delta text (days:HH:MM:SS)\n"
+      "      --list           list the notation names\n"
+      "  -h, --help           show this help\n"
+      "  -V, --version        show the version\n"
+      "\n"
+      "An INPUT is recognised by its shape: a time string (YYYY.DDD[:HH[:MM[:SS[.sss]]]]),\n"
+      "13 digits (compact string), 14 digits (TPIPE stamp), 17 digits (VMS quadword),\n"
+      "8 digits (both a YYYYMMDD date and a blackboard time; both are shown), 8 hex digits\n"
+      "or 0x and 8 hex digits (blackboard time), YYYY:DDD:HH:MM:SS, YYYY/MM/DD, a time\n"
+      "vector Y,M,D,h,m,s,0, or the word now.\n"
+      "\n"
+      "Notations (r: can be read, w: can be written):\n");
+  for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
+    std::printf("  %-12s %c%c  %-24s %s%s\n", n->name, n->read != nullptr ? 'r' : ' ',
+                n->write != nullptr ? 'w' : ' ', n->example, n->form,
+                n->zone == Zone::kUtc ? ", UTC" : (n->zone == Zone::kLocal ? ", local time" : ""));
+  }
+  std::printf(
+      "\n"
+      "Exit status: 0 success, 1 an input that cannot be read, 2 a usage error.\n");
+}
+
+void print_list() {
+  for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
+    std::printf("%-12s %-5s %s%s\n", n->name,
+                n->read != nullptr && n->write != nullptr ? "rw" : (n->read != nullptr ? "r" : "w"),
+                n->form,
+                n->zone == Zone::kUtc ? ", UTC" : (n->zone == Zone::kLocal ? ", local time" : ""));
+  }
+}
+
+// ---- explanation ----
+
+void full_label(const Notation& n, const Instant& instant, char* out, std::size_t size) {
+  if (n.zone == Zone::kNone) {
+    std::snprintf(out, size, "%s", n.label);
+  } else if (n.zone == Zone::kUtc) {
+    std::snprintf(out, size, "%s (UTC)", n.label);
+  } else {
+    char zone[96];
+    describe_local_zone(instant, zone, sizeof zone);
+    std::snprintf(out, size, "%s (local, %s)", n.label, zone);
+  }
+}
+
+void print_explanation(std::string_view text, const Notation* read_as, const Instant& instant) {
+  struct Row {
+    const Notation* notation;
+    char label[160];
+    char value[kValueSize];
+    const char* reason;
+  };
+  static Row rows[64];
+  std::size_t count = 0;
+  std::size_t label_width = 0;
+  for (const Notation* n = notations_begin(); n != notations_end() && count < 64; ++n) {
+    if (n->write == nullptr || (n->now_only && !instant.is_now)) continue;
+    Row& row = rows[count++];
+    row.notation = n;
+    full_label(*n, instant, row.label, sizeof row.label);
+    row.reason = n->write(instant, row.value);
+    label_width = std::max(label_width, std::strlen(row.label));
+  }
+  char heading[160] = "the current time";
+  if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading);
+  std::printf("%.*s as %s\n", static_cast<int>(text.size()), text.data(), heading);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Row& row = rows[i];
+    if (row.reason == nullptr) {
+      std::printf("  %-12s %-*s  %s\n", row.notation->name, static_cast<int>(label_width),
+                  row.label, row.value);
+    } else {
+      std::printf("  %-12s %-*s  (%s)\n", row.notation->name, static_cast<int>(label_width),
+                  row.label, row.reason);
+    }
+  }
+}
+
+// Explains one input; `*blocks` counts the explanations printed so far, which are
+// separated by blank lines.
+int explain(std::string_view text, const Options& options, int* blocks) {
+  Instant instant;
+  if (is_now(text) || options.from != nullptr) {
+    const Notation* read_as = is_now(text) ? nullptr : options.from;
+    if (const char* reason =
+            read_as == nullptr ? read_now(&instant) : read_as->read(text, &instant)) {
+      report_unreadable("", text, reason);
+      return kUnreadable;
+    }
+    if ((*blocks)++ > 0) std::printf("\n");
+    print_explanation(text, read_as, instant);
+    return kSuccess;
+  }
+  const Recognition recognition = recognise(text, options.local);
+  if (recognition.count == 0) {
+    report_unreadable("", text, recognition.reason);
+    return recognition.needs_from ? kUsage : kUnreadable;
+  }
+  const char* first_reason = nullptr;
+  bool printed = false;
+  for (int i = 0; i < recognition.count; ++i) {
+    const Notation* n = recognition.candidates[i];
+    if (const char* reason = n->read(text, &instant)) {
+      if (first_reason == nullptr) first_reason = reason;
+      continue;
+    }
+    if ((*blocks)++ > 0) std::printf("\n");
+    print_explanation(text, n, instant);
+    printed = true;
+  }
+  if (printed) return kSuccess;
+  report_unreadable("", text, first_reason);
+  return kUnreadable;
+}
+
+// ---- conversion ----
+
+// Reads one value for a conversion: "now", the --from notation, or the one notation its
+// shape fits. `*needs_from` is set when only --from could tell.
+const char* read_value(std::string_view text, const Options& options, Instant* instant,
+                       bool* needs_from) {
+  *needs_from = false;
+  if (text.empty()) return "empty input";
+  if (is_now(text)) return read_now(instant);
+  if (options.from != nullptr) return options.from->read(text, instant);
+  const Recognition recognition = recognise(text, options.local);
+  if (recognition.count == 0) {
+    *needs_from = recognition.needs_from;
+    return recognition.reason;
+  }
+  if (recognition.count > 1) {
+    *needs_from = true;
+    return "8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb";
+  }
+  return recognition.candidates[0]->read(text, instant);
+}
+
+const char* convert(std::string_view text, const Options& options, char* value, bool* needs_from) {
+  Instant instant;
+  if (const char* reason = read_value(text, options, &instant, needs_from)) return reason;
+  return options.to->write(instant, value);
+}
+
+int convert_arguments(const Options& options) {
+  int status = kSuccess;
+  for (std::string_view input : options.inputs) {
+    const std::string_view text = trim_blanks(input);
+    char value[kValueSize];
+    bool needs_from;
+    if (const char* reason = convert(text, options, value, &needs_from)) {
+      report_unreadable("", text, reason);
+      status = std::max(status, needs_from ? kUsage : kUnreadable);
+      continue;
+    }
+    std::printf("%s\n", value);
+  }
+  return status;
+}
+
+int convert_stream(const Options& options) {
+  LineReader reader(stdin);
+  LineWriter writer(stdout);
+  int status = kSuccess;
+  unsigned long long number = 0;
+  std::string_view line;
+  bool too_long;
+  while (reader.next(&line, &too_long)) {
+    ++number;
+    char value[kValueSize];
+    bool needs_from;
+    const char* reason =
+        too_long ? "line too long" : convert(trim_blanks(line), options, value, &needs_from);
+    if (reason != nullptr) {
+      writer.line({});
+      char where[48];
+      std::snprintf(where, sizeof where, "line %llu: ", number);
+      report_unreadable(where, line, reason);
+      status = kUnreadable;
+      continue;
+    }
+    writer.line(value);
+  }
+  if (!writer.flush()) {
+    std::fprintf(stderr, "timeconv: cannot write the output: %s\n", std::strerror(errno));
+    return kUnreadable;
+  }
+  if (reader.failed()) {
+    std::fprintf(stderr, "timeconv: cannot read the input: %s\n", std::strerror(errno));
+    return kUnreadable;
+  }
+  return status;
+}
+
+// ---- durations ----
+
+int explain_delta(std::string_view text) {
+  long long vms_seconds = 0, blackboard_seconds = 0;
+  const char* vms_reason = have_vms_delta() ? read_vms_delta(text, &vms_seconds) : "";
+  const char* blackboard_reason =
+      have_blackboard_delta() ? read_blackboard_delta(text, &blackboard_seconds) : "";
+  if (vms_reason != nullptr && blackboard_reason != nullptr) {
+    report_unreadable("", text, *vms_reason != '\0' ? vms_reason : blackboard_reason);
+    return kUnreadable;
+  }
+  std::printf("%.*s as a delta time\n", static_cast<int>(text.size()), text.data());
+  if (vms_reason == nullptr) std::printf("  VMS delta time         %lld seconds\n", vms_seconds);
+  if (blackboard_reason == nullptr) {
+    std::printf("  blackboard delta text  %lld seconds\n", blackboard_seconds);
+  }
+  return kSuccess;
+}
+
+int run(const Options& options) {
+  if (!options.deltas.empty()) {
+    int status = kSuccess;
+    for (std::string_view delta : options.deltas) {
+      status = std::max(status, explain_delta(trim_blanks(delta)));
+    }
+    return status;
+  }
+  if (options.to != nullptr) {
+    return options.inputs.empty() ? convert_stream(options) : convert_arguments(options);
+  }
+  int status = kSuccess;
+  int blocks = 0;
+  for (std::string_view input : options.inputs) {
+    status = std::max(status, explain(trim_blanks(input), options, &blocks));
+  }
+  return status;
+}
+
+int check_combination(Options* options) {
+  if (!options->deltas.empty() &&
+      (!options->inputs.empty() || options->from != nullptr || options->to != nullptr)) {
+    print_usage_error("%s", "--delta takes no INPUTs and no --from or --to");
+    return kUsage;
+  }
+  if (options->local) {
+    const Notation* time_string = time_string_notation(false);
+    const Notation* local_time_string = time_string_notation(true);
+    if (local_time_string == time_string) {
+      print_usage_error("%s", "--local needs the library's VMS functions, which are not built in");
+      return kUsage;
+    }
+    if (options->from == time_string) {
+      options->from = local_time_string;
+    } else if (options->from != nullptr && options->from != local_time_string) {
+      print_usage_error("--local reads time strings; it does not apply to --from %s",
+                        options->from->name);
+      return kUsage;
+    }
+  }
+  if (options->deltas.empty() && options->inputs.empty() && options->to == nullptr) {
+    print_usage_error("%s", "no INPUT given; give one, or --to NOTATION to convert standard input");
+    return kUsage;
+  }
+  return kSuccess;
+}
+
+}  // namespace
+}  // namespace timeconv
+
+int main(int argc, char** argv) {
+  using namespace timeconv;
+  Options options;
+  if (const int status = parse_options(argc, argv, &options); status != kSuccess) return status;
+  if (options.help) {
+    print_help();
+    return kSuccess;
+  }
+  if (options.version) {
+    std::printf("timeconv (timepkg) %s\n", TIMECONV_VERSION);
+    return kSuccess;
+  }
+  if (options.list) {
+    print_list();
+    return kSuccess;
+  }
+  if (options.zone != nullptr) {
+    if (!is_known_zone(options.zone)) {
+      print_usage_error(
+          "unknown time zone '%s' for --tz (expected a zone such as "
+          "Europe/Berlin, UTC or a TZ rule such as CET-1CEST)",
+          options.zone);
+      return kUsage;
+    }
+    setenv("TZ", options.zone, 1);
+    tzset();
+  }
+  if (const int status = check_combination(&options); status != kSuccess) return status;
+  return run(options);
+}
