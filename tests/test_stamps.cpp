@@ -156,8 +156,8 @@ bool is_blackboard_text(const std::string& text) {
   return true;
 }
 
-// Random texts over `alphabet` (the first `digit_weight` draws out of 4 are digits), with
-// a fixed seed so that a failure repeats.
+// Random texts in which three characters out of four are digits and the others come from
+// `alphabet`, with a fixed seed so that a failure repeats.
 std::vector<std::string> random_texts(const std::string& alphabet, size_t max_length,
                                       int count, unsigned seed) {
   std::mt19937 engine(seed);
@@ -568,6 +568,13 @@ TEST(TpipeReaders, MatchTheScanfReading) {
   for (const std::string& text : random_texts(" +-x\t", 16, 3000, 20240305)) {
     stamps.push_back(text);
   }
+  std::mt19937 engine(14);
+  std::uniform_int_distribution<int> digit_of(0, 9);
+  for (int n = 0; n < 1000; ++n) {  // all digits, every field out of range at times
+    std::string stamp(14 + n % 3, '0');
+    for (char& c : stamp) c = static_cast<char>('0' + digit_of(engine));
+    stamps.push_back(stamp);
+  }
   for (const char* name : {"UTC", "Europe/Berlin"}) {
     ScopedTZ zone(name);
     for (const std::string& stamp : stamps) {
@@ -757,6 +764,17 @@ TEST(TdeltaToBbInt, MatchesTheAtoiReading) {
   std::vector<std::string> texts = {":", "::::", "+:+1:+2:+3", "- 1: -2: -3: -4",
                                     "123456789:99:99:99.99", "\t1:\t2:\t3:\t4"};
   for (const std::string& text : random_texts(" +-.:::x\t", 24, 5000, 86400)) {
+    texts.push_back(text);
+  }
+  std::mt19937 engine(1440);
+  std::uniform_int_distribution<long> days_of(0, 999999999);
+  std::uniform_int_distribution<int> field_of(0, 99), separator_of(0, 3);
+  for (int n = 0; n < 2000; ++n) {
+    const char separators[] = ":.x ";
+    char text[40];
+    std::snprintf(text, sizeof text, "%ld:%02d%c%02d%c%02d.%02d", days_of(engine) >> (n % 30),
+                  field_of(engine), separators[separator_of(engine)], field_of(engine),
+                  separators[separator_of(engine)], field_of(engine), field_of(engine));
     texts.push_back(text);
   }
   for (const std::string& text : texts) {

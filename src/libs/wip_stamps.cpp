@@ -177,6 +177,37 @@ long long read_number_span(const char* text, std::size_t length, std::size_t beg
   return value;
 }
 
+// The fields of a time string "YYYY.DDD:HH:MM:SS" that blackboard seconds are formed of.
+struct TimeStringFields {
+  long long year = 0;
+  long long day_of_year = 0;
+  long long hour = 0;
+  long long minute = 0;
+  long long second = 0;
+};
+
+// Reads the fields at [0,4) [5,8) [9,11) [12,14) [15,17), each as atoi reads it; the
+// characters between them are separators and never part of a field. When every field is
+// all digits (and so every separator present) the digits are taken directly.
+TimeStringFields read_time_string_fields(const char* text) {
+  int year = 0;
+  int day_of_year = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  if (timepkg::read_digits(text, 4, &year) && text[4] != '\0' &&
+      timepkg::read_digits(text + 5, 3, &day_of_year) && text[8] != '\0' &&
+      timepkg::read_digits(text + 9, 2, &hour) && text[11] != '\0' &&
+      timepkg::read_digits(text + 12, 2, &minute) && text[14] != '\0' &&
+      timepkg::read_digits(text + 15, 2, &second)) {
+    return {year, day_of_year, hour, minute, second};
+  }
+  const std::size_t length = strnlen(text, 17);
+  return {read_number_span(text, length, 0, 4), read_number_span(text, length, 5, 8),
+          read_number_span(text, length, 9, 11), read_number_span(text, length, 12, 14),
+          read_number_span(text, length, 15, 17)};
+}
+
 constexpr long long kSecondsPerDay = 86400;
 
 // days * 86400 + seconds_of_day, pinned to the time_t range when it does not fit.
@@ -188,6 +219,32 @@ std::time_t saturating_seconds(long long days, long long seconds_of_day) {
     return days < 0 ? LLONG_MIN : LLONG_MAX;
   }
   return total;
+}
+
+constexpr std::size_t kDeltaReadLimit = 20;
+
+// A delta text of up to 10 days digits, its colon, and two digits each for hours,
+// minutes and seconds (one separator character between them): all of it lies inside the
+// 20 characters read and every field is all digits, so this equals the atoi reading.
+// False, with `seconds` untouched, for any other text.
+bool read_delta_digits(const char* text, std::time_t* seconds) {
+  constexpr std::size_t kMaxDaysDigits = 10;
+  std::size_t colon = 0;
+  long long days = 0;
+  while (colon <= kMaxDaysDigits && timepkg::is_digit(text[colon])) {
+    days = days * 10 + (text[colon++] - '0');
+  }
+  if (colon > kMaxDaysDigits || text[colon] != ':') return false;
+  int hours = 0;
+  int minutes = 0;
+  int secs = 0;
+  if (!(timepkg::read_digits(text + colon + 1, 2, &hours) && text[colon + 3] != '\0' &&
+        timepkg::read_digits(text + colon + 4, 2, &minutes) && text[colon + 6] != '\0' &&
+        timepkg::read_digits(text + colon + 7, 2, &secs))) {
+    return false;
+  }
+  *seconds = days * kSecondsPerDay + hours * 3600 + minutes * 60 + secs;
+  return true;
 }
 
 }  // namespace
@@ -217,29 +274,23 @@ void TIME_tpipe_to_bb(char* timestamp, char* htime) {
 void TIME_BB_char(char* timestamp) { write_blackboard_time(std::time(nullptr), timestamp); }
 
 time_t TIME_tzabe_to_BB_int(char* start_time) {
-  // Fields at [0,4) [5,8) [9,11) [12,14) [15,17); the characters between them are the
-  // separators, never read as part of a field.
-  const std::size_t length = strnlen(start_time, 17);
-  const long long year = read_number_span(start_time, length, 0, 4);
-  const long long day_of_year = read_number_span(start_time, length, 5, 8);
-  const long long hour = read_number_span(start_time, length, 9, 11);
-  const long long minute = read_number_span(start_time, length, 12, 14);
-  const long long second = read_number_span(start_time, length, 15, 17);
-  const long long days = timepkg::days_from_civil(year, 1, day_of_year);
-  return days * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+  const TimeStringFields f = read_time_string_fields(start_time);
+  const long long days = timepkg::days_from_civil(f.year, 1, f.day_of_year);
+  return days * kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
 }
 
 time_t TIME_tdelta_to_BB_int(char* delta_time) {
-  constexpr std::size_t kReadLimit = 20;
-  const std::size_t length = strnlen(delta_time, kReadLimit);
+  std::time_t seconds = 0;
+  if (read_delta_digits(delta_time, &seconds)) return seconds;
+  const std::size_t length = strnlen(delta_time, kDeltaReadLimit);
   const void* colon = std::memchr(delta_time, ':', length);
   if (colon == nullptr) return -1;
   const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(colon) - delta_time);
   const long long days = read_number_span(delta_time, length, 0, i);
   const long long hours = read_number_span(delta_time, length, i + 1, i + 3);
   const long long minutes = read_number_span(delta_time, length, i + 4, i + 6);
-  const long long seconds = read_number_span(delta_time, length, i + 7, i + 9);
-  return saturating_seconds(days, hours * 3600 + minutes * 60 + seconds);
+  const long long secs = read_number_span(delta_time, length, i + 7, i + 9);
+  return saturating_seconds(days, hours * 3600 + minutes * 60 + secs);
 }
 
 void TIME_now_DBform(char* timestamp) {
