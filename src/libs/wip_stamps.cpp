@@ -7,6 +7,8 @@
 #include "time_internal.h"
 #include "time_utils_pkg.h"
 
+namespace timepkg {
+namespace stamps_detail {
 namespace {
 
 // ---- TPIPE stamps ---------------------------------------------------------------------
@@ -42,7 +44,7 @@ constexpr StampField kStampLayout[] = {
 bool read_stamp_digits(const char* stamp, StampFields* fields) {
   StampFields f;
   for (const StampField& layout : kStampLayout) {
-    if (!timepkg::read_digits(stamp + layout.offset, layout.width, &(f.*layout.field))) return false;
+    if (!read_digits(stamp + layout.offset, layout.width, &(f.*layout.field))) return false;
   }
   *fields = f;
   return true;
@@ -248,49 +250,54 @@ bool read_delta_digits(const char* text, std::time_t* seconds) {
 }
 
 }  // namespace
+}  // namespace stamps_detail
+}  // namespace timepkg
+
+namespace stamps = timepkg::stamps_detail;  // this section's helpers
 
 char* TPIPE_from_time_t(time_t* t) {
-  thread_local char buffer[kStampBufferSize] = {};
-  write_tpipe_stamp(t != nullptr ? *t : std::time(nullptr), buffer);
+  thread_local char buffer[stamps::kStampBufferSize] = {};
+  stamps::write_tpipe_stamp(t != nullptr ? *t : std::time(nullptr), buffer);
   return buffer;
 }
 
 time_t TPIPE_to_time_t(char* tpipe) {
   if (tpipe == nullptr) return std::time(nullptr);
-  return stamp_fields_to_time(read_stamp_chained(tpipe));
+  return stamps::stamp_fields_to_time(stamps::read_stamp_chained(tpipe));
 }
 
 void TIME_bb_to_tpipe(char* htime, char* timestamp) {
-  write_tpipe_stamp(static_cast<std::time_t>(read_blackboard_time(htime)), timestamp);
+  const auto seconds = static_cast<std::time_t>(stamps::read_blackboard_time(htime));
+  stamps::write_tpipe_stamp(seconds, timestamp);
 }
 
 void TIME_tpipe_to_bb(char* timestamp, char* htime) {
-  const std::time_t now = timestamp != nullptr
-                              ? stamp_fields_to_time(read_stamp_by_offset(timestamp))
-                              : std::time(nullptr);
-  write_blackboard_time(now, htime);
+  const std::time_t now =
+      timestamp != nullptr ? stamps::stamp_fields_to_time(stamps::read_stamp_by_offset(timestamp))
+                           : std::time(nullptr);
+  stamps::write_blackboard_time(now, htime);
 }
 
-void TIME_BB_char(char* timestamp) { write_blackboard_time(std::time(nullptr), timestamp); }
+void TIME_BB_char(char* timestamp) { stamps::write_blackboard_time(std::time(nullptr), timestamp); }
 
 time_t TIME_tzabe_to_BB_int(char* start_time) {
-  const TimeStringFields f = read_time_string_fields(start_time);
+  const stamps::TimeStringFields f = stamps::read_time_string_fields(start_time);
   const long long days = timepkg::days_from_civil(f.year, 1, f.day_of_year);
-  return days * kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
+  return days * stamps::kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
 }
 
 time_t TIME_tdelta_to_BB_int(char* delta_time) {
   std::time_t seconds = 0;
-  if (read_delta_digits(delta_time, &seconds)) return seconds;
-  const std::size_t length = strnlen(delta_time, kDeltaReadLimit);
+  if (stamps::read_delta_digits(delta_time, &seconds)) return seconds;
+  const std::size_t length = strnlen(delta_time, stamps::kDeltaReadLimit);
   const void* colon = std::memchr(delta_time, ':', length);
   if (colon == nullptr) return -1;
   const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(colon) - delta_time);
-  const long long days = read_number_span(delta_time, length, 0, i);
-  const long long hours = read_number_span(delta_time, length, i + 1, i + 3);
-  const long long minutes = read_number_span(delta_time, length, i + 4, i + 6);
-  const long long secs = read_number_span(delta_time, length, i + 7, i + 9);
-  return saturating_seconds(days, hours * 3600 + minutes * 60 + secs);
+  const long long days = stamps::read_number_span(delta_time, length, 0, i);
+  const long long hours = stamps::read_number_span(delta_time, length, i + 1, i + 3);
+  const long long minutes = stamps::read_number_span(delta_time, length, i + 4, i + 6);
+  const long long secs = stamps::read_number_span(delta_time, length, i + 7, i + 9);
+  return stamps::saturating_seconds(days, hours * 3600 + minutes * 60 + secs);
 }
 
 void TIME_now_DBform(char* timestamp) {
