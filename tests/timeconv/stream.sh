@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Stream mode: standard input converted one value a line. A line that cannot be read is
+# reported on standard error and left empty; the others come out right, in order.
+#
+#   stream.sh TIMECONV AREAS
+set -u
+timeconv=$1
+areas=",$2,"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect LABEL STATUS ACTUAL_STATUS FILE_EXPECTED_OUT FILE_EXPECTED_ERR
+expect() {
+  local label=$1 status=$2 actual_status=$3 expected_out=$4 expected_err=$5
+  local problems=""
+  [[ $actual_status == "$status" ]] || problems+=" status $actual_status (expected $status)"
+  cmp -s "$expected_out" "$work/out" || problems+=" stdout"
+  cmp -s "$expected_err" "$work/err" || problems+=" stderr"
+  if [[ -n $problems ]]; then
+    failures=$((failures + 1))
+    echo "FAIL: $label:$problems"
+    diff "$expected_out" "$work/out" | head -10
+    diff "$expected_err" "$work/err" | head -10
+  else
+    echo "ok: $label"
+  fi
+}
+
+# A bad line in the middle.
+printf '%s\n' 2005.123:14:05:09.250 1980.001 2005.367:00:00:00 2048.019:03:14:07 1911.347:20:45:52 \
+  >"$work/in"
+printf '%s\n' 211981889109.250 211182292800.000 '' 213329776447.000 209034809152.000 >"$work/want"
+echo "timeconv: line 3: day of the year must be 001-366: '2005.367:00:00:00'" >"$work/want_err"
+TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
+expect "bad line in the middle" 1 $? "$work/want" "$work/want_err"
+
+# Many lines across the input and output buffers, with CR LF endings, blanks around the
+# values, bad lines far inside and at the end, and a last line without its line break.
+awk 'BEGIN {
+  for (i = 1; i <= 300000; ++i) {
+    if (i == 150001) { print "0x1234"; continue }
+    if (i % 1000 == 7) { printf "  %d\r\n", i * 1000; continue }
+    print i * 1000
+  }
+  printf "12x"
+}' >"$work/in"
+awk 'BEGIN {
+  for (i = 1; i <= 300000; ++i) {
+    if (i == 150001) { print ""; continue }
+    printf "%08x\n", i * 1000
+  }
+  print ""
+}' >"$work/want"
+printf '%s\n' "timeconv: line 150001: expected a decimal number: '0x1234'" \
+  "timeconv: line 300001: expected a decimal number: '12x'" >"$work/want_err"
+TZ=UTC "$timeconv" --from unix --to bb <"$work/in" >"$work/out" 2>"$work/err"
+expect "300001 lines across the buffers" 1 $? "$work/want" "$work/want_err"
+
+# A line longer than the input buffer is reported, cut, and skipped as one line.
+{
+  echo 2005.123
+  head -c 1500000 /dev/zero | tr '\0' '7'
+  echo
+  echo 2005.124
+} >"$work/in"
+printf '%s\n' 211981838400.000 '' 211981924800.000 >"$work/want"
+printf "timeconv: line 2: line too long: '%s'\n" "$(head -c 64 /dev/zero | tr '\0' '7')" \
+  >"$work/want_err"
+TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
+expect "a line longer than the buffer" 1 $? "$work/want" "$work/want_err"
+
+# No input, no output.
+: >"$work/in"
+: >"$work/want"
+: >"$work/want_err"
+TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
+expect "empty input" 0 $? "$work/want" "$work/want_err"
+
+# Without --from every line is recognised by its shape; 8 digits need --from.
+if [[ $areas == *,calendar,* && $areas == *,stamps,* ]]; then
+  printf '%s\n' 2005.123:14:05:09.250 2005123140509 20050503140509 0x42778515 \
+    46218274592851730 20050503 2005:123:14:05:09 >"$work/in"
+  printf '%s\n' 1115129109.250 1115129109.000 1115129109.000 1115129109.000 1115129109.250 '' \
+    1115129109.000 >"$work/want"
+  echo "timeconv: line 6: 8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb: '20050503'" \
+    >"$work/want_err"
+  TZ=UTC "$timeconv" --to unix <"$work/in" >"$work/out" 2>"$work/err"
+  expect "shapes recognised line by line" 1 $? "$work/want" "$work/want_err"
+fi
+
+# Local stamps of a stream, in the zone of --tz.
+if [[ $areas == *,stamps,* ]]; then
+  printf '%s\n' 2005.001:12:00:00 2005.182:12:00:00 now >"$work/in"
+  TZ=UTC "$timeconv" --tz Europe/Berlin --from timestring --to tpipe <"$work/in" >"$work/out" \
+    2>"$work/err"
+  status=$?
+  head -2 "$work/out" >"$work/out2"
+  last=$(tail -1 "$work/out")
+  printf '%s\n' 20050101130000 20050701140000 >"$work/want"
+  if [[ $status != 0 || ! -s $work/out || $(wc -l <"$work/out") != 3 || ! $last =~ ^[0-9]{14}$ ]] ||
+    ! cmp -s "$work/out2" "$work/want" || [[ -s $work/err ]]; then
+    failures=$((failures + 1))
+    echo "FAIL: stamps of a stream with --tz"
+    cat "$work/out" "$work/err"
+  else
+    echo "ok: stamps of a stream with --tz"
+  fi
+fi
+
+[[ $failures -eq 0 ]]
