@@ -34,6 +34,15 @@ constexpr int leap_flag(long long year) {
   return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0;
 }
 
+// Month 1..12 of day `day_of_year` (1 = 1 January) of a year with leap flag `leap`. A day
+// on a month's cumulative entry belongs to the earlier month (day 31 is in January); a day
+// below 1 stays in January and a day past the year's end in December.
+constexpr int month_of_day_of_year(int leap, long long day_of_year) {
+  int month = 1;
+  while (month < 12 && kDaysBeforeMonth[leap][month] < day_of_year) ++month;
+  return month;
+}
+
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads `width` decimal digits at `p` into `*value`. Returns false, with `*value`
