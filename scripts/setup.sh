@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, where they are missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev tzdata binutils faketime locales "$@")
+packages=(cmake g++ make libgtest-dev tzdata binutils faketime locales abigail-tools "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
