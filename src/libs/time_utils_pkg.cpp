@@ -352,7 +352,7 @@ bool read_stamp_digits(const char* stamp, StampFields* fields) {
 StampFields read_stamp_chained(const char* stamp) {
   StampFields f;
   if (!read_stamp_digits(stamp, &f)) {
-    std::sscanf(stamp, "%4d%2d%2d%2d%2d%2d", &f.year, &f.month, &f.day, &f.hour, &f.minute,
+    (void)std::sscanf(stamp, "%4d%2d%2d%2d%2d%2d", &f.year, &f.month, &f.day, &f.hour, &f.minute,
                 &f.second);
   }
   return f;
@@ -366,7 +366,7 @@ StampFields read_stamp_by_offset(const char* stamp) {
   const std::size_t length = strnlen(stamp, kStampLength);
   for (const StampField& layout : kStampLayout) {
     if (layout.offset >= length) break;
-    std::sscanf(stamp + layout.offset, layout.width == 4 ? "%4d" : "%2d", &(f.*layout.field));
+    (void)std::sscanf(stamp + layout.offset, layout.width == 4 ? "%4d" : "%2d", &(f.*layout.field));
   }
   return f;
 }
@@ -543,7 +543,7 @@ bool read_delta_digits(const char* text, std::time_t* seconds) {
         timepkg::read_digits(text + colon + 7, 2, &secs))) {
     return false;
   }
-  *seconds = days * kSecondsPerDay + hours * 3600 + minutes * 60 + secs;
+  *seconds = days * kSecondsPerDay + hours * 3600LL + minutes * 60LL + secs;
   return true;
 }
 
@@ -622,9 +622,9 @@ void TIME_fits_date(char* s, int year, int month, int day) {
     day = local_clock.tm_mday;
   }
   if (new_form) {
-    std::sprintf(s, "%4.4d-%2.2d-%2.2d", year, month, day);
+    (void)std::sprintf(s, "%4.4d-%2.2d-%2.2d", year, month, day);
   } else {
-    std::sprintf(s, "%2.2d/%2.2d/%2.2d", day, month, year % 100);
+    (void)std::sprintf(s, "%2.2d/%2.2d/%2.2d", day, month, year % 100);
   }
 }
 
@@ -727,21 +727,21 @@ void set_vector_date(int day_of_year, short* tvec) {
 // reaches the two characters before it (the end of the text is the only test).
 void read_time_string_vector(const char* text, short* tvec) {
   const std::size_t reach = strnlen(text, 16);
-  std::sscanf(text, "%4hd", &tvec[kVecYear]);
+  (void)std::sscanf(text, "%4hd", &tvec[kVecYear]);
   if (reach < 6) return;
   int day_of_year = 0;
-  std::sscanf(text + 5, "%3d", &day_of_year);
+  (void)std::sscanf(text + 5, "%3d", &day_of_year);
   set_vector_date(day_of_year, tvec);
   if (reach < 10) return;
-  std::sscanf(text + 9, "%2hd", &tvec[kVecHour]);
+  (void)std::sscanf(text + 9, "%2hd", &tvec[kVecHour]);
   if (reach < 13) return;
-  std::sscanf(text + 12, "%2hd", &tvec[kVecMinute]);
+  (void)std::sscanf(text + 12, "%2hd", &tvec[kVecMinute]);
   if (reach < 16) return;
-  std::sscanf(text + 15, "%2hd", &tvec[kVecSecond]);
+  (void)std::sscanf(text + 15, "%2hd", &tvec[kVecSecond]);
 }
 
 void read_stamp_vector(const char* stamp, short* tvec) {
-  std::sscanf(stamp, "%4hd%2hd%2hd%2hd%2hd%2hd", &tvec[kVecYear], &tvec[kVecMonth], &tvec[kVecDay],
+  (void)std::sscanf(stamp, "%4hd%2hd%2hd%2hd%2hd%2hd", &tvec[kVecYear], &tvec[kVecMonth], &tvec[kVecDay],
               &tvec[kVecHour], &tvec[kVecMinute], &tvec[kVecSecond]);
   if (tvec[kVecMonth] == 0) tvec[kVecMonth] = 1;
   if (tvec[kVecDay] == 0) tvec[kVecDay] = 1;
@@ -753,7 +753,7 @@ bool read_delta_days(const char* text, const char* first_colon, std::int64_t* da
   const std::size_t len = static_cast<std::size_t>(first_colon - text) + 1;
   char* day_text = static_cast<char*>(std::malloc(len));
   if (day_text == nullptr) {
-    std::fwrite("ZENU: Out of memory\n", 1, 20, stderr);
+    (void)std::fwrite("ZENU: Out of memory\n", 1, 20, stderr);
     std::exit(1);
   }
   std::memcpy(day_text, text, len - 1);
@@ -811,7 +811,7 @@ int TIME_unix_tvec2quad(short* tvec, int* quad) {
   // Rendered in full, then cut after the fourteenth character as a 15-byte stamp buffer
   // would cut it.
   char tpipe[40];
-  std::snprintf(tpipe, sizeof tpipe, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear], tvec[kVecMonth],
+  (void)std::snprintf(tpipe, sizeof tpipe, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear], tvec[kVecMonth],
                 tvec[kVecDay], tvec[kVecHour], tvec[kVecMinute], tvec[kVecSecond]);
   tpipe[14] = '\0';
   const std::time_t utime = TPIPE_to_time_t(tpipe);
@@ -869,7 +869,7 @@ char* TIME_quad2tpipe_c(int* tquad) {
     buf[0] = '\0';
     return buf;
   }
-  std::snprintf(buf, sizeof buf, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear], tvec[kVecMonth],
+  (void)std::snprintf(buf, sizeof buf, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear], tvec[kVecMonth],
                 tvec[kVecDay], tvec[kVecHour], tvec[kVecMinute], tvec[kVecSecond]);
   return buf;
 }
@@ -887,7 +887,7 @@ int TIME_vms_delta_2_time_t(const char* delta_time, time_t* ta) {
   }
   std::tm tms{};
   if (strptime(clock_text, "%T", &tms) == nullptr) return 1;
-  *ta = day_seconds + tms.tm_hour * 3600 + tms.tm_min * 60 + tms.tm_sec;
+  *ta = day_seconds + tms.tm_hour * 3600LL + tms.tm_min * 60LL + tms.tm_sec;
   return 0;
 }
 
