@@ -81,6 +81,19 @@ void LineWriter::line(std::string_view text) {
   buffer_[used_++] = '\n';
 }
 
+void LineWriter::line(const char* text) {
+  constexpr std::size_t kLongest = 256;
+  if (used_ + kLongest + 1 > kSize) flush();
+  char* out = buffer_.get() + used_;
+  std::size_t length = 0;
+  while (length < kLongest && text[length] != '\0') {
+    out[length] = text[length];
+    ++length;
+  }
+  out[length] = '\n';
+  used_ += length + 1;
+}
+
 bool LineWriter::flush() {
   if (used_ > 0 && !failed_) {
     failed_ = std::fwrite(buffer_.get(), 1, used_, file_) != used_;

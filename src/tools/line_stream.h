@@ -43,6 +43,8 @@ class LineWriter {
 
   // Appends `text` and a '\n'.
   void line(std::string_view text);
+  // Appends the NUL-terminated `text` (shorter than 256 bytes) and a '\n'.
+  void line(const char* text);
   // Writes out what is buffered; false when the output cannot be written.
   bool flush();
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "fixed_point.h"
 #include "time_pkg.h"
 #include "time_utils_pkg.h"
 
@@ -215,12 +216,12 @@ constexpr char kTimeStringTemplate[] = "0000.001:00:00:00.000";
 // (22 bytes).
 const char* complete_time_string(std::string_view text, char* full) {
   if (text.size() > kTimeStringLength) return "longer than a time string YYYY.DDD:HH:MM:SS.sss";
+  unsigned mismatches = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char expected = kTimeStringPattern[i];
-    if (expected == 'd' ? !is_digit(text[i]) : text[i] != expected) {
-      return "expected a time string YYYY.DDD:HH:MM:SS.sss";
-    }
+    mismatches |= expected == 'd' ? !is_digit(text[i]) : text[i] != expected;
   }
+  if (mismatches != 0) return "expected a time string YYYY.DDD:HH:MM:SS.sss";
   switch (text.size()) {
     case 4:
     case 8:
@@ -290,11 +291,7 @@ const char* read_decimal(std::string_view text, double* number) {
 }
 
 const char* write_fixed(double number, int decimals, char* value) {
-  const auto result =
-      std::to_chars(value, value + kValueSize - 1, number, std::chars_format::fixed, decimals);
-  if (result.ec != std::errc()) return "too wide to write";
-  *result.ptr = '\0';
-  return nullptr;
+  return format_fixed(number, decimals, value, kValueSize) > 0 ? nullptr : "too wide to write";
 }
 
 const char* read_julian(std::string_view text, Instant* out) {
@@ -369,11 +366,18 @@ const char* write_unix(const Instant& instant, char* value) {
     millis = 0;
     t.seconds += 1;
   }
-  if (t.seconds < 0 && millis > 0) {
-    std::snprintf(value, kValueSize, "-%lld.%03lld", -(t.seconds + 1), 1000 - millis);
-  } else {
-    std::snprintf(value, kValueSize, "%lld.%03lld", t.seconds, millis);
+  char* p = value;
+  if (t.seconds < 0 && millis > 0) {  // -2.250 is second -3 and 750 ms
+    *p++ = '-';
+    t.seconds = -(t.seconds + 1);
+    millis = 1000 - millis;
   }
+  p += format_integer(t.seconds, p, kValueSize - 5);
+  p[0] = '.';
+  p[1] = static_cast<char>('0' + millis / 100);
+  p[2] = static_cast<char>('0' + millis / 10 % 10);
+  p[3] = static_cast<char>('0' + millis % 10);
+  p[4] = '\0';
   return nullptr;
 }
 
@@ -403,8 +407,7 @@ const char* read_quad(std::string_view text, Instant* out) {
 }
 
 const char* write_quad(const Instant& instant, char* value) {
-  const auto result = std::to_chars(value, value + kValueSize - 1, instant.quad);
-  *result.ptr = '\0';
+  format_integer(instant.quad, value, kValueSize);
   return nullptr;
 }
 
@@ -430,7 +433,10 @@ const char* write_blackboard(const Instant& instant, char* value) {
   if (seconds < 0 || seconds > kLastBlackboardSecond) {
     return "blackboard times span 1970-01-01 00:00:00 to 2106-02-07 06:28:15 UTC";
   }
-  std::snprintf(value, kValueSize, "%08llx", seconds);
+  static const char kHexDigits[] = "0123456789abcdef";
+  for (int i = 7; i >= 0; --i)
+    value[7 - i] = kHexDigits[(seconds >> (4 * i)) & 0xf];
+  value[8] = '\0';
   return nullptr;
 }
 
@@ -545,7 +551,7 @@ const char* date_time_string(const Instant& instant, char* full) {
 
 const char* instant_of_date(int year, int month, int day, Instant* out) {
   if (const char* reason = check_date(year, month, day)) return reason;
-  char date[16];
+  char date[36];  // room for any three ints
   std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
   double jul_secs = std::nan("");
   TIME_mmdd_2_jul(date, &jul_secs);
@@ -1039,6 +1045,12 @@ const char* read_blackboard_delta(std::string_view text, long long* seconds) {
 #endif
 }
 
+namespace {
+const char* local_zone_name = "system zone";
+}  // namespace
+
+void set_local_zone_name(const char* zone_name) { local_zone_name = zone_name; }
+
 void describe_local_zone(const Instant& instant, char* out, std::size_t size) {
   const std::time_t seconds = static_cast<std::time_t>(split(instant.quad).seconds);
   char abbreviation[32] = "";
@@ -1047,12 +1059,10 @@ void describe_local_zone(const Instant& instant, char* out, std::size_t size) {
   if (localtime_r(&seconds, &local) != nullptr) {
     std::strftime(abbreviation, sizeof abbreviation, "%Z", &local);
   }
-  const char* tz = std::getenv("TZ");
-  const char* name = tz != nullptr && *tz != '\0' ? tz : "system zone";
-  if (abbreviation[0] == '\0' || std::strcmp(name, abbreviation) == 0) {
-    std::snprintf(out, size, "%s", name);
+  if (abbreviation[0] == '\0' || std::strcmp(local_zone_name, abbreviation) == 0) {
+    std::snprintf(out, size, "%s", local_zone_name);
   } else {
-    std::snprintf(out, size, "%s %s", name, abbreviation);
+    std::snprintf(out, size, "%s %s", local_zone_name, abbreviation);
   }
 }
 

@@ -67,8 +67,9 @@ const char* read_blackboard_delta(std::string_view text, long long* seconds);
 bool have_vms_delta();
 bool have_blackboard_delta();
 
-// Names the local zone of `instant`: the TZ setting (or "system zone") and the zone's
-// abbreviation at that instant, e.g. "Europe/Berlin CEST".
+// Names the local zone of `instant`: `zone_name` as last set (the TZ setting, or
+// "system zone") and the zone's abbreviation at that instant, e.g. "Europe/Berlin CEST".
+void set_local_zone_name(const char* zone_name);
 void describe_local_zone(const Instant& instant, char* out, std::size_t size);
 
 }  // namespace timeconv

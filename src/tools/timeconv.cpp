@@ -397,7 +397,7 @@ int convert_stream(const Options& options) {
     const char* reason =
         too_long ? "line too long" : convert(trim_blanks(line), options, value, &needs_from);
     if (reason != nullptr) {
-      writer.line({});
+      writer.line(std::string_view());
       char where[48];
       std::snprintf(where, sizeof where, "line %llu: ", number);
       report_unreadable(where, line, reason);
@@ -455,6 +455,33 @@ int run(const Options& options) {
   return status;
 }
 
+// Sets TZ for the run: to `zone` (from --tz), or, when TZ is unset, to the system zone
+// file that glibc reads for an unset TZ. glibc re-examines that file on every tzset()
+// while TZ is unset, which the library calls for each local-time conversion; with TZ
+// set, and unchanged, it keeps what it has read.
+int set_zone(const char* zone) {
+  if (zone != nullptr) {
+    if (!is_known_zone(zone)) {
+      print_usage_error(
+          "unknown time zone '%s' for --tz (expected a zone such as "
+          "Europe/Berlin, UTC or a TZ rule such as CET-1CEST)",
+          zone);
+      return kUsage;
+    }
+    setenv("TZ", zone, 1);
+  }
+  const char* tz = std::getenv("TZ");
+  if (tz == nullptr) {
+    setenv("TZ", ":/etc/localtime", 1);
+  } else if (*tz != '\0') {
+    set_local_zone_name(tz);
+  } else {
+    set_local_zone_name("UTC");  // glibc's reading of an empty TZ
+  }
+  tzset();
+  return kSuccess;
+}
+
 int check_combination(Options* options) {
   if (!options->deltas.empty() &&
       (!options->inputs.empty() || options->from != nullptr || options->to != nullptr)) {
@@ -502,17 +529,7 @@ int main(int argc, char** argv) {
     print_list();
     return kSuccess;
   }
-  if (options.zone != nullptr) {
-    if (!is_known_zone(options.zone)) {
-      print_usage_error(
-          "unknown time zone '%s' for --tz (expected a zone such as "
-          "Europe/Berlin, UTC or a TZ rule such as CET-1CEST)",
-          options.zone);
-      return kUsage;
-    }
-    setenv("TZ", options.zone, 1);
-    tzset();
-  }
+  if (const int status = set_zone(options.zone); status != kSuccess) return status;
   if (const int status = check_combination(&options); status != kSuccess) return status;
   return run(options);
 }
