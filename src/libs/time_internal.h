@@ -96,6 +96,41 @@ inline bool local_time(std::time_t t, std::tm* out) {
   return localtime_r(&t, out) != nullptr;
 }
 
+// The instant of the local time `fields` (its tm_isdst is not used), the same whatever the
+// process converted before. glibc's mktime with tm_isdst = -1 resolves a local time that a
+// daylight-saving change repeats or skips from the offset of its previous conversion, so
+// the same text could give two instants; here a repeated local time is the earlier instant
+// (daylight-saving time still in force) and a skipped one is read with the standard offset
+// (02:30 on the night of a one-hour spring-forward change is 03:30). Fields beyond their
+// ranges carry as mktime carries them. -1 when mktime cannot represent the time.
+inline std::time_t local_mktime(const std::tm& fields) {
+  tzset();
+  std::tm resolved = fields;
+  resolved.tm_isdst = -1;
+  const std::time_t t = mktime(&resolved);
+  // No offset change within three hours of the result: the local time exists exactly once
+  // (no daylight-saving change moves the clock by more).
+  constexpr std::time_t kWindow = 3 * 3600;
+  if (t != -1) {
+    const std::time_t earlier = t - kWindow, later = t + kWindow;
+    std::tm before, after;
+    if (localtime_r(&earlier, &before) != nullptr && localtime_r(&later, &after) != nullptr &&
+        before.tm_gmtoff == resolved.tm_gmtoff && after.tm_gmtoff == resolved.tm_gmtoff) {
+      return t;
+    }
+  }
+  // Near a change: try both readings; a reading is genuine when mktime keeps its flag.
+  std::tm standard = fields, daylight = fields;
+  standard.tm_isdst = 0;
+  daylight.tm_isdst = 1;
+  const std::time_t standard_t = mktime(&standard);
+  const std::time_t daylight_t = mktime(&daylight);
+  const bool standard_exists = standard_t != -1 && standard.tm_isdst == 0;
+  const bool daylight_exists = daylight_t != -1 && daylight.tm_isdst == 1;
+  if (daylight_exists && (!standard_exists || daylight_t < standard_t)) return daylight_t;
+  return standard_t;
+}
+
 }  // namespace timepkg
 
 #endif  // TIMEPKG_TIME_INTERNAL_H

@@ -371,17 +371,16 @@ StampFields read_stamp_by_offset(const char* stamp) {
   return f;
 }
 
-// Local time of the fields through mktime, daylight-saving time decided by the zone rules.
+// Local time of the fields, daylight-saving time decided by the zone rules.
 std::time_t stamp_fields_to_time(const StampFields& f) {
   std::tm local{};
-  local.tm_isdst = -1;
   local.tm_year = f.year - 1900;
   local.tm_mon = f.month - 1;
   local.tm_mday = f.day;
   local.tm_hour = f.hour;
   local.tm_min = f.minute;
   local.tm_sec = f.second;
-  return std::mktime(&local);
+  return timepkg::local_mktime(local);
 }
 
 // Writes the local-time TPIPE stamp of `t` into `stamp` (15 bytes); the empty string when
@@ -897,7 +896,9 @@ int TIME_vms_absolut_2_time_t(const char* start_time, time_t* ta) {
   if (!(dated ? read_vms_dated_time(start_time, &tms) : read_vms_time_of_today(start_time, &tms))) {
     return 1;
   }
-  const std::time_t t = std::mktime(&tms);
+  // A dated text leaves daylight-saving time to the zone rules; a time of today keeps
+  // today's flag.
+  const std::time_t t = dated ? timepkg::local_mktime(tms) : std::mktime(&tms);
   *ta = t;
   return t == -1 ? 1 : 0;
 }
