@@ -87,8 +87,13 @@ int digits_value(const char* text, std::size_t count) {
   return true;
 }
 
-[[maybe_unused]] void copy_value(const char* text, char* value) {
-  std::snprintf(value, kValueSize, "%s", text);
+// Copies the library's text into `value` (kValueSize bytes) and returns its length.
+[[maybe_unused]] std::size_t copy_value(const char* text, char* value) {
+  std::size_t length = 0;
+  for (; length + 1 < kValueSize && text[length] != '\0'; ++length)
+    value[length] = text[length];
+  value[length] = '\0';
+  return length;
 }
 
 // ---- calendar checks (Gregorian rule, month table of the library) ----
