@@ -139,6 +139,9 @@ class Bytes {
   size_t size_;
 };
 
+// Wide enough for any difference of two quadwords.
+__extension__ typedef __int128 wide_int;
+
 // Julian seconds of 1970-01-01 00:00:00 UTC and of 1980-01-01 00:00:00 UTC.
 constexpr double kUnixEpochJul = 2440587.5 * 86400.0;
 constexpr double kJul1980 = 211182292800.0;

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "vector field out of its calendar range");
 
   // (quad - offset) / ticks, truncated toward zero, without overflow.
-  const __int128 since_1970 = static_cast<__int128>(quad) - fuzz::kQuadOffset;
+  const fuzz::wide_int since_1970 = static_cast<fuzz::wide_int>(quad) - fuzz::kQuadOffset;
   const long long t = static_cast<long long>(since_1970 / fuzz::kTicksPerSecond);
   if (g_utc) {
     const fuzz::Civil c = fuzz::civil_from_seconds(t);
