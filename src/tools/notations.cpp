@@ -837,10 +837,10 @@ const Notation kNotations[] = {
     {"unix", "Unix seconds", Zone::kNone, "seconds since 1970-01-01 00:00:00 UTC", "1115129109.25",
      read_unix, write_unix, nullptr, false},
 #if TIMECONV_HAVE_CALENDAR
-    {"mjd", "Modified Julian Date", Zone::kNone, "Julian Date - 2400000.5", "53493.58737558",
+    {"mjd", "Modified Julian Date", Zone::kNone, "Julian Date - 2400000.5", "53493.58691262",
      read_mjd, write_mjd, nullptr, false},
 #endif
-    {"jd", "Julian Date", Zone::kNone, "days since -4712-01-01 12:00 UTC", "2453494.08737558",
+    {"jd", "Julian Date", Zone::kNone, "days since -4712-01-01 12:00 UTC", "2453494.08691262",
      read_julian_date, write_julian_date, nullptr, false},
 #if TIMECONV_HAVE_CALENDAR
     {"compact", "compact string", Zone::kUtc, "YYYYDDDHHMMSS, 13 digits, rounded to the second",
@@ -861,26 +861,26 @@ const Notation kNotations[] = {
      "2005.123:16:05:09.250", read_local_time_string, write_local_time_string, nullptr, false},
 #endif
 #if TIMECONV_HAVE_STAMPS
-    {"tpipe", "TPIPE stamp", Zone::kLocal, "YYYYMMDDHHMMSS, 14 digits", "20050503140509",
+    {"tpipe", "TPIPE stamp", Zone::kLocal, "YYYYMMDDHHMMSS, 14 digits", "20050503160509",
      read_stamp, write_stamp, looks_like_stamp, false},
 #endif
 #if TIMECONV_HAVE_VMS
     {"tvec", "time vector", Zone::kLocal, "year,month,day,hour,minute,second,0",
-     "2005,5,3,14,5,9,0", read_vector, write_vector, looks_like_vector, false},
+     "2005,5,3,16,5,9,0", read_vector, write_vector, looks_like_vector, false},
 #if TIMECONV_HAVE_STAMPS
     {"fits", "FITS date", Zone::kLocal, "YYYY-MM-DD (DD/MM/YY before 1999)", "2005-05-03", nullptr,
      write_fits_date, nullptr, false},
 #endif
 #endif
 #if TIMECONV_HAVE_CALENDAR
-    {"localcompact", "compact string", Zone::kLocal, "YYYYDDDHHMMSS of now", "2005123140509",
+    {"localcompact", "compact string", Zone::kLocal, "YYYYDDDHHMMSS of now", "2005123160509",
      nullptr, write_local_compact, nullptr, true},
 #endif
 #if TIMECONV_HAVE_STAMPS
-    {"db", "database form", Zone::kLocal, "MM/DD/YYYY HH:MM:SS of now", "05/03/2005 14:05:09",
+    {"db", "database form", Zone::kLocal, "MM/DD/YYYY HH:MM:SS of now", "05/03/2005 16:05:09",
      nullptr, write_database_form, nullptr, true},
 #endif
-    {"bb", "blackboard time", Zone::kNone, "8 hexadecimal digits of Unix seconds", "4277835d",
+    {"bb", "blackboard time", Zone::kNone, "8 hexadecimal digits of Unix seconds", "42778515",
      read_blackboard, write_blackboard, looks_like_blackboard, false},
     {"quad", "VMS quadword", Zone::kNone, "100 ns ticks, 17 digits", "46218274592851730", read_quad,
      write_quad, looks_like_quad, false},

@@ -235,7 +235,8 @@ void print_help() {
       "or 0x and 8 hex digits (blackboard time), YYYY:DDD:HH:MM:SS, YYYY/MM/DD, a time\n"
       "vector Y,M,D,h,m,s,0, or the word now.\n"
       "\n"
-      "Notations (r: can be read, w: can be written):\n");
+      "Notations (r: can be read, w: can be written; the examples are one instant, with\n"
+      "the local forms in Europe/Berlin):\n");
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     std::printf("  %-12s %c%c  %-24s %s%s\n", n->name, n->read != nullptr ? 'r' : ' ',
                 n->write != nullptr ? 'w' : ' ', n->example, n->form,
