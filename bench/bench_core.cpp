@@ -130,7 +130,8 @@ void format_floor(benchmark::State& state) {
 
 std::vector<double> unix_seconds() {
   std::vector<double> out;
-  for (double j : sample_jul_secs()) out.push_back(j - peers::kUnixEpochJulianSecs);
+  for (double j : sample_jul_secs())
+    out.push_back(j - peers::kUnixEpochJulianSecs);
   return out;
 }
 
@@ -152,7 +153,8 @@ void format_peer_glibc(benchmark::State& state) {
 
 void format_peer_date(benchmark::State& state) {
   const auto unix_secs = unix_seconds();
-  if (!format_agrees(state, [&](std::size_t i) { return peers::date_format(unix_secs[i]); })) return;
+  if (!format_agrees(state, [&](std::size_t i) { return peers::date_format(unix_secs[i]); }))
+    return;
   walk(state, unix_secs, [](double s) { benchmark::DoNotOptimize(peers::date_format(s)); });
 }
 

@@ -67,7 +67,8 @@ void walk(benchmark::State& state, const std::vector<T>& inputs, Call call) {
 template <class Call>
 void repeat(benchmark::State& state, Call call) {
   const long long before = g_allocations.load(std::memory_order_relaxed);
-  for (auto _ : state) call();
+  for (auto _ : state)
+    call();
   report_allocations(state, before);
 }
 

@@ -33,14 +33,13 @@ __attribute__((noinline)) double parse(const char* s) {
   const unsigned year = two(s) * 100 + two(s + 2);
   const unsigned y = year - 1;
   const std::int64_t days = 365LL * y + y / 4 - y / 100 + y / 400 + three(s + 5);
-  const std::int64_t whole =
-      kJulianSecsDay0 + days * 86400 + two(s + 9) * 3600 + two(s + 12) * 60;
+  const std::int64_t whole = kJulianSecsDay0 + days * 86400 + two(s + 9) * 3600 + two(s + 12) * 60;
   return static_cast<double>(whole) + (two(s + 15) * 1000 + three(s + 18)) / 1000.0;
 }
 
 __attribute__((noinline)) void format(double jul_secs, char* s) {
-  const std::uint64_t ms =
-      static_cast<std::uint64_t>((jul_secs - static_cast<double>(kJulianSecsDay0 + 86400)) * 1000.0 + 0.5);
+  const std::uint64_t ms = static_cast<std::uint64_t>(
+      (jul_secs - static_cast<double>(kJulianSecsDay0 + 86400)) * 1000.0 + 0.5);
   const std::uint64_t n = ms / 86400000;  // days since 0001-01-01
   std::uint64_t ms_of_day = ms % 86400000;
   const std::uint64_t n400 = n / 146097, r400 = n % 146097;

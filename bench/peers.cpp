@@ -2,12 +2,12 @@
 
 #include <erfa.h>
 
+#include <date/date.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <date/date.h>
 #include <sstream>
 
 namespace peers {
@@ -21,7 +21,8 @@ constexpr int kDaysBefore[2][13] = {
 inline int leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 inline int digits(const char* p, int n) {
   int v = 0;
-  for (int i = 0; i < n; ++i) v = v * 10 + (p[i] - '0');
+  for (int i = 0; i < n; ++i)
+    v = v * 10 + (p[i] - '0');
   return v;
 }
 
@@ -76,7 +77,8 @@ double erfa_parse(const char* s) {
   const double second = (digits(s + 15, 2) * 1000 + digits(s + 18, 3)) / 1000.0;
   const int* before = kDaysBefore[leap(year)];
   int month = 1;
-  while (month < 12 && before[month] < day_of_year) ++month;
+  while (month < 12 && before[month] < day_of_year)
+    ++month;
   double d1, d2;
   if (eraDtf2d("TAI", year, month, day_of_year - before[month - 1], hour, minute, second, &d1,
                &d2) != 0) {
