@@ -51,7 +51,8 @@ void check_to_compact(fuzz::Text& text) {
   FUZZ_CHECK(compact.sound(), "compact string past its 14 bytes or unterminated");
   long long t;
   if (rounded_instant(text.get(), text.length(), &t)) {
-    FUZZ_CHECK(compact_of(t) == compact.text(), "compact string is not the rounded instant");
+    // A carry into year 10000 widens the text, which is cut after 13 characters.
+    FUZZ_CHECK(compact_of(t).substr(0, 13) == compact.text(), "compact string is not the rounded instant");
   }
 }
 

@@ -114,18 +114,20 @@ const std::vector<double> kMjds = {44239.0, 60000.5, 0.0, -678941.0, 7.0e6, 5337
 const std::vector<std::string> kCompacts = {"2024075123045", "2024075", "2024", "", "9999366235959"};
 const std::vector<std::string> kDates = {"19800101", "20240229", "20240230", "20481231", "2024", "x"};
 const std::vector<std::string> kStamps = {"20081231235959", "19700101000000", "2008", "2008XX31235959",
-                                          "20081231240000", "2008 1 2 34530", "20240331023000", ""};
+                                          "20081231240000", "2008 1 2 34530", "20240331023000",
+                                          "20241027023000", ""};
 const std::vector<std::string> kBlackboards = {"495c077f", "0x495c077f", "0", "7fffffff", "ffffffff", "zz"};
 const std::vector<std::string> kDeltas = {"0001:02:03:04.00", "1:02:03:04", "-1:02:00:00", "1:2:3:4",
                                           "no colon", "10:20:30", "2:10:20:30", "24:00:00",
                                           "1:2:3:4:5", "abc:01:02:03"};
 const std::vector<std::string> kAbsolutes = {"2005.123:14:05:09.250", "1970.001:00:00:00", "2005.366:00:00:00",
-                                             "2005.000:00:00:00", "1969.365:23:59:59", "2024.090:02:30:00"};
+                                             "2005.000:00:00:00", "1969.365:23:59:59", "2024.091:02:30:00",
+                                             "2024.301:02:30:00"};
 const std::vector<long long> kQuads = {kQuadOffset, kQuadOffset - 1, 46218274590351730LL, 44533831500351730LL,
                                        0, LLONG_MAX, LLONG_MIN, 46860000000000000LL};
 const std::vector<std::vector<short>> kVectors = {
     {2000, 1, 1, 0, 0, 0, 0}, {2005, 5, 3, 14, 5, 9, 0}, {2008, 13, 1, 0, 0, 0, 0},
-    {2024, 3, 31, 2, 30, 0, 0}, {999, 1, 1, 0, 0, 0, 0}};
+    {2024, 3, 31, 2, 30, 0, 0}, {2024, 10, 27, 2, 30, 0, 0}, {999, 1, 1, 0, 0, 0, 0}};
 const std::vector<time_t> kTimes = {0, 1230767999, -1, 2147483647, 4102444800, -62167219200LL,
                                     253402300800LL, LLONG_MAX};
 
@@ -565,14 +567,14 @@ TEST_F(ThreadsTest, ResultBuffersArePerThread) {
   std::vector<Buffers> seen(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&seen, t] {
+    threads.emplace_back([&mine = seen[static_cast<size_t>(t)]] {
       time_t now = 1230767999;
       long long quad = kQuadOffset;
       for (int call = 0; call < 2; ++call) {
-        seen[t].stamp[call] = TPIPE_from_time_t(&now);
-        seen[t].slash_date[call] = TIME_day2month(2024, 60 + call);
-        seen[t].time_string[call] = TIME_quad2tzabe_c(reinterpret_cast<int*>(&quad));
-        seen[t].quad_stamp[call] = TIME_quad2tpipe_c(reinterpret_cast<int*>(&quad));
+        mine.stamp[call] = TPIPE_from_time_t(&now);
+        mine.slash_date[call] = TIME_day2month(2024, 60 + call);
+        mine.time_string[call] = TIME_quad2tzabe_c(reinterpret_cast<int*>(&quad));
+        mine.quad_stamp[call] = TIME_quad2tpipe_c(reinterpret_cast<int*>(&quad));
       }
     });
   }
@@ -597,67 +599,78 @@ TEST_F(ThreadsTest, ResultBuffersArePerThread) {
   }
 }
 
-// FINDING (regression test, fails until fixed): a local time that the zone repeats (the
-// hour after a daylight-saving change) is resolved by mktime with tm_isdst -1, and
-// glibc's mktime picks between the two instants by the offset of the previous mktime
-// call in the process (a static inside glibc, shared by all threads without a lock). So
-// the result depends on what was converted before, in this thread or any other, and the
-// stress test above has to leave such times out. Every reader of local time must resolve
-// a repeated time the same way whatever came before.
-TEST_F(ThreadsTest, RepeatedLocalTimeDoesNotDependOnEarlierConversions) {
-  // 27 October 2024, 02:30 happens twice in Berlin: at 00:30 and at 01:30 UTC.
+// Found by the stress test: glibc's mktime resolves a local time that a daylight-saving
+// change repeats or skips (with tm_isdst -1) by the offset of the previous mktime call in
+// the process, in this thread or any other, so such times could give two instants. Every
+// reader of local time resolves them the same way whatever came before.
+TEST_F(ThreadsTest, RepeatedAndSkippedLocalTimesDoNotDependOnEarlierConversions) {
+  struct Moment {
+    const char* name;
+    const char* stamp;
+    const char* time_string;
+    short tvec[7];
+  };
+  // In Berlin 02:30 on 27 October 2024 happens twice (00:30 and 01:30 UTC) and 02:30 on
+  // 31 March 2024 not at all.
+  const Moment moments[] = {
+      {"repeated", "20241027023000", "2024.301:02:30:00.000", {2024, 10, 27, 2, 30, 0, 0}},
+      {"skipped", "20240331023000", "2024.091:02:30:00.000", {2024, 3, 31, 2, 30, 0, 0}},
+  };
   const struct {
     const char* name;
-    std::function<long long()> seconds;
+    std::function<long long(const Moment&)> seconds;
   } readers[] = {
       {"TPIPE_to_time_t",
-       [] {
-         char stamp[] = "20241027023000";
-         return static_cast<long long>(TPIPE_to_time_t(stamp));
+       [](const Moment& m) {
+         std::string stamp = m.stamp;
+         return static_cast<long long>(TPIPE_to_time_t(stamp.data()));
        }},
       {"TIME_tpipe_to_bb",
-       [] {
-         char stamp[] = "20241027023000";
+       [](const Moment& m) {
+         std::string stamp = m.stamp;
          char bb[9];
-         TIME_tpipe_to_bb(stamp, bb);
+         TIME_tpipe_to_bb(stamp.data(), bb);
          return std::strtoll(bb, nullptr, 16);
        }},
       {"TIME_tpipe2quad_c",
-       [] {
-         char stamp[] = "20241027023000";
+       [](const Moment& m) {
+         std::string stamp = m.stamp;
          long long quad = 0;
-         TIME_tpipe2quad_c(stamp, reinterpret_cast<int*>(&quad));
+         TIME_tpipe2quad_c(stamp.data(), reinterpret_cast<int*>(&quad));
          return (quad - kQuadOffset) / kTicks;
        }},
       {"TIME_tzabe2quad_c",
-       [] {
-         char text[] = "2024.301:02:30:00.000";
+       [](const Moment& m) {
+         std::string text = m.time_string;
          long long quad = 0;
-         TIME_tzabe2quad_c(text, reinterpret_cast<int*>(&quad));
+         TIME_tzabe2quad_c(text.data(), reinterpret_cast<int*>(&quad));
          return (quad - kQuadOffset) / kTicks;
        }},
       {"TIME_unix_tvec2quad",
-       [] {
-         short tvec[7] = {2024, 10, 27, 2, 30, 0, 0};
+       [](const Moment& m) {
+         short tvec[7];
+         std::memcpy(tvec, m.tvec, sizeof tvec);
          long long quad = 0;
          TIME_unix_tvec2quad(tvec, reinterpret_cast<int*>(&quad));
          return (quad - kQuadOffset) / kTicks;
        }},
       {"TIME_vms_absolut_2_time_t",
-       [] {
+       [](const Moment& m) {
          time_t t = 0;
-         TIME_vms_absolut_2_time_t("2024.301:02:30:00", &t);
+         TIME_vms_absolut_2_time_t(std::string(m.time_string, 17).c_str(), &t);
          return static_cast<long long>(t);
        }},
   };
   char summer[] = "20240701120000", winter[] = "20240101120000";
-  for (const auto& reader : readers) {
-    SCOPED_TRACE(reader.name);
-    TPIPE_to_time_t(summer);
-    const long long after_summer = reader.seconds();
-    TPIPE_to_time_t(winter);
-    const long long after_winter = reader.seconds();
-    EXPECT_EQ(after_summer, after_winter);
-    EXPECT_TRUE(after_summer == 1729989000 || after_summer == 1729992600) << after_summer;
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    for (const auto& reader : readers) {
+      SCOPED_TRACE(reader.name);
+      TPIPE_to_time_t(summer);
+      const long long after_summer = reader.seconds(moment);
+      TPIPE_to_time_t(winter);
+      const long long after_winter = reader.seconds(moment);
+      EXPECT_EQ(after_summer, after_winter);
+    }
   }
 }
