@@ -71,11 +71,12 @@ bool all_of(std::string_view text, Predicate predicate) {
   return true;
 }
 
-// The value of `count` digits at `pos` (already checked to be digits).
+// The value of the `count` digits at `text` (already checked to be digits).
 int digits_value(const char* text, std::size_t count) {
   int value = 0;
-  for (std::size_t i = 0; i < count; ++i)
+  for (std::size_t i = 0; i < count; ++i) {
     value = value * 10 + (text[i] - '0');
+  }
   return value;
 }
 
@@ -90,8 +91,9 @@ int digits_value(const char* text, std::size_t count) {
 // Copies the library's text into `value` (kValueSize bytes) and returns its length.
 [[maybe_unused]] std::size_t copy_value(const char* text, char* value) {
   std::size_t length = 0;
-  for (; length + 1 < kValueSize && text[length] != '\0'; ++length)
+  for (; length + 1 < kValueSize && text[length] != '\0'; ++length) {
     value[length] = text[length];
+  }
   value[length] = '\0';
   return length;
 }
@@ -278,13 +280,15 @@ const char* write_time_string(const Instant& instant, char* value) {
 const char* read_decimal(std::string_view text, double* number) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
+  const std::size_t first_digit = i;
   while (i < text.size() && is_digit(text[i]))
-    ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
     ++i;
+  std::size_t digits = i - first_digit;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t first_decimal = ++i;
     while (i < text.size() && is_digit(text[i]))
-      ++i, ++digits;
+      ++i;
+    digits += i - first_decimal;
   }
   if (digits == 0 || i != text.size()) return "expected a decimal number";
   const char* first = text.data() + (text[0] == '+' ? 1 : 0);
@@ -377,7 +381,7 @@ const char* write_unix(const Instant& instant, char* value) {
     t.seconds = -(t.seconds + 1);
     millis = 1000 - millis;
   }
-  p += format_integer(t.seconds, p, kValueSize - 5);
+  p += format_integer(t.seconds, p, kValueSize - 4 - static_cast<std::size_t>(p - value));
   p[0] = '.';
   p[1] = static_cast<char>('0' + millis / 100);
   p[2] = static_cast<char>('0' + millis / 10 % 10);
@@ -439,8 +443,8 @@ const char* write_blackboard(const Instant& instant, char* value) {
     return "blackboard times span 1970-01-01 00:00:00 to 2106-02-07 06:28:15 UTC";
   }
   static const char kHexDigits[] = "0123456789abcdef";
-  for (int i = 7; i >= 0; --i)
-    value[7 - i] = kHexDigits[(seconds >> (4 * i)) & 0xf];
+  for (int i = 0; i < 8; ++i)
+    value[i] = kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
   value[8] = '\0';
   return nullptr;
 }
@@ -647,7 +651,7 @@ const char* write_week(const Instant& instant, char* value) {
 
 #endif  // TIMECONV_HAVE_CALENDAR
 
-// ---- the stamps area: TPIPE stamps, FITS and database dates, blackboard deltas ----
+// ---- the stamps area: TPIPE stamps and the database form ----
 #if TIMECONV_HAVE_STAMPS
 
 bool looks_like_stamp(std::string_view text) { return is_word_of_length(text, 14); }
@@ -673,9 +677,9 @@ const char* read_stamp(std::string_view text, Instant* out) {
 
 const char* write_stamp(const Instant& instant, char* value) {
   time_t seconds = static_cast<time_t>(split(instant.quad).seconds);
-  copy_value(TPIPE_from_time_t(&seconds), value);
-  return matches_pattern(value, "dddddddddddddd") ? nullptr
-                                                  : "its local year lies outside 1000-9999";
+  const std::size_t length = copy_value(TPIPE_from_time_t(&seconds), value);
+  const bool is_stamp = matches_pattern(std::string_view(value, length), "dddddddddddddd");
+  return is_stamp ? nullptr : "its local year lies outside 1000-9999";
 }
 
 const char* write_database_form(const Instant& instant, char* value) {
@@ -736,8 +740,9 @@ const char* read_vector(std::string_view text, Instant* out) {
   const int year = tvec[0];
   if (year < 1000 || year > 9999) return "year must be 1000-9999";
   if (const char* reason = check_date(year, tvec[1], tvec[2])) return reason;
-  if (tvec[3] < 0 || tvec[4] < 0 || tvec[5] < 0)
+  if (tvec[3] < 0 || tvec[4] < 0 || tvec[5] < 0) {
     return "hour, minute and second must not be negative";
+  }
   if (const char* reason = check_clock(tvec[3], tvec[4], tvec[5])) return reason;
   if (tvec[6] != 0) return "the fraction element of a time vector is always 0";
   QuadWords words;
@@ -840,7 +845,7 @@ const Notation kNotations[] = {
     {"mjd", "Modified Julian Date", Zone::kNone, "Julian Date - 2400000.5", "53493.58691262",
      read_mjd, write_mjd, nullptr, false},
 #endif
-    {"jd", "Julian Date", Zone::kNone, "days since -4712-01-01 12:00 UTC", "2453494.08691262",
+    {"jd", "Julian Date", Zone::kNone, "days since 1 January 4713 BC 12:00 UTC", "2453494.08691262",
      read_julian_date, write_julian_date, nullptr, false},
 #if TIMECONV_HAVE_CALENDAR
     {"compact", "compact string", Zone::kUtc, "YYYYDDDHHMMSS, 13 digits, rounded to the second",
@@ -1023,9 +1028,9 @@ const char* read_vms_delta(std::string_view text, long long* seconds) {
 #if TIMECONV_HAVE_VMS
   char copy[kValueSize];
   if (!copy_text(text, copy)) return "too long for a delta time";
-  if (shape.day_chars > 10) return "more than 10 characters of days";
   time_t length;
-  if (TIME_vms_delta_2_time_t(copy, &length) != 0) return "not a VMS delta time";
+  // The shape is checked, so only the day count can be refused.
+  if (TIME_vms_delta_2_time_t(copy, &length) != 0) return "day count outside the int range";
   *seconds = static_cast<long long>(length);
   return nullptr;
 #else
