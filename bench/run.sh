@@ -4,8 +4,9 @@
 # its group (the floor for parse/format, the bare platform call for the others), ratio to
 # the fastest peer, heap allocations per call.
 #   bench/run.sh [extra benchmark arguments, e.g. --benchmark_filter=parse]
-# Warnings do not stop this build (the test builds use -Werror).
-# TIMEPKG_WIP="<areas>" restricts the build to those areas; BUILD_DIR overrides build/bench.
+# Warnings do not stop this build (the test builds use -Werror). BUILD_DIR overrides
+# build/bench. The runs of all benchmarks are interleaved at random, repeated 5 times, and
+# the table shows the median, so that a change of the machine's load hits all alike.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -25,10 +26,11 @@ fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMEPKG_WERROR=OFF \
   -DTIMEPKG_BUILD_BENCHMARKS=ON -DTIMEPKG_BUILD_TESTS=OFF -DTIMEPKG_BUILD_EXAMPLES=OFF \
-  -DTIMEPKG_BUILD_TOOLS=OFF "-DTIMEPKG_WIP=${TIMEPKG_WIP:-}" >&2
+  -DTIMEPKG_BUILD_TOOLS=OFF -DTIMEPKG_WIP= >&2
 cmake --build "$build" -j"$(nproc)" --target timepkg_bench >&2
 
 json="$build/bench.json"
 "$build/bench/timepkg_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.1 --benchmark_out_format=json "--benchmark_out=$json" "$@" >&2
 python3 "$here/table.py" "$json"

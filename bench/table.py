@@ -29,6 +29,17 @@ def main(path):
         if what.startswith("peer:"):
             peer[key] = min(ns, peer.get(key, ns))
         rows.append((name, ns, key, run.get("allocs/op")))
+    # Groups in a fixed order, each zone together, its reference first, then the peers.
+    order = ["parse", "format", "clock", "gettimeofday", "localtime", "mktime", "strptime",
+             "strptime+mktime"]
+    def sort_key(row):
+        parts = row[0].split("/")
+        group = order.index(parts[0]) if parts[0] in order else len(order)
+        what = parts[1] if len(parts) > 1 else ""
+        rank = 0 if what == "floor" or what.startswith("platform:") else (
+            1 if what.startswith("peer:") else 2)
+        return (group, parts[2] if len(parts) > 2 else "", rank, what)
+    rows.sort(key=sort_key)
     print("%-56s %9s %8s %8s %9s" % ("benchmark", "ns/op", "x ref", "x peer", "allocs/op"))
     for name, ns, key, extra in rows:
         if ns is None:
