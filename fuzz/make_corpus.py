@@ -120,6 +120,10 @@ def write(target, content):
         f.write(content)
 
 
+# The fast-path target reads its input both as a time string and as a double.
+TEXTS["core_fastpath"] = TEXTS["core_time_str"]
+BINARY["core_fastpath"] = BINARY["core_jul_2_str"]
+
 for target, texts in TEXTS.items():
     for text in texts:
         write(target, text.encode("latin-1"))
