@@ -108,24 +108,29 @@ struct JanuaryFirstTable {
 };
 constexpr JanuaryFirstTable kJanuaryFirst;
 
-// The common case: a time string written in full with digit fields. Gives exactly what
-// the general reader gives for the same text: the same bounds, the same ranges and the
-// same double, as every partial sum of the general formula is an integer below 2^53.
-// Returns false, having decided nothing, for any other text.
-bool parse_full_digit_text(const char* str, int* status, double* jul_secs) {
-  DigitFields f;
-  if (!read_full_digit_text(str, &f)) return false;
+// Julian seconds of the fields of a time string written in full with digits, exactly as
+// the general reader takes that text: the same bounds, the same ranges and the same
+// double, as every partial sum of the general formula is an integer below 2^53. Returns
+// 0, or 1 (and `jul_secs` untouched) when the text is not accepted.
+int julian_seconds_of_digits(const DigitFields& f, double* jul_secs) {
   const int thousandths = f.second * 1000 + f.millis;
   if (!within_bounds(f) || f.day_of_year < 1 || f.day_of_year > 366 || f.hour > 24 ||
       f.minute > 59 || thousandths > 60000) {
-    *status = 1;
-    return true;
+    return 1;
   }
   const long long n = kJanuaryFirst.n[f.year - kFirstYear] + f.day_of_year - 1;
   // (n - 1524.5) x 86400 + 3600 hour + 60 minute, all exact.
   const long long whole = (n * 2 - 3049) * 43200 + f.hour * 3600LL + f.minute * 60LL;
   *jul_secs = static_cast<double>(whole) + thousandths / 1000.0;
-  *status = 0;
+  return 0;
+}
+
+// The common case: a time string written in full with digit fields. Returns false,
+// having decided nothing, for any other text.
+bool parse_full_digit_text(const char* str, int* status, double* jul_secs) {
+  DigitFields f;
+  if (!read_full_digit_text(str, &f)) return false;
+  *status = julian_seconds_of_digits(f, jul_secs);
   return true;
 }
 
@@ -418,24 +423,37 @@ void format_julian_seconds(double jul_secs, char* str) {
 double seconds_since_1980(double jul_secs) { return jul_secs - timepkg::kJulianSecs1980; }
 double julian_seconds_of(double seconds) { return timepkg::kJulianSecs1980 + seconds; }
 
-// The current UTC time, whole seconds (a leap second 60 reads as 59).
-void write_current_time(char* str) {
+// The fields of the current UTC time's time string: whole seconds (a leap second 60 reads
+// as 59), thousandths 0. False when its year has no four digits.
+bool current_utc_fields(DigitFields* out) {
   const std::time_t now = std::time(nullptr);
   std::tm utc;
-  if (gmtime_r(&now, &utc) == nullptr || !fits(utc.tm_year, -1900, 9999 - 1900)) {
+  if (gmtime_r(&now, &utc) == nullptr || !fits(utc.tm_year, -1900, 9999 - 1900)) return false;
+  *out = {utc.tm_year + 1900,
+          utc.tm_yday + 1,
+          utc.tm_hour,
+          utc.tm_min,
+          utc.tm_sec > 59 ? 59 : utc.tm_sec,
+          0};
+  return true;
+}
+
+void write_current_time(char* str) {
+  DigitFields f;
+  if (!current_utc_fields(&f)) {
     std::memcpy(str, kUnprintable, sizeof kUnprintable);
     return;
   }
-  const int second = utc.tm_sec > 59 ? 59 : utc.tm_sec;
-  write_time_string(str, utc.tm_year + 1900, utc.tm_yday + 1, utc.tm_hour, utc.tm_min, second, 0);
+  write_time_string(str, f.year, f.day_of_year, f.hour, f.minute, f.second, f.millis);
 }
 
-// The current time read back from its time string, as the library always did: whole
-// seconds, and a failure past the parser's upper bound.
+// The current time as its time string reads back: whole seconds, and a failure past the
+// parser's upper bound (or for a year without four digits, whose text has none). The
+// fields go to the reader's arithmetic directly; the text would give them back unchanged.
 int current_julian_seconds(double* jul_secs) {
-  time_str_type str;
-  write_current_time(str);
-  return parse_time_string(str, jul_secs);
+  DigitFields f;
+  if (!current_utc_fields(&f)) return 1;
+  return julian_seconds_of_digits(f, jul_secs);
 }
 
 }  // namespace
