@@ -862,8 +862,8 @@ const Notation kNotations[] = {
      "2005/05/02 to 2005/05/08", nullptr, write_week, nullptr, false},
 #endif
 #if TIMECONV_HAVE_VMS
-    {"localstring", "time string", Zone::kLocal, "YYYY.DDD:HH:MM:SS.sss of local time",
-     "2005.123:16:05:09.250", read_local_time_string, write_local_time_string, nullptr, false},
+    {"localstring", "time string", Zone::kLocal, "YYYY.DDD:HH:MM:SS.sss", "2005.123:16:05:09.250",
+     read_local_time_string, write_local_time_string, nullptr, false},
 #endif
 #if TIMECONV_HAVE_STAMPS
     {"tpipe", "TPIPE stamp", Zone::kLocal, "YYYYMMDDHHMMSS, 14 digits", "20050503160509",
