@@ -2,6 +2,7 @@
 // TPIPE_from_time_t on what they read.
 // - the text is never changed; the blackboard time is exactly 8 lower-case hexadecimal
 //   digits and a NUL within its 9 bytes, guards untouched;
+// - the value does not depend on what was converted before;
 // - for a text that starts with 14 digits the two readers agree: the blackboard time is
 //   the hexadecimal form of TPIPE_to_time_t's value (its leading 8 digits, so ffffffff
 //   for -2^32 to -1);
@@ -45,6 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(text.unchanged(), "TIME_tpipe_to_bb changed its input");
   FUZZ_CHECK(bb.guards_intact(), "TIME_tpipe_to_bb wrote past 9 bytes");
   FUZZ_CHECK(bb.text()[8] == '\0' && is_lower_hex(bb.text(), 8), "blackboard time not 8 hex digits");
+
+  // The same instant whatever was converted before (glibc's mktime remembers the offset
+  // of its last call, which must not decide a repeated or skipped local time).
+  char summer[] = "20240701120000", winter[] = "20240101120000";
+  TPIPE_to_time_t(summer);
+  const std::time_t after_summer = TPIPE_to_time_t(text.get());
+  TPIPE_to_time_t(winter);
+  FUZZ_CHECK(after_summer == t && TPIPE_to_time_t(text.get()) == t, "the result depends on earlier calls");
 
   const char* s = text.get();
   if (text.length() < 14 || !fuzz::all_digits(s, 14)) return 0;
