@@ -106,13 +106,18 @@ inline Text make_text(const char* s) {
   return t;
 }
 
-// The writer: Meeus' Julian-Day-to-calendar algorithm, half a millisecond added, the time
-// of day truncated step by step, sprintf. The library writes "****.***:**:**:**.***" where
-// the year has no four digits (or the value is too large to take apart in int).
-inline Text jul_2_str(double jul_secs) {
-  const Text stars = make_text("****.***:**:**:**.***");
+// The fields the writer prints: year, day of the year, hour, minute, second, thousandths.
+struct Fields {
+  int year, day, hour, minute, second, fsecond;
+};
+
+// The writer's arithmetic: Meeus' Julian-Day-to-calendar algorithm, half a millisecond
+// added, the time of day truncated step by step. False where the library writes
+// "****.***:**:**:**.***": the year has no four digits (or the value is too large to take
+// apart in int).
+inline bool jul_2_fields(double jul_secs, Fields* out) {
   const double jd = jul_secs / 86400.0 + 0.5;
-  if (!(std::fabs(jd) < 1.0e8)) return stars;
+  if (!(std::fabs(jd) < 1.0e8)) return false;
   const double z = static_cast<double>(static_cast<int>(jd));
   const double f = jd - z;
   double a;
@@ -129,7 +134,7 @@ inline Text jul_2_str(double jul_secs) {
   const double day_of_month = (b - d) - static_cast<double>(static_cast<int>(30.6001 * e)) + f;
   const int month = e <= 13 ? e - 1 : e - 13;
   const int year = month > 2 ? c - 4716 : c - 4715;
-  if (year < 0 || year > 9999 || month < 1 || month > 12) return stars;
+  if (year < 0 || year > 9999 || month < 1 || month > 12) return false;
   const double rday = kBegMonth[month - 1][year_type(year)] + day_of_month + 5.787037037037037e-09;
   const int day = static_cast<int>(rday);
   double secs = 86400.0 * (rday - static_cast<double>(day));
@@ -139,9 +144,17 @@ inline Text jul_2_str(double jul_secs) {
   secs = secs + minute * -60.0;
   const int second = static_cast<int>(secs);
   const int fsecond = static_cast<int>(1000.0 * (secs - second));
+  *out = {year, day, hour, minute, second, fsecond};
+  return true;
+}
+
+// The writer: its arithmetic, then sprintf.
+inline Text jul_2_str(double jul_secs) {
+  Fields f;
+  if (!jul_2_fields(jul_secs, &f)) return make_text("****.***:**:**:**.***");
   Text out{};
-  std::snprintf(out.c, sizeof out.c, "%4.4d.%3.3d:%2.2d:%2.2d:%2.2d.%3.3d", year, day, hour, minute,
-                second, fsecond);
+  std::snprintf(out.c, sizeof out.c, "%4.4d.%3.3d:%2.2d:%2.2d:%2.2d.%3.3d", f.year, f.day, f.hour,
+                f.minute, f.second, f.fsecond);
   return out;
 }
 
@@ -502,6 +515,36 @@ inline void format_random_bits(long long count) {
       check_format(v, &bad);
     }
   }
+  expect_none(bad);
+}
+
+// Every whole second of the int range of seconds since 1980: the fields of the library's
+// text (digits by position) against the writer's arithmetic. Whole seconds only print in
+// the digit layout, so comparing the fields compares the texts.
+inline void format_every_whole_second() {
+  Mismatches bad;
+  parallel_for(1LL << 32, [&](long long begin, long long end, std::mt19937_64&) {
+    char out[32];
+    for (long long k = begin; k < end; ++k) {
+      double jul = kJul1980 + static_cast<double>(k + INT_MIN);
+      time_jul_2_str(&jul, out);
+      Fields want;
+      const bool has_digits = jul_2_fields(jul, &want);
+      auto digits = [&](int pos, int width) {
+        int v = 0;
+        for (int i = 0; i < width; ++i)
+          v = v * 10 + (out[pos + i] - '0');
+        return v;
+      };
+      if (!has_digits || digits(0, 4) != want.year || digits(5, 3) != want.day ||
+          digits(9, 2) != want.hour || digits(12, 2) != want.minute ||
+          digits(15, 2) != want.second || digits(18, 3) != want.fsecond || out[21] != '\0') {
+        out[22] = '\0';
+        bad.add(std::to_string(k + INT_MIN) + ": \"" + printable(out) + "\" want \"" +
+                jul_2_str(jul).c + "\"");
+      }
+    }
+  });
   expect_none(bad);
 }
 

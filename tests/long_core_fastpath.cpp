@@ -1,5 +1,6 @@
 // The differential checks of test_core_fastpath.cpp at scale: hundreds of millions of
-// inputs, every day number from -1e8 to 1e8 (every four-digit year and far beyond).
+// inputs, every whole second of the int range of seconds since 1980, every day number from
+// -1e8 to 1e8 (every four-digit year and far beyond).
 #include "core_fastpath_reference.h"
 
 TEST(LongCoreFastPathParse, RandomValidDigitAndMangledTexts) {
@@ -12,7 +13,11 @@ TEST(LongCoreFastPathParse, EverySingleByteChange) {
 
 TEST(LongCoreFastPathParse, ShortTextsAndTextsCutByABlank) { reference::parse_prefixes(1000000); }
 
-TEST(LongCoreFastPathFormat, WholeSeconds) { reference::format_whole_seconds(50000000, 10000000); }
+TEST(LongCoreFastPathFormat, WholeSeconds) { reference::format_whole_seconds(50000000, 1000000); }
+
+TEST(LongCoreFastPathFormat, EveryWholeSecondOfTheIntRange) {
+  reference::format_every_whole_second();
+}
 
 TEST(LongCoreFastPathFormat, RandomFractions) { reference::format_random_fractions(100000000); }
 
