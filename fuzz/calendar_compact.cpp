@@ -36,11 +36,12 @@ bool rounded_instant(const char* s, size_t length, long long* t) {
     if (!fuzz::all_digits(s + starts[i], widths[i])) return false;
     v[i] = fuzz::digits_value(s + starts[i], widths[i]);
   }
-  if (v[0] < 1000 || v[1] < 1 || v[1] > (fuzz::is_leap(v[0]) ? 366 : 365) || v[2] > 23 || v[3] > 59 ||
-      v[4] > 59) {
+  if (v[0] < 1000 || v[1] < 1 || v[1] > (fuzz::is_leap(v[0]) ? 366 : 365) || v[2] > 23 ||
+      v[3] > 59 || v[4] > 59) {
     return false;
   }
-  *t = fuzz::days_from_civil(v[0], 1, v[1]) * 86400 + v[2] * 3600 + v[3] * 60 + v[4] + (v[5] >= 500 ? 1 : 0);
+  *t = fuzz::days_from_civil(v[0], 1, v[1]) * 86400 + v[2] * 3600 + v[3] * 60 + v[4] +
+       (v[5] >= 500 ? 1 : 0);
   return true;
 }
 
@@ -52,7 +53,8 @@ void check_to_compact(fuzz::Text& text) {
   long long t;
   if (rounded_instant(text.get(), text.length(), &t)) {
     // A carry into year 10000 widens the text, which is cut after 13 characters.
-    FUZZ_CHECK(compact_of(t).substr(0, 13) == compact.text(), "compact string is not the rounded instant");
+    FUZZ_CHECK(compact_of(t).substr(0, 13) == compact.text(),
+               "compact string is not the rounded instant");
   }
 }
 
@@ -64,7 +66,8 @@ void check_from_compact(fuzz::Text& text) {
   char expected[22];
   std::memcpy(expected, kTemplate, sizeof expected);
   const size_t length = text.length();
-  for (size_t i = 0; i < 13 && i < length; ++i) expected[kCompactToTimeString[i]] = text.get()[i];
+  for (size_t i = 0; i < 13 && i < length; ++i)
+    expected[kCompactToTimeString[i]] = text.get()[i];
   FUZZ_CHECK(std::memcmp(time_string.text(), expected, sizeof expected) == 0,
              "time string is not the compact string moved by position");
 

@@ -33,8 +33,8 @@ void check_layout(const char* s) {
              "separators out of place");
   FUZZ_CHECK(fuzz::all_digits(s, 4), "year not four digits");
   FUZZ_CHECK(in_range(s + 5, 3, 1, 367), "day of the year out of range");
-  FUZZ_CHECK(in_range(s + 9, 2, 0, 23) && in_range(s + 12, 2, 0, 59) && in_range(s + 15, 2, 0, 59) &&
-                 fuzz::all_digits(s + 18, 3),
+  FUZZ_CHECK(in_range(s + 9, 2, 0, 23) && in_range(s + 12, 2, 0, 59) &&
+                 in_range(s + 15, 2, 0, 59) && fuzz::all_digits(s + 18, 3),
              "time of day out of range");
 }
 
@@ -61,9 +61,11 @@ void check_formatted(double value) {
   if (since_1980 < -2147483648.0 || since_1980 > 2147483647.0) return;
   double back = 0;
   if (time_str_2_jul(out.get(), &back) == 0) {
-    FUZZ_CHECK(std::fabs(back - value) <= kHalfMilli, "round trip moved by half a millisecond or more");
+    FUZZ_CHECK(std::fabs(back - value) <= kHalfMilli,
+               "round trip moved by half a millisecond or more");
   } else {
-    FUZZ_CHECK(fuzz::digits_value(out.text() + 5, 3) == 367, "formatted instant in the span is rejected");
+    FUZZ_CHECK(fuzz::digits_value(out.text() + 5, 3) == 367,
+               "formatted instant in the span is rejected");
   }
 }
 
@@ -78,7 +80,8 @@ void check_whole_seconds(int seconds) {
   FUZZ_CHECK(time_int_2_jul(&copy, &jul) == 0 && jul == fuzz::kJul1980 + seconds, "time_int_2_jul");
   FUZZ_CHECK(back == jul, "int second did not read back exactly");
   int again = 0;
-  FUZZ_CHECK(time_str_2_int(out.get(), &again) == 0 && again == seconds, "time_str_2_int round trip");
+  FUZZ_CHECK(time_str_2_int(out.get(), &again) == 0 && again == seconds,
+             "time_str_2_int round trip");
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ bool plain_instant(const char* s, size_t length, double* jul) {
   if (length < 21) return false;
   if (s[4] != '.' || s[8] != ':' || s[11] != ':' || s[14] != ':' || s[17] != '.') return false;
   if (!fuzz::all_digits(s, 4) || !fuzz::all_digits(s + 5, 3) || !fuzz::all_digits(s + 9, 2) ||
-      !fuzz::all_digits(s + 12, 2) || !fuzz::all_digits(s + 15, 2) || !fuzz::all_digits(s + 18, 3)) {
+      !fuzz::all_digits(s + 12, 2) || !fuzz::all_digits(s + 15, 2) ||
+      !fuzz::all_digits(s + 18, 3)) {
     return false;
   }
   const int year = fuzz::digits_value(s, 4), day = fuzz::digits_value(s + 5, 3);
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(formatted.sound() && std::strlen(formatted.text()) == 21, "formatted text unsound");
   double back = 0;
   if (time_str_2_jul(formatted.get(), &back) == 0) {
-    FUZZ_CHECK(std::fabs(back - value) <= kHalfMilli, "round trip moved by half a millisecond or more");
+    FUZZ_CHECK(std::fabs(back - value) <= kHalfMilli,
+               "round trip moved by half a millisecond or more");
   } else {
     const double since_1980 = value - fuzz::kJul1980;
     FUZZ_CHECK(since_1980 < kLowestSeconds - 0.0005 || since_1980 > kHighestSeconds + 0.0005 ||

@@ -22,8 +22,8 @@ namespace fuzz {
   std::abort();
 }
 
-#define FUZZ_CHECK(condition, what) \
-  do {                              \
+#define FUZZ_CHECK(condition, what)                           \
+  do {                                                        \
     if (!(condition)) ::fuzz::fail(__FILE__, __LINE__, what); \
   } while (0)
 
@@ -189,8 +189,8 @@ inline Civil civil_from_seconds(long long t) {
   c.hour = static_cast<int>(sod / 3600);
   c.minute = static_cast<int>(sod / 60 % 60);
   c.second = static_cast<int>(sod % 60);
-  c.day_of_year = static_cast<int>(days_from_civil(c.year, c.month, c.day) -
-                                   days_from_civil(c.year, 1, 1) + 1);
+  c.day_of_year =
+      static_cast<int>(days_from_civil(c.year, c.month, c.day) - days_from_civil(c.year, 1, 1) + 1);
   return c;
 }
 
@@ -213,7 +213,8 @@ inline bool all_digits(const char* p, size_t n) {
 
 inline int digits_value(const char* p, size_t n) {
   int v = 0;
-  for (size_t i = 0; i < n; ++i) v = v * 10 + (p[i] - '0');
+  for (size_t i = 0; i < n; ++i)
+    v = v * 10 + (p[i] - '0');
   return v;
 }
 

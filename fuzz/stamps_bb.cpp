@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const char* s = text.get();
   size_t digits = 0;
-  while (is_hex(s[digits])) ++digits;
+  while (is_hex(s[digits]))
+    ++digits;
   const bool prefixed = digits == 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && is_hex(s[2]);
   if (digits >= 1 && digits <= 8 && !prefixed) {
     const unsigned long long value = std::strtoull(std::string(s, digits).c_str(), nullptr, 16);

@@ -65,8 +65,8 @@ void check_stamp(std::time_t t) {
     return;
   }
   char expected[32];
-  std::snprintf(expected, sizeof expected, "%lld%02d%02d%02d%02d%02d", c.year, c.month, c.day, c.hour,
-                c.minute, c.second);
+  std::snprintf(expected, sizeof expected, "%lld%02d%02d%02d%02d%02d", c.year, c.month, c.day,
+                c.hour, c.minute, c.second);
   FUZZ_CHECK(std::strcmp(first, expected) == 0, "stamp of another instant");
 }
 

@@ -19,9 +19,10 @@ void check_time_string(fuzz::Text& text) {
       !fuzz::all_digits(s + 9, 2) || !fuzz::all_digits(s + 12, 2) || !fuzz::all_digits(s + 15, 2)) {
     return;
   }
-  const long long expected = fuzz::days_from_civil(fuzz::digits_value(s, 4), 1, fuzz::digits_value(s + 5, 3)) * 86400 +
-                             fuzz::digits_value(s + 9, 2) * 3600LL + fuzz::digits_value(s + 12, 2) * 60LL +
-                             fuzz::digits_value(s + 15, 2);
+  const long long expected =
+      fuzz::days_from_civil(fuzz::digits_value(s, 4), 1, fuzz::digits_value(s + 5, 3)) * 86400 +
+      fuzz::digits_value(s + 9, 2) * 3600LL + fuzz::digits_value(s + 12, 2) * 60LL +
+      fuzz::digits_value(s + 15, 2);
   FUZZ_CHECK(t == expected, "seconds of another instant");
 }
 
@@ -31,7 +32,8 @@ void check_delta(fuzz::Text& text) {
   const char* s = text.get();
   const size_t length = text.length();
   size_t colon = 0;
-  while (colon < 20 && colon < length && s[colon] != ':') ++colon;
+  while (colon < 20 && colon < length && s[colon] != ':')
+    ++colon;
   if (colon == 20 || colon == length) {
     FUZZ_CHECK(t == -1, "a text without a colon did not give -1");
     return;
@@ -42,7 +44,8 @@ void check_delta(fuzz::Text& text) {
     return;
   }
   long long days = 0;
-  for (size_t i = 0; i < colon; ++i) days = days * 10 + (s[i] - '0');
+  for (size_t i = 0; i < colon; ++i)
+    days = days * 10 + (s[i] - '0');
   if (days > 2147483647LL) return;  // atoi's result is only defined within the int range
   const long long expected = days * 86400 + fuzz::digits_value(s + colon + 1, 2) * 3600LL +
                              fuzz::digits_value(s + colon + 4, 2) * 60LL +

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIME_tpipe_to_bb(text.get(), bb.get());
   FUZZ_CHECK(text.unchanged(), "TIME_tpipe_to_bb changed its input");
   FUZZ_CHECK(bb.guards_intact(), "TIME_tpipe_to_bb wrote past 9 bytes");
-  FUZZ_CHECK(bb.text()[8] == '\0' && is_lower_hex(bb.text(), 8), "blackboard time not 8 hex digits");
+  FUZZ_CHECK(bb.text()[8] == '\0' && is_lower_hex(bb.text(), 8),
+             "blackboard time not 8 hex digits");
 
   // The same instant whatever was converted before (glibc's mktime remembers the offset
   // of its last call, which must not decide a repeated or skipped local time).
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPIPE_to_time_t(summer);
   const std::time_t after_summer = TPIPE_to_time_t(text.get());
   TPIPE_to_time_t(winter);
-  FUZZ_CHECK(after_summer == t && TPIPE_to_time_t(text.get()) == t, "the result depends on earlier calls");
+  FUZZ_CHECK(after_summer == t && TPIPE_to_time_t(text.get()) == t,
+             "the result depends on earlier calls");
 
   const char* s = text.get();
   if (text.length() < 14 || !fuzz::all_digits(s, 14)) return 0;
@@ -71,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* stamp = TPIPE_from_time_t(&copy);
   FUZZ_CHECK(copy == t && stamp != nullptr, "TPIPE_from_time_t");
   FUZZ_CHECK(std::memchr(stamp, '\0', 15) != nullptr, "stamp past its 15 bytes");
-  const bool calendar_second = year >= 1000 && month >= 1 && month <= 12 && day >= 1 &&
-                               fuzz::days_from_civil(year, month, day) <
-                                   fuzz::days_from_civil(year, month + 1, 1) &&
-                               hour < 24 && minute < 60 && second < 60;
+  const bool calendar_second =
+      year >= 1000 && month >= 1 && month <= 12 && day >= 1 &&
+      fuzz::days_from_civil(year, month, day) < fuzz::days_from_civil(year, month + 1, 1) &&
+      hour < 24 && minute < 60 && second < 60;
   if (calendar_second) {
     FUZZ_CHECK(std::strlen(stamp) == 14 && std::memcmp(stamp, s, 14) == 0,
                "stamp of a calendar second did not format back to itself");

@@ -34,7 +34,8 @@ void check_texts(long long quad, const Tvec& tvec, long long back) {
   FUZZ_CHECK(TIME_quad2tpipe_c(&reinterpret_cast<int&>(copy)) == stamp, "stamp buffer moved");
 
   const int year = tvec.v[0];
-  if (year >= -999 && year <= 9999) FUZZ_CHECK(std::strlen(tzabe) == 21, "time string not 21 characters");
+  if (year >= -999 && year <= 9999)
+    FUZZ_CHECK(std::strlen(tzabe) == 21, "time string not 21 characters");
   if (year < 1000 || year > 9999) return;
   FUZZ_CHECK(std::strlen(stamp) == 14 && fuzz::all_digits(stamp, 14), "stamp not 14 digits");
   if (!g_utc) return;
@@ -65,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(tvec.guards_intact(), "TIME_unix_quad2tvec wrote outside the vector");
   const Tvec v = tvec.value();
   FUZZ_CHECK(v.v[6] == 0, "element 6 not 0");
-  FUZZ_CHECK(v.v[1] >= 1 && v.v[1] <= 12 && v.v[2] >= 1 && v.v[2] <= 31 && v.v[3] >= 0 && v.v[3] <= 23 &&
-                 v.v[4] >= 0 && v.v[4] <= 59 && v.v[5] >= 0 && v.v[5] <= 60,
+  FUZZ_CHECK(v.v[1] >= 1 && v.v[1] <= 12 && v.v[2] >= 1 && v.v[2] <= 31 && v.v[3] >= 0 &&
+                 v.v[3] <= 23 && v.v[4] >= 0 && v.v[4] <= 59 && v.v[5] >= 0 && v.v[5] <= 60,
              "vector field out of its calendar range");
 
   // (quad - offset) / ticks, truncated toward zero, without overflow.
@@ -81,14 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   long long back = 0;
   if (v.v[0] >= 1000 && v.v[0] <= 9999) {
     Tvec in = v;
-    FUZZ_CHECK(TIME_unix_tvec2quad(in.v, reinterpret_cast<int*>(&back)) == 0, "TIME_unix_tvec2quad failed");
+    FUZZ_CHECK(TIME_unix_tvec2quad(in.v, reinterpret_cast<int*>(&back)) == 0,
+               "TIME_unix_tvec2quad failed");
     if (g_utc) {
       const long long whole = t * fuzz::kTicksPerSecond + fuzz::kQuadOffset;
       FUZZ_CHECK(back == whole, "vector came back as another second");
       if (quad >= fuzz::kQuadOffset) {
-        FUZZ_CHECK(back <= quad && quad - back < fuzz::kTicksPerSecond, "not the second at or before");
+        FUZZ_CHECK(back <= quad && quad - back < fuzz::kTicksPerSecond,
+                   "not the second at or before");
       } else {
-        FUZZ_CHECK(back >= quad && back - quad < fuzz::kTicksPerSecond, "not the second at or after");
+        FUZZ_CHECK(back >= quad && back - quad < fuzz::kTicksPerSecond,
+                   "not the second at or after");
       }
     }
   }

@@ -21,7 +21,8 @@ bool calendar_second(int year, int month, int day, int hour, int minute, int sec
 }
 
 void check_whole_second(long long quad) {
-  FUZZ_CHECK((quad - fuzz::kQuadOffset) % fuzz::kTicksPerSecond == 0, "quadword not a whole second");
+  FUZZ_CHECK((quad - fuzz::kQuadOffset) % fuzz::kTicksPerSecond == 0,
+             "quadword not a whole second");
 }
 
 void check_time_string(fuzz::Text& text) {
@@ -40,11 +41,12 @@ void check_time_string(fuzz::Text& text) {
   const int year = fuzz::digits_value(s, 4), day = fuzz::digits_value(s + 5, 3);
   const int hour = fuzz::digits_value(s + 9, 2), minute = fuzz::digits_value(s + 12, 2);
   const int second = fuzz::digits_value(s + 15, 2);
-  if (year < 1000 || day < 1 || day > (fuzz::is_leap(year) ? 366 : 365) || hour > 23 || minute > 59 ||
-      second > 59) {
+  if (year < 1000 || day < 1 || day > (fuzz::is_leap(year) ? 366 : 365) || hour > 23 ||
+      minute > 59 || second > 59) {
     return;
   }
-  const long long t = fuzz::days_from_civil(year, 1, day) * 86400 + hour * 3600 + minute * 60 + second;
+  const long long t =
+      fuzz::days_from_civil(year, 1, day) * 86400 + hour * 3600 + minute * 60 + second;
   FUZZ_CHECK(quad.value() == quad_of(t), "time string read as another instant");
 }
 
@@ -65,7 +67,8 @@ void check_stamp(fuzz::Text& text) {
     FUZZ_CHECK(quad.value() == quad_of(TPIPE_to_time_t(copy.data())), "stamp readers disagree");
   }
   if (g_utc && calendar_second(year, month, day, hour, minute, second)) {
-    const long long t = fuzz::days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    const long long t =
+        fuzz::days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     FUZZ_CHECK(quad.value() == quad_of(t), "stamp read as another instant");
   }
 }

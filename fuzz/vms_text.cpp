@@ -19,7 +19,8 @@ bool g_utc = true;
 // The day count as atoi reads the text before the first colon; false when it is outside
 // the int range (the reader must then refuse the text).
 bool day_count(const char* s, long long* days) {
-  while (std::isspace(static_cast<unsigned char>(*s))) ++s;
+  while (std::isspace(static_cast<unsigned char>(*s)))
+    ++s;
   bool negative = false;
   if (*s == '+' || *s == '-') negative = *s++ == '-';
   long long v = 0;
@@ -57,7 +58,8 @@ void check_delta(fuzz::Text& text) {
   }
   const char* s = text.get();
   int colons = 0;
-  for (const char* p = s; *p != '\0'; ++p) colons += *p == ':';
+  for (const char* p = s; *p != '\0'; ++p)
+    colons += *p == ':';
   FUZZ_CHECK(colons == 2 || colons == 3, "a delta of the wrong shape accepted");
   long long days = 0;
   const char* clock = s;
@@ -66,7 +68,8 @@ void check_delta(fuzz::Text& text) {
     clock = std::strchr(s, ':') + 1;
   }
   const long long time_of_day = ta.value() - days * 86400;
-  FUZZ_CHECK(time_of_day >= 0 && time_of_day <= 23 * 3600 + 59 * 60 + 61, "time of day out of range");
+  FUZZ_CHECK(time_of_day >= 0 && time_of_day <= 23 * 3600 + 59 * 60 + 61,
+             "time of day out of range");
   long long expected;
   if (plain_clock(clock, &expected)) FUZZ_CHECK(time_of_day == expected, "delta of other fields");
 }
@@ -100,7 +103,8 @@ void check_absolute(fuzz::Text& text) {
   }
   const int year = fuzz::digits_value(s, 4), day = fuzz::digits_value(s + 5, 3);
   if (year < 1000 || day < 1 || day > 366) return;
-  FUZZ_CHECK(ta.value() == fuzz::days_from_civil(year, 1, day) * 86400 + clock, "absolute time of another instant");
+  FUZZ_CHECK(ta.value() == fuzz::days_from_civil(year, 1, day) * 86400 + clock,
+             "absolute time of another instant");
 }
 
 }  // namespace

@@ -21,11 +21,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes bytes(data, size);
   short tvec[7], pristine[7];
-  for (short& field : tvec) field = bytes.take<short>();
+  for (short& field : tvec)
+    field = bytes.take<short>();
   std::memcpy(pristine, tvec, sizeof tvec);
   fuzz::OutValue<long long> quad;
   FUZZ_CHECK(TIME_unix_tvec2quad(tvec, reinterpret_cast<int*>(quad.get())) == 0, "status not 0");
-  FUZZ_CHECK(std::memcmp(tvec, pristine, sizeof tvec) == 0, "TIME_unix_tvec2quad changed the vector");
+  FUZZ_CHECK(std::memcmp(tvec, pristine, sizeof tvec) == 0,
+             "TIME_unix_tvec2quad changed the vector");
   FUZZ_CHECK(quad.guards_intact() && !quad.untouched(), "quadword not written as 8 bytes");
   FUZZ_CHECK((quad.value() - fuzz::kQuadOffset) % fuzz::kTicksPerSecond == 0, "not a whole second");
   if (!g_utc || tvec[0] < 1000 || tvec[0] > 9999) return 0;
@@ -34,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const long long t = fuzz::days_from_civil(tvec[0], tvec[1], tvec[2]) * 86400 + tvec[3] * 3600LL +
                       tvec[4] * 60LL + tvec[5];
-  FUZZ_CHECK(quad.value() == t * fuzz::kTicksPerSecond + fuzz::kQuadOffset, "quadword of another instant");
+  FUZZ_CHECK(quad.value() == t * fuzz::kTicksPerSecond + fuzz::kQuadOffset,
+             "quadword of another instant");
   return 0;
 }

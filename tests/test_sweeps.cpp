@@ -36,8 +36,10 @@ int days_in_month(int year, int month) {
 // Days from 1970-01-01 to 1 January of `year`, counted year by year.
 long long days_to_new_year(int year) {
   long long days = 0;
-  for (int y = 1970; y < year; ++y) days += is_leap(y) ? 366 : 365;
-  for (int y = year; y < 1970; ++y) days -= is_leap(y) ? 366 : 365;
+  for (int y = 1970; y < year; ++y)
+    days += is_leap(y) ? 366 : 365;
+  for (int y = year; y < 1970; ++y)
+    days -= is_leap(y) ? 366 : 365;
   return days;
 }
 
@@ -81,26 +83,27 @@ void sweep_years(int first, int last, Failures* quad_failures, Failures* stamp_f
         long long back = 0;
         TIME_unix_tvec2quad(tvec, reinterpret_cast<int*>(&back));
         const bool vector_right = tvec[0] == year && tvec[1] == month && tvec[2] == day &&
-                                  tvec[3] == shown / 3600 && tvec[4] == shown / 60 % 60 && tvec[5] == shown % 60 &&
-                                  tvec[6] == 0;
+                                  tvec[3] == shown / 3600 && tvec[4] == shown / 60 % 60 &&
+                                  tvec[5] == shown % 60 && tvec[6] == 0;
         if (status != 0 || !vector_right || back != vector_second * kTicks + kQuadOffset) {
           char vector[80];
-          std::snprintf(vector, sizeof vector, "%d-%d-%d %d:%d:%d (%d)", tvec[0], tvec[1], tvec[2], tvec[3],
-                        tvec[4], tvec[5], tvec[6]);
-          quad_failures->add(date_text(year, month, day) + ": quadword " + std::to_string(quad) + " gave " +
-                             vector + " and back " + std::to_string(back));
+          std::snprintf(vector, sizeof vector, "%d-%d-%d %d:%d:%d (%d)", tvec[0], tvec[1], tvec[2],
+                        tvec[3], tvec[4], tvec[5], tvec[6]);
+          quad_failures->add(date_text(year, month, day) + ": quadword " + std::to_string(quad) +
+                             " gave " + vector + " and back " + std::to_string(back));
         }
 
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", year, month, day,
-                      static_cast<int>(second_of_day / 3600), static_cast<int>(second_of_day / 60 % 60),
+                      static_cast<int>(second_of_day / 3600),
+                      static_cast<int>(second_of_day / 60 % 60),
                       static_cast<int>(second_of_day % 60));
         const time_t read = TPIPE_to_time_t(stamp);
         time_t copy = read;
         const char* written = TPIPE_from_time_t(&copy);
         if (read != t || std::strcmp(written, stamp) != 0) {
-          stamp_failures->add(std::string(stamp) + ": read as " + std::to_string(read) + " (expected " +
-                              std::to_string(t) + "), written back as " + written);
+          stamp_failures->add(std::string(stamp) + ": read as " + std::to_string(read) +
+                              " (expected " + std::to_string(t) + "), written back as " + written);
         }
       }
     }
@@ -115,7 +118,8 @@ pid_t sweep_in_child(int first, int last, int report) {
   Failures quad_failures, stamp_failures;
   sweep_years(first, last, &quad_failures, &stamp_failures);
   const std::string text = std::to_string(quad_failures.count) + "\n" + quad_failures.first + "\n" +
-                           std::to_string(stamp_failures.count) + "\n" + stamp_failures.first + "\n";
+                           std::to_string(stamp_failures.count) + "\n" + stamp_failures.first +
+                           "\n";
   for (size_t written = 0; written < text.size();) {
     const ssize_t n = write(report, text.data() + written, text.size() - written);
     if (n <= 0) _exit(2);
@@ -128,9 +132,11 @@ pid_t sweep_in_child(int first, int last, int report) {
 bool read_report(int report, Failures* quad_failures, Failures* stamp_failures) {
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = read(report, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(report, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
   std::vector<std::string> lines;
-  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
     lines.push_back(text.substr(start, end - start));
   }
   if (lines.size() != 4) return false;
@@ -163,7 +169,8 @@ TEST(Sweeps, EveryDayOfYears1000To9999RoundTripsInUtc) {
   }
   Failures quad_failures, stamp_failures;
   for (const Child& child : children) {
-    EXPECT_TRUE(read_report(child.report, &quad_failures, &stamp_failures)) << "a sweep process died";
+    EXPECT_TRUE(read_report(child.report, &quad_failures, &stamp_failures))
+        << "a sweep process died";
     close(child.report);
     int status = 0;
     waitpid(child.pid, &status, 0);

@@ -45,7 +45,8 @@ std::string status_and(int status, const std::string& output) {
 
 std::string vector_text(const short* tvec) {
   std::string text;
-  for (int i = 0; i < 7; ++i) text += std::to_string(tvec[i]) + ",";
+  for (int i = 0; i < 7; ++i)
+    text += std::to_string(tvec[i]) + ",";
   return text;
 }
 
@@ -101,35 +102,53 @@ struct Call {
   std::function<std::string(size_t)> run;
 };
 
-const std::vector<std::string> kTimeStrings = {
-    "2005.123:14:05:09.250", "1980", "2048.019:03:14:07.000", "1911.347:20:45:52.000",
-    "2004.366:23:59:59.999", "2005.1x3:00:00:00.000",  "2005.123:14:05:+9.250",
-    "2023.366:08:00:00.000", "2005.123:23:59:60.000", "not a time", "", "2005.1"};
-const std::vector<double> kJulianSeconds = {
-    211182292800.0, 211981889109.25, 213329776447.0, 209034809152.0, 211182292800.0006,
-    2299159.5 * 86400.0, 1721423.5 * 86400.0, 5373484.5 * 86400.0 - 0.0004,
-    std::numeric_limits<double>::quiet_NaN(), -1e300};
+const std::vector<std::string> kTimeStrings = {"2005.123:14:05:09.250",
+                                               "1980",
+                                               "2048.019:03:14:07.000",
+                                               "1911.347:20:45:52.000",
+                                               "2004.366:23:59:59.999",
+                                               "2005.1x3:00:00:00.000",
+                                               "2005.123:14:05:+9.250",
+                                               "2023.366:08:00:00.000",
+                                               "2005.123:23:59:60.000",
+                                               "not a time",
+                                               "",
+                                               "2005.1"};
+const std::vector<double> kJulianSeconds = {211182292800.0,
+                                            211981889109.25,
+                                            213329776447.0,
+                                            209034809152.0,
+                                            211182292800.0006,
+                                            2299159.5 * 86400.0,
+                                            1721423.5 * 86400.0,
+                                            5373484.5 * 86400.0 - 0.0004,
+                                            std::numeric_limits<double>::quiet_NaN(),
+                                            -1e300};
 const std::vector<int> kInts = {0, 1, -1, INT_MAX, INT_MIN, 799596309, 86400};
 const std::vector<double> kMjds = {44239.0, 60000.5, 0.0, -678941.0, 7.0e6, 53371.499999};
-const std::vector<std::string> kCompacts = {"2024075123045", "2024075", "2024", "", "9999366235959"};
-const std::vector<std::string> kDates = {"19800101", "20240229", "20240230", "20481231", "2024", "x"};
-const std::vector<std::string> kStamps = {"20081231235959", "19700101000000", "2008", "2008XX31235959",
-                                          "20081231240000", "2008 1 2 34530", "20240331023000",
-                                          "20241027023000", ""};
-const std::vector<std::string> kBlackboards = {"495c077f", "0x495c077f", "0", "7fffffff", "ffffffff", "zz"};
-const std::vector<std::string> kDeltas = {"0001:02:03:04.00", "1:02:03:04", "-1:02:00:00", "1:2:3:4",
-                                          "no colon", "10:20:30", "2:10:20:30", "24:00:00",
-                                          "1:2:3:4:5", "abc:01:02:03"};
-const std::vector<std::string> kAbsolutes = {"2005.123:14:05:09.250", "1970.001:00:00:00", "2005.366:00:00:00",
-                                             "2005.000:00:00:00", "1969.365:23:59:59", "2024.091:02:30:00",
-                                             "2024.301:02:30:00"};
-const std::vector<long long> kQuads = {kQuadOffset, kQuadOffset - 1, 46218274590351730LL, 44533831500351730LL,
-                                       0, LLONG_MAX, LLONG_MIN, 46860000000000000LL};
+const std::vector<std::string> kCompacts = {"2024075123045", "2024075", "2024", "",
+                                            "9999366235959"};
+const std::vector<std::string> kDates = {"19800101", "20240229", "20240230",
+                                         "20481231", "2024",     "x"};
+const std::vector<std::string> kStamps = {"20081231235959", "19700101000000", "2008",
+                                          "2008XX31235959", "20081231240000", "2008 1 2 34530",
+                                          "20240331023000", "20241027023000", ""};
+const std::vector<std::string> kBlackboards = {"495c077f", "0x495c077f", "0",
+                                               "7fffffff", "ffffffff",   "zz"};
+const std::vector<std::string> kDeltas = {
+    "0001:02:03:04.00", "1:02:03:04", "-1:02:00:00", "1:2:3:4",   "no colon",
+    "10:20:30",         "2:10:20:30", "24:00:00",    "1:2:3:4:5", "abc:01:02:03"};
+const std::vector<std::string> kAbsolutes = {
+    "2005.123:14:05:09.250", "1970.001:00:00:00", "2005.366:00:00:00", "2005.000:00:00:00",
+    "1969.365:23:59:59",     "2024.091:02:30:00", "2024.301:02:30:00"};
+const std::vector<long long> kQuads = {
+    kQuadOffset, kQuadOffset - 1, 46218274590351730LL, 44533831500351730LL,
+    0,           LLONG_MAX,       LLONG_MIN,           46860000000000000LL};
 const std::vector<std::vector<short>> kVectors = {
-    {2000, 1, 1, 0, 0, 0, 0}, {2005, 5, 3, 14, 5, 9, 0}, {2008, 13, 1, 0, 0, 0, 0},
+    {2000, 1, 1, 0, 0, 0, 0},   {2005, 5, 3, 14, 5, 9, 0},   {2008, 13, 1, 0, 0, 0, 0},
     {2024, 3, 31, 2, 30, 0, 0}, {2024, 10, 27, 2, 30, 0, 0}, {999, 1, 1, 0, 0, 0, 0}};
-const std::vector<time_t> kTimes = {0, 1230767999, -1, 2147483647, 4102444800, -62167219200LL,
-                                    253402300800LL, LLONG_MAX};
+const std::vector<time_t> kTimes = {
+    0, 1230767999, -1, 2147483647, 4102444800, -62167219200LL, 253402300800LL, LLONG_MAX};
 
 std::vector<Call> core_calls() {
   return {
@@ -210,14 +229,16 @@ std::vector<Call> core_calls() {
          return clock_value([] {
            double jul = 0, seconds = 0;
            int whole = 0;
-           if (time_current_jul(&jul) != 0 || time_current_dbl(&seconds) != 0 || time_current_int(&whole) != 0) {
+           if (time_current_jul(&jul) != 0 || time_current_dbl(&seconds) != 0 ||
+               time_current_int(&whole) != 0) {
              return -1LL;
            }
            const long long from_jul = std::llround(jul - kUnixEpochJul);
            const long long from_dbl = std::llround(seconds + 211182292800.0 - kUnixEpochJul);
            const long long from_int = whole + std::llround(211182292800.0 - kUnixEpochJul);
            // All three read the clock; a second may tick between them.
-           const bool agree = from_dbl >= from_jul && from_int >= from_dbl && from_int - from_jul <= 1;
+           const bool agree =
+               from_dbl >= from_jul && from_int >= from_dbl && from_int - from_jul <= 1;
            return agree ? from_jul : -1LL;
          });
        }},
@@ -377,8 +398,8 @@ std::vector<Call> stamps_calls() {
        }},
       {"TPIPE_from_time_t, TPIPE_to_time_t, TIME_tpipe_to_bb of now", 1,
        [](size_t) {
-         std::string verdict = clock_text([] { return std::string(TPIPE_from_time_t(nullptr)); },
-                                          "%Y%m%d%H%M%S");
+         std::string verdict =
+             clock_text([] { return std::string(TPIPE_from_time_t(nullptr)); }, "%Y%m%d%H%M%S");
          verdict += clock_value([] { return static_cast<long long>(TPIPE_to_time_t(nullptr)); });
          verdict += clock_value([] {
            char bb[9];
@@ -455,12 +476,13 @@ std::vector<Call> vms_calls() {
                short tvec[7] = {};
                if (TIME_unix_quad2tvec(tvec, nullptr) != 0) return std::string("failed");
                char text[64];
-               std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", tvec[0], tvec[1], tvec[2],
-                             tvec[3], tvec[4], tvec[5]);
+               std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", tvec[0], tvec[1],
+                             tvec[2], tvec[3], tvec[4], tvec[5]);
                return std::string(text);
              },
              "%Y%m%d%H%M%S");
-         verdict += clock_text([] { return std::string(TIME_quad2tpipe_c(nullptr)); }, "%Y%m%d%H%M%S");
+         verdict +=
+             clock_text([] { return std::string(TIME_quad2tpipe_c(nullptr)); }, "%Y%m%d%H%M%S");
          verdict += clock_text(
              [] {
                const char* text = TIME_quad2tzabe_c(nullptr);
@@ -514,7 +536,8 @@ TEST_F(ThreadsTest, EveryFunctionGivesTheSingleThreadedResult) {
   const std::vector<Call> calls = every_call();
   std::vector<std::vector<std::string>> expected(calls.size());
   for (size_t c = 0; c < calls.size(); ++c) {
-    for (size_t i = 0; i < calls[c].inputs; ++i) expected[c].push_back(calls[c].run(i));
+    for (size_t i = 0; i < calls[c].inputs; ++i)
+      expected[c].push_back(calls[c].run(i));
   }
   // The clock checks must pass single-threaded too, or the comparison proves nothing.
   for (size_t c = 0; c < calls.size(); ++c) {
@@ -534,15 +557,17 @@ TEST_F(ThreadsTest, EveryFunctionGivesTheSingleThreadedResult) {
       // Every thread makes at least one full pass, each starting at another call.
       for (int pass = 0; pass == 0 || std::chrono::steady_clock::now() < deadline; ++pass) {
         for (size_t k = 0; k < calls.size(); ++k) {
-          const size_t c = (k + static_cast<size_t>(t) * 7 + static_cast<size_t>(pass)) % calls.size();
+          const size_t c =
+              (k + static_cast<size_t>(t) * 7 + static_cast<size_t>(pass)) % calls.size();
           for (size_t i = 0; i < calls[c].inputs; ++i) {
             const std::string result = calls[c].run(i);
             ++done;
             if (result == expected[c][i]) continue;
             if (mismatches++ == 0) {
               std::lock_guard<std::mutex> lock(first_mismatch_lock);
-              first_mismatch = std::string(calls[c].name) + " input " + std::to_string(i) + ": got \"" +
-                               result + "\", single-threaded \"" + expected[c][i] + "\"";
+              first_mismatch = std::string(calls[c].name) + " input " + std::to_string(i) +
+                               ": got \"" + result + "\", single-threaded \"" + expected[c][i] +
+                               "\"";
             }
           }
         }
@@ -550,7 +575,8 @@ TEST_F(ThreadsTest, EveryFunctionGivesTheSingleThreadedResult) {
       total_calls += done;
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads)
+    thread.join();
   EXPECT_EQ(mismatches.load(), 0) << first_mismatch;
   EXPECT_GT(total_calls.load(), static_cast<long long>(kThreads * calls.size()));
 }
@@ -578,7 +604,8 @@ TEST_F(ThreadsTest, ResultBuffersArePerThread) {
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads)
+    thread.join();
   const struct {
     const char* name;
     const char* (Buffers::*buffer)[2];
