@@ -722,9 +722,30 @@ void set_vector_date(int day_of_year, short* tvec) {
   tvec[kVecDay] = static_cast<short>(day_of_year - kDaysBeforeMonth[leap][month - 1]);
 }
 
+// A time string with digits in all five fields and no NUL between them: every scan of
+// read_time_string_vector then takes exactly its field's digits. False, with `tvec`
+// untouched, otherwise.
+bool read_time_string_vector_digits(const char* text, short* tvec) {
+  using timepkg::read_digits;
+  int year, day_of_year, hour, minute, second;
+  if (!(read_digits(text, 4, &year) && text[4] != '\0' && read_digits(text + 5, 3, &day_of_year) &&
+        text[8] != '\0' && read_digits(text + 9, 2, &hour) && text[11] != '\0' &&
+        read_digits(text + 12, 2, &minute) && text[14] != '\0' &&
+        read_digits(text + 15, 2, &second))) {
+    return false;
+  }
+  tvec[kVecYear] = static_cast<short>(year);
+  set_vector_date(day_of_year, tvec);
+  tvec[kVecHour] = static_cast<short>(hour);
+  tvec[kVecMinute] = static_cast<short>(minute);
+  tvec[kVecSecond] = static_cast<short>(second);
+  return true;
+}
+
 // Fields of a local time string at their fixed positions, each read only when the text
 // reaches the two characters before it (the end of the text is the only test).
 void read_time_string_vector(const char* text, short* tvec) {
+  if (read_time_string_vector_digits(text, tvec)) return;
   const std::size_t reach = strnlen(text, 16);
   (void)std::sscanf(text, "%4hd", &tvec[kVecYear]);
   if (reach < 6) return;
@@ -740,10 +761,53 @@ void read_time_string_vector(const char* text, short* tvec) {
 }
 
 void read_stamp_vector(const char* stamp, short* tvec) {
-  (void)std::sscanf(stamp, "%4hd%2hd%2hd%2hd%2hd%2hd", &tvec[kVecYear], &tvec[kVecMonth], &tvec[kVecDay],
-              &tvec[kVecHour], &tvec[kVecMinute], &tvec[kVecSecond]);
+  stamps::StampFields digits;
+  if (stamps::read_stamp_digits(stamp, &digits)) {
+    tvec[kVecYear] = static_cast<short>(digits.year);
+    tvec[kVecMonth] = static_cast<short>(digits.month);
+    tvec[kVecDay] = static_cast<short>(digits.day);
+    tvec[kVecHour] = static_cast<short>(digits.hour);
+    tvec[kVecMinute] = static_cast<short>(digits.minute);
+    tvec[kVecSecond] = static_cast<short>(digits.second);
+  } else {
+    (void)std::sscanf(stamp, "%4hd%2hd%2hd%2hd%2hd%2hd", &tvec[kVecYear], &tvec[kVecMonth],
+                      &tvec[kVecDay], &tvec[kVecHour], &tvec[kVecMinute], &tvec[kVecSecond]);
+  }
   if (tvec[kVecMonth] == 0) tvec[kVecMonth] = 1;
   if (tvec[kVecDay] == 0) tvec[kVecDay] = 1;
+}
+
+// True when the stamp "%4d%02d%02d%02d%02d%02d" of the vector is exactly 14 characters
+// that the stamp reader takes back field by field: a year of four digits or of a sign and
+// three digits, the other fields two digits or a sign and one digit.
+bool vector_fits_stamp(const short* tvec) {
+  const int year = tvec[kVecYear];
+  if (!((year >= 1000 && year <= 9999) || (year >= -999 && year <= -100))) return false;
+  for (int element = kVecMonth; element <= kVecSecond; ++element) {
+    if (tvec[element] < -9 || tvec[element] > 99) return false;
+  }
+  return true;
+}
+
+// The local instant of elements 0-5 of the vector, as its TPIPE stamp (rendered in full,
+// then cut after the fourteenth character as a 15-byte stamp buffer would cut it) reads.
+std::time_t time_of_vector(const short* tvec) {
+  if (vector_fits_stamp(tvec)) {
+    stamps::StampFields fields;
+    fields.year = tvec[kVecYear];
+    fields.month = tvec[kVecMonth];
+    fields.day = tvec[kVecDay];
+    fields.hour = tvec[kVecHour];
+    fields.minute = tvec[kVecMinute];
+    fields.second = tvec[kVecSecond];
+    return stamps::stamp_fields_to_time(fields);
+  }
+  char tpipe[40];
+  (void)std::snprintf(tpipe, sizeof tpipe, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear],
+                      tvec[kVecMonth], tvec[kVecDay], tvec[kVecHour], tvec[kVecMinute],
+                      tvec[kVecSecond]);
+  tpipe[14] = '\0';
+  return TPIPE_to_time_t(tpipe);
 }
 
 // Day count of a delta time: the text before its first colon, read as atoi reads it,
@@ -807,13 +871,7 @@ int TIME_unixquad(int* tquad) {
 }
 
 int TIME_unix_tvec2quad(short* tvec, int* quad) {
-  // Rendered in full, then cut after the fourteenth character as a 15-byte stamp buffer
-  // would cut it.
-  char tpipe[40];
-  (void)std::snprintf(tpipe, sizeof tpipe, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear], tvec[kVecMonth],
-                tvec[kVecDay], tvec[kVecHour], tvec[kVecMinute], tvec[kVecSecond]);
-  tpipe[14] = '\0';
-  const std::time_t utime = TPIPE_to_time_t(tpipe);
+  const std::time_t utime = time_of_vector(tvec);
   std::int64_t ticks;
   if (!quad_from_unix(utime, 0, &ticks)) ticks = utime < 0 ? INT64_MIN : INT64_MAX;
   store_quadword(quad, ticks);
