@@ -3,6 +3,7 @@
 // and adversarial inputs, in UTC and in a zone with daylight-saving changes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -191,6 +192,53 @@ TEST(UtilsFastPath, TimeStringAndStampToQuadwordMatchTheScans) {
         ASSERT_EQ(load_quad(quad), reader.literal(text)) << '"' << text << '"';
       });
     }
+  }
+}
+
+// The compact string of Julian seconds, as the formatter's text rounds and rewrites.
+int literal_jul_2_compact(double jsecs, char* timestr) {
+  time_str_type text;
+  time_jul_2_str(&jsecs, text);
+  if (text[0] == '*') {
+    timestr[0] = '\0';
+    return 0;
+  }
+  TIME_str_2_YYYYDDDHHMMSS(text, timestr);
+  return 1;
+}
+
+TEST(UtilsFastPath, JulianSecondsToCompactStringMatchesTheFormattersText) {
+  constexpr double kJul1980 = 211182292800.0;
+  std::mt19937_64 rng(3);
+  std::vector<double> values = {0.0,       -0.0,     1e300,   -1e300,   NAN,
+                                INFINITY,  -INFINITY, kJul1980, 148699540800.0 - 0.0005,
+                                148699540800.0, 464269075200.0 - 0.0005, 464269075200.0};
+  for (int i = 0; i < 300000; ++i) {
+    const double day_start = std::floor(std::ldexp(static_cast<double>(rng() >> 11), -53) *
+                                        3700000.0 + 1700000.0) * 86400.0 - 43200.0;
+    switch (i % 4) {
+      case 0:  // anywhere in the day
+        values.push_back(day_start + std::ldexp(static_cast<double>(rng() >> 11), -53) * 86400.0);
+        break;
+      case 1:  // on and around half-second and millisecond boundaries
+        values.push_back(day_start + static_cast<double>(rng() % 172800) * 0.5 +
+                         static_cast<double>(static_cast<int>(rng() % 5) - 2) * 0.0005);
+        break;
+      case 2:  // the end of a day or year
+        values.push_back(day_start - static_cast<double>(rng() % 1000) * 0.0001);
+        break;
+      default:  // raw bit patterns
+        std::uint64_t bits = rng();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+    }
+  }
+  for (double jsecs : values) {
+    char fast[16] = "unwritten", literal[16] = "unwritten";
+    const int fast_status = TIME_jul_2_YYYYDDDHHMMSS(jsecs, fast);
+    ASSERT_EQ(fast_status, literal_jul_2_compact(jsecs, literal)) << jsecs;
+    ASSERT_STREQ(fast, literal) << std::hexfloat << jsecs;
   }
 }
 

@@ -66,6 +66,15 @@ inline void write_digits(char* p, int width, unsigned value) {
   }
 }
 
+// The fields of the time string "YYYY.DDD:HH:MM:SS.sss" that time_jul_2_str writes for
+// `jul_secs`: year 0-9999, day of the year 1-367, hour 0-23, minute and second 0-59,
+// thousandths 0-999. False, with `out` untouched, when it writes the unprintable text of
+// stars instead.
+struct TimeStringDigits {
+  int year, day_of_year, hour, minute, second, millis;
+};
+bool julian_seconds_to_fields(double jul_secs, TimeStringDigits* out);
+
 // strtod with '.' as the decimal point, whatever the program's locale.
 double strtod_c(const char* text, char** end);
 
@@ -103,8 +112,11 @@ inline bool local_time(std::time_t t, std::tm* out) {
 // (daylight-saving time still in force) and a skipped one is read with the standard offset
 // (02:30 on the night of a one-hour spring-forward change is 03:30). Fields beyond their
 // ranges carry as mktime carries them. -1 when mktime cannot represent the time.
+// mktime calls tzset itself, so the probes below see the zone it used. No cheaper test
+// for "no change near" is exact: a zone without daylight-saving rules (daylight == 0
+// after tzset) may still have changed its standard offset (Asia/Kathmandu in 1986), and
+// mktime then resolves the skipped times by its history.
 inline std::time_t local_mktime(const std::tm& fields) {
-  tzset();
   std::tm resolved = fields;
   resolved.tm_isdst = -1;
   const std::time_t t = mktime(&resolved);

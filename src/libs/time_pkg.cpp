@@ -399,12 +399,9 @@ bool time_of_day_exactly(double f, TimeOfDay* out) {
 // year T, rday = T + f + half a millisecond (T + f is exact), then the time of day
 // truncated from the fraction of rday. The integer steps give the same values (see their
 // comments); the double steps that decide the text are the library's own.
-void format_julian_seconds(double jul_secs, char* str) {
+bool julian_seconds_fields(double jul_secs, timepkg::TimeStringDigits* out) {
   const double jd = jul_secs / 86400.0 + 0.5;
-  if (!(jd >= kFirstPrintableDay && jd < kEndPrintableDay)) {  // NaN included
-    std::memcpy(str, kUnprintable, sizeof kUnprintable);
-    return;
-  }
+  if (!(jd >= kFirstPrintableDay && jd < kEndPrintableDay)) return false;  // NaN included
   const int day_number = static_cast<int>(jd);
   const double f = jd - day_number;
   const YearAndDay date =
@@ -416,7 +413,17 @@ void format_julian_seconds(double jul_secs, char* str) {
     day = static_cast<int>(rday);  // [1, 367]
     t = time_of_day_in_doubles(rday - day);
   }
-  write_time_string(str, date.year, day, t.hour, t.minute, t.second, t.millis);
+  *out = {date.year, day, t.hour, t.minute, t.second, t.millis};
+  return true;
+}
+
+void format_julian_seconds(double jul_secs, char* str) {
+  timepkg::TimeStringDigits f;
+  if (!julian_seconds_fields(jul_secs, &f)) {
+    std::memcpy(str, kUnprintable, sizeof kUnprintable);
+    return;
+  }
+  write_time_string(str, f.year, f.day_of_year, f.hour, f.minute, f.second, f.millis);
 }
 
 // Seconds since 1980 of Julian seconds, and back.
@@ -457,6 +464,10 @@ int current_julian_seconds(double* jul_secs) {
 }
 
 }  // namespace
+
+bool timepkg::julian_seconds_to_fields(double jul_secs, TimeStringDigits* out) {
+  return julian_seconds_fields(jul_secs, out);
+}
 
 int time_str_2_jul(char* str, double* jul_secs) { return parse_time_string(str, jul_secs); }
 

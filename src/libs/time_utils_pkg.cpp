@@ -153,9 +153,6 @@ void write_compact_string(const CompactFields& f, char* timestr) {
   timestr[13] = '\0';
 }
 
-// The formatter's text for an instant it has no digits for.
-bool is_unprintable(const char* time_string) { return time_string[0] == '*'; }
-
 // ---- month/day dates ------------------------------------------------------------------
 
 struct MonthDay {
@@ -207,13 +204,17 @@ void TIME_mjd_2_pemo(double mjd, char* timestring) {
   timestring[17] = '\0';
 }
 
+// The formatter's fields, as its text (every field in its width) reads back.
 int TIME_jul_2_YYYYDDDHHMMSS(double jsecs, char* timestr) {
-  time_str_type svalue;
-  if (time_jul_2_str(&jsecs, svalue) == 1 || is_unprintable(svalue)) {
+  timepkg::TimeStringDigits shown;
+  if (!timepkg::julian_seconds_to_fields(jsecs, &shown)) {
     timestr[0] = '\0';
     return 0;
   }
-  TIME_str_2_YYYYDDDHHMMSS(svalue, timestr);
+  CompactFields fields = {shown.year, shown.day_of_year, shown.hour, shown.minute,
+                          shown.second + (shown.millis >= 500 ? 1 : 0)};
+  carry_compact_fields(&fields);
+  write_compact_string(fields, timestr);
   return 1;
 }
 
