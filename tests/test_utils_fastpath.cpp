@@ -3,6 +3,7 @@
 // and adversarial inputs, in UTC and in a zone with daylight-saving changes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -239,6 +240,90 @@ TEST(UtilsFastPath, JulianSecondsToCompactStringMatchesTheFormattersText) {
     const int fast_status = TIME_jul_2_YYYYDDDHHMMSS(jsecs, fast);
     ASSERT_EQ(fast_status, literal_jul_2_compact(jsecs, literal)) << jsecs;
     ASSERT_STREQ(fast, literal) << std::hexfloat << jsecs;
+  }
+}
+
+TEST(UtilsFastPath, QuadwordToTimeStringAndStampMatchPrintf) {
+  std::mt19937_64 rng(4);
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    for (int i = 0; i < 100000; ++i) {
+      // Raw 64-bit values reach the years -27369 to 31086; the others lie near 1000-9999
+      // and their edges.
+      std::int64_t ticks = static_cast<std::int64_t>(rng());
+      if (i % 2 == 0) {
+        const auto seconds = static_cast<std::int64_t>(rng() % 350000000000ULL) - 33000000000LL;
+        ticks = seconds * 10000000 + kQuadOffset + static_cast<std::int64_t>(rng() % 3) - 1;
+      }
+      int quad[2];
+      std::memcpy(quad, &ticks, sizeof ticks);
+      short tvec[7];
+      ASSERT_EQ(TIME_unix_quad2tvec(tvec, quad), 0);
+      char zabe[48], stamp[48];
+      const int day_of_year = imonth[leap_of(tvec[0])][tvec[1] - 1] + tvec[2];
+      std::snprintf(zabe, sizeof zabe, "%04d.%03d:%02d:%02d:%02d.%03d", tvec[0], day_of_year,
+                    tvec[3], tvec[4], tvec[5], tvec[6]);
+      std::snprintf(stamp, sizeof stamp, "%4d%02d%02d%02d%02d%02d", tvec[0], tvec[1], tvec[2],
+                    tvec[3], tvec[4], tvec[5]);
+      ASSERT_STREQ(TIME_quad2tzabe_c(quad), zabe) << ticks;
+      ASSERT_STREQ(TIME_quad2tpipe_c(quad), stamp) << ticks;
+    }
+  }
+}
+
+TEST(UtilsFastPath, FitsDateMatchesPrintf) {
+  std::mt19937_64 rng(5);
+  static constexpr int kEdges[] = {INT_MIN, -10000, -1000, -999, -2, 0, 1, 9, 10, 12, 31,
+                                   99,      100,    999,   1000, 9999, 10000, INT_MAX};
+  auto value = [&](int span) {
+    return rng() % 2 == 0 ? kEdges[rng() % std::size(kEdges)]
+                          : static_cast<int>(rng() % static_cast<unsigned>(span)) - 5;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const int year = value(12000), month = value(110), day = value(110);
+    if (year == -1) continue;  // today, below
+    char fast[40], literal[40];
+    TIME_fits_date(fast, year, month, day);
+    std::snprintf(literal, sizeof literal, "%4.4d-%2.2d-%2.2d", year, month, day);
+    ASSERT_STREQ(fast, literal) << year << ' ' << month << ' ' << day;
+  }
+}
+
+// The clock texts against strftime of the same second (retried if the clock ticks over).
+TEST(UtilsFastPath, ClockTextsMatchStrftime) {
+  struct ClockText {
+    const char* name;
+    void (*write)(char*);
+    const char* format;
+    std::size_t limit;
+  };
+  const ClockText texts[] = {{"TIME_get_YYYYDDDHHMMSS_c", TIME_get_YYYYDDDHHMMSS_c, "%Y%j%H%M%S", 14},
+                             {"TIME_now_DBform", TIME_now_DBform, "%m/%d/%Y %H:%M:%S", 20}};
+  for (const char* zone : kZones) {
+    ScopedTZ tz(zone);
+    for (const ClockText& text : texts) {
+      SCOPED_TRACE(std::string(zone) + " " + text.name);
+      char fast[32], literal[32];
+      std::time_t before, after;
+      do {
+        before = std::time(nullptr);
+        text.write(fast);
+        after = std::time(nullptr);
+      } while (before != after);
+      std::tm local;
+      localtime_r(&before, &local);
+      ASSERT_NE(std::strftime(literal, text.limit, text.format, &local), 0u);
+      char today[48];
+      std::snprintf(today, sizeof today, "%4.4d-%2.2d-%2.2d", local.tm_year + 1900,
+                    local.tm_mon + 1, local.tm_mday);
+      EXPECT_STREQ(fast, literal);
+      char fits[40];
+      TIME_fits_date(fits, -1, 0, 0);
+      if (std::time(nullptr) == before) {
+        EXPECT_STREQ(fits, today);
+      }
+    }
   }
 }
 

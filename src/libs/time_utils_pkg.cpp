@@ -153,6 +153,12 @@ void write_compact_string(const CompactFields& f, char* timestr) {
   timestr[13] = '\0';
 }
 
+// A local time of localtime_r whose year strftime's %Y writes in four digits; its other
+// fields are then in their ranges and %j, %m, %d, %H, %M and %S write two or three.
+bool has_four_digit_year(const std::tm& local) {
+  return local.tm_year >= 1000 - 1900 && local.tm_year <= 9999 - 1900;
+}
+
 // ---- month/day dates ------------------------------------------------------------------
 
 struct MonthDay {
@@ -254,8 +260,19 @@ void TIME_YYYYDDDHHMMSS_2_str(char* zabetime, char* timestr) {
 
 void TIME_get_YYYYDDDHHMMSS_c(char* timestamp) {
   std::tm now_local;
-  if (!timepkg::local_time(std::time(nullptr), &now_local) ||
-      std::strftime(timestamp, 14, "%Y%j%H%M%S", &now_local) == 0) {
+  if (!timepkg::local_time(std::time(nullptr), &now_local)) {
+    timestamp[0] = '\0';
+    return;
+  }
+  if (has_four_digit_year(now_local)) {
+    using timepkg::write_digits;
+    write_digits(timestamp, 4, static_cast<unsigned>(now_local.tm_year + 1900));
+    write_digits(timestamp + 4, 3, static_cast<unsigned>(now_local.tm_yday + 1));
+    write_digits(timestamp + 7, 2, static_cast<unsigned>(now_local.tm_hour));
+    write_digits(timestamp + 9, 2, static_cast<unsigned>(now_local.tm_min));
+    write_digits(timestamp + 11, 2, static_cast<unsigned>(now_local.tm_sec));
+    timestamp[13] = '\0';
+  } else if (std::strftime(timestamp, 14, "%Y%j%H%M%S", &now_local) == 0) {
     timestamp[0] = '\0';
   }
 }
@@ -600,8 +617,25 @@ time_t TIME_tdelta_to_BB_int(char* delta_time) {
 
 void TIME_now_DBform(char* timestamp) {
   std::tm local;
-  if (!timepkg::local_time(std::time(nullptr), &local) ||
-      std::strftime(timestamp, 20, "%m/%d/%Y %H:%M:%S", &local) == 0) {
+  if (!timepkg::local_time(std::time(nullptr), &local)) {
+    timestamp[0] = '\0';
+    return;
+  }
+  if (has_four_digit_year(local)) {
+    using timepkg::write_digits;
+    write_digits(timestamp, 2, static_cast<unsigned>(local.tm_mon + 1));
+    timestamp[2] = '/';
+    write_digits(timestamp + 3, 2, static_cast<unsigned>(local.tm_mday));
+    timestamp[5] = '/';
+    write_digits(timestamp + 6, 4, static_cast<unsigned>(local.tm_year + 1900));
+    timestamp[10] = ' ';
+    write_digits(timestamp + 11, 2, static_cast<unsigned>(local.tm_hour));
+    timestamp[13] = ':';
+    write_digits(timestamp + 14, 2, static_cast<unsigned>(local.tm_min));
+    timestamp[16] = ':';
+    write_digits(timestamp + 17, 2, static_cast<unsigned>(local.tm_sec));
+    timestamp[19] = '\0';
+  } else if (std::strftime(timestamp, 20, "%m/%d/%Y %H:%M:%S", &local) == 0) {
     timestamp[0] = '\0';
   }
 }
@@ -621,7 +655,14 @@ void TIME_fits_date(char* s, int year, int month, int day) {
     month = local_clock.tm_mon + 1;
     day = local_clock.tm_mday;
   }
-  if (new_form) {
+  if (new_form && within(year, 0, 9999) && within(month, 0, 99) && within(day, 0, 99)) {
+    timepkg::write_digits(s, 4, static_cast<unsigned>(year));
+    s[4] = '-';
+    timepkg::write_digits(s + 5, 2, static_cast<unsigned>(month));
+    s[7] = '-';
+    timepkg::write_digits(s + 8, 2, static_cast<unsigned>(day));
+    s[10] = '\0';
+  } else if (new_form) {
     (void)std::sprintf(s, "%4.4d-%2.2d-%2.2d", year, month, day);
   } else {
     (void)std::sprintf(s, "%2.2d/%2.2d/%2.2d", day, month, year % 100);
@@ -914,6 +955,20 @@ char* TIME_quad2tzabe_c(int* tquad) {
   if (TIME_unix_quad2tvec(tvec, tquad) != 0) return nullptr;
   const int leap = timepkg::leap_flag(tvec[kVecYear]);
   const int day_of_year = kDaysBeforeMonth[leap][tvec[kVecMonth] - 1] + tvec[kVecDay];
+  if (within(tvec[kVecYear], 0, 9999)) {  // the other fields are then in their ranges
+    using timepkg::write_digits;
+    write_digits(tstr, 4, static_cast<unsigned>(tvec[kVecYear]));
+    tstr[4] = '.';
+    write_digits(tstr + 5, 3, static_cast<unsigned>(day_of_year));
+    tstr[8] = ':';
+    write_digits(tstr + 9, 2, static_cast<unsigned>(tvec[kVecHour]));
+    tstr[11] = ':';
+    write_digits(tstr + 12, 2, static_cast<unsigned>(tvec[kVecMinute]));
+    tstr[14] = ':';
+    write_digits(tstr + 15, 2, static_cast<unsigned>(tvec[kVecSecond]));
+    std::memcpy(tstr + 17, ".000", 5);  // element 6 is always 0
+    return tstr;
+  }
   const int length =
       std::snprintf(tstr, sizeof tstr, "%04d.%03d:%02d:%02d:%02d.%03d", tvec[kVecYear], day_of_year,
                     tvec[kVecHour], tvec[kVecMinute], tvec[kVecSecond], tvec[kVecFraction]);
@@ -925,6 +980,15 @@ char* TIME_quad2tpipe_c(int* tquad) {
   short tvec[kVecSize];
   if (TIME_unix_quad2tvec(tvec, tquad) != 0) {
     buf[0] = '\0';
+    return buf;
+  }
+  if (within(tvec[kVecYear], 1000, 9999)) {  // the other fields are then in their ranges
+    using timepkg::write_digits;
+    write_digits(buf, 4, static_cast<unsigned>(tvec[kVecYear]));
+    for (int element = kVecMonth; element <= kVecSecond; ++element) {
+      write_digits(buf + 4 + 2 * (element - kVecMonth), 2, static_cast<unsigned>(tvec[element]));
+    }
+    buf[14] = '\0';
     return buf;
   }
   (void)std::snprintf(buf, sizeof buf, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear], tvec[kVecMonth],
