@@ -327,4 +327,78 @@ TEST(UtilsFastPath, ClockTextsMatchStrftime) {
   }
 }
 
+struct LiteralMonthDay {
+  int month, day;
+};
+LiteralMonthDay literal_month_day(int year, int day_of_year) {
+  const int leap = leap_of(year);
+  int month = 1;
+  while (month < 12 && imonth[leap][month] < day_of_year) ++month;
+  return {month, day_of_year - imonth[leap][month - 1]};
+}
+
+std::string literal_str_2_mmdd(const char* text) {
+  int year = 0, day_of_year = 0;
+  std::sscanf(text, "%d.%d", &year, &day_of_year);
+  const LiteralMonthDay md = literal_month_day(year, day_of_year);
+  char wide[48];
+  std::snprintf(wide, sizeof wide, "%4.4d%2.2d%2.2d", year, md.month, md.day);
+  return std::string(wide, 8);
+}
+
+// The midnight of the rolled-over date (timegm's rolling) written as a time string and
+// parsed; *jsecs stays as it was when the parser rejects it.
+int literal_mmdd_2_jul(const char* text, double* jsecs) {
+  int year = 0, month = 0, day = 0;
+  std::sscanf(text, "%4d%2d%2d", &year, &month, &day);
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  const std::time_t t = timegm(&fields);
+  std::tm utc;
+  gmtime_r(&t, &utc);
+  char newdate[64];
+  std::snprintf(newdate, sizeof newdate, "%4.4d.%3.3d:00:00:00.000", utc.tm_year + 1900,
+                utc.tm_yday + 1);
+  time_str_2_jul(newdate, jsecs);
+  return utc.tm_wday;
+}
+
+TEST(UtilsFastPath, MonthDayConversionsMatchTheScansAndPrintf) {
+  std::mt19937_64 rng(6);
+  for (int i = 0; i < 100000; ++i) {
+    const int year = i % 3 == 0 ? static_cast<int>(rng()) : static_cast<int>(rng() % 11000) - 500;
+    const int day = i % 5 == 0 ? static_cast<int>(rng()) : static_cast<int>(rng() % 500) - 50;
+    const LiteralMonthDay md = literal_month_day(year, day);
+    char literal[48];
+    std::snprintf(literal, sizeof literal, "%04d/%02d/%02d", year, md.month, md.day);
+    ASSERT_STREQ(TIME_day2month(year, day), literal) << year << ' ' << day;
+  }
+  std::vector<std::string> dates;
+  for (int i = 0; i < 400; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(rng() % 10000),
+                  static_cast<int>(rng() % 14), static_cast<int>(rng() % 33));
+    dates.emplace_back(text);
+  }
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    for_each_variant(dates, [](const char* text) {
+      std::string copy = text;
+      double fast = -1.0, literal = -1.0;
+      const int weekday = TIME_mmdd_2_jul(&copy[0], &fast);
+      ASSERT_EQ(weekday, literal_mmdd_2_jul(text, &literal)) << '"' << text << '"';
+      ASSERT_EQ(fast, literal) << '"' << text << '"';
+    });
+  }
+  for_each_variant(valid_texts(rng, 400, false), [](const char* text) {
+    std::string copy = text;
+    char date[16] = "unwritten";
+    TIME_str_2_mmdd(&copy[0], date);
+    ASSERT_EQ(std::string(date), literal_str_2_mmdd(text)) << '"' << text << '"';
+  });
+}
+
 }  // namespace

@@ -161,6 +161,19 @@ bool has_four_digit_year(const std::tm& local) {
 
 // ---- month/day dates ------------------------------------------------------------------
 
+// "DDDD.DDD" and a character that is not a digit: sscanf "%d.%d" then reads exactly the
+// two digit fields. False, with the outputs untouched, otherwise.
+bool read_year_and_day_digits(const char* text, int* year, int* day_of_year) {
+  int y, d;
+  if (!(timepkg::read_digits(text, 4, &y) && text[4] == '.' &&
+        timepkg::read_digits(text + 5, 3, &d) && !timepkg::is_digit(text[8]))) {
+    return false;
+  }
+  *year = y;
+  *day_of_year = d;
+  return true;
+}
+
 struct MonthDay {
   int month;  // 1..12
   int day;    // of that month; past the month's end in December, 0 or less in January
@@ -172,6 +185,22 @@ MonthDay month_and_day(int year, int day_of_year) {
   const int leap = timepkg::leap_flag(year);
   const int month = timepkg::month_of_day_of_year(leap, day_of_year);
   return {month, day_of_year - kDaysBeforeMonth[leap][month - 1]};
+}
+
+// "%04d/%02d/%02d" and "%4.4d%2.2d%2.2d" of a year 0-9999 and a day 0-99 (and its NUL).
+void write_slash_date(int year, const MonthDay& date, char* text) {
+  timepkg::write_digits(text, 4, static_cast<unsigned>(year));
+  text[4] = '/';
+  timepkg::write_digits(text + 5, 2, static_cast<unsigned>(date.month));
+  text[7] = '/';
+  timepkg::write_digits(text + 8, 2, static_cast<unsigned>(date.day));
+  text[10] = '\0';
+}
+void write_digits_date(int year, const MonthDay& date, char* text) {
+  timepkg::write_digits(text, 4, static_cast<unsigned>(year));
+  timepkg::write_digits(text + 4, 2, static_cast<unsigned>(date.month));
+  timepkg::write_digits(text + 6, 2, static_cast<unsigned>(date.day));
+  text[8] = '\0';
 }
 
 struct CalendarDay {
@@ -280,14 +309,24 @@ void TIME_get_YYYYDDDHHMMSS_c(char* timestamp) {
 char* TIME_day2month(int year, int day) {
   static thread_local char tstr[30];
   const MonthDay date = month_and_day(year, day);
+  if (within(year, 0, 9999) && within(date.day, 0, 99)) {
+    write_slash_date(year, date, tstr);
+    return tstr;
+  }
   (void)std::snprintf(tstr, sizeof tstr, "%04d/%02d/%02d", year, date.month, date.day);
   return tstr;
 }
 
 void TIME_str_2_mmdd(char* zabe_time, char* date) {
   int year = 0, day_of_year = 0;
-  (void)std::sscanf(zabe_time, "%d.%d", &year, &day_of_year);
+  if (!read_year_and_day_digits(zabe_time, &year, &day_of_year)) {
+    (void)std::sscanf(zabe_time, "%d.%d", &year, &day_of_year);
+  }
   const MonthDay month_day = month_and_day(year, day_of_year);
+  if (within(year, 0, 9999) && within(month_day.day, 0, 99)) {
+    write_digits_date(year, month_day, date);
+    return;
+  }
   char wide[32];  // three int fields at most
   (void)std::snprintf(wide, sizeof wide, "%4.4d%2.2d%2.2d", year, month_day.month, month_day.day);
   std::memcpy(date, wide, 8);  // the text is at least 8 characters
@@ -296,11 +335,23 @@ void TIME_str_2_mmdd(char* zabe_time, char* date) {
 
 int TIME_mmdd_2_jul(char* date, double* jsecs) {
   int year = 0, month = 0, day = 0;
-  (void)std::sscanf(date, "%4d%2d%2d", &year, &month, &day);
+  using timepkg::read_digits;
+  if (!(read_digits(date, 4, &year) && read_digits(date + 4, 2, &month) &&
+        read_digits(date + 6, 2, &day))) {
+    year = month = day = 0;
+    (void)std::sscanf(date, "%4d%2d%2d", &year, &month, &day);
+  }
   const CalendarDay midnight = normalized_calendar_day(year, month, day);
   char newdate[64];  // room for any two long long fields
-  (void)std::snprintf(newdate, sizeof newdate, "%4.4lld.%3.3lld:00:00:00.000", midnight.year,
-                      midnight.day_of_year);
+  if (within(midnight.year, 0, 9999)) {  // the day of the year is 1-366
+    timepkg::write_digits(newdate, 4, static_cast<unsigned>(midnight.year));
+    newdate[4] = '.';
+    timepkg::write_digits(newdate + 5, 3, static_cast<unsigned>(midnight.day_of_year));
+    std::memcpy(newdate + 8, ":00:00:00.000", 14);
+  } else {
+    (void)std::snprintf(newdate, sizeof newdate, "%4.4lld.%3.3lld:00:00:00.000", midnight.year,
+                        midnight.day_of_year);
+  }
   time_str_2_jul(newdate, jsecs);
   return midnight.weekday;
 }
