@@ -6,6 +6,7 @@
 // then hands it to the library.
 #include "notations.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -56,10 +57,7 @@ bool is_alnum(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A
 
 template <typename Predicate>
 bool all_of(std::string_view text, Predicate predicate) {
-  for (char c : text) {
-    if (!predicate(c)) return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(), predicate);
 }
 
 // 'd' in `pattern` stands for a decimal digit, every other character for itself.
@@ -180,7 +178,8 @@ const char* instant_of_jul(double jul_secs, long long resolution, Instant* out) 
     return kOutsideQuadSpan;
   }
   long long seconds = static_cast<long long>(whole);
-  const double units = (unix_seconds - whole) * static_cast<double>(kTicksPerSecond / resolution);
+  const long long units_per_second = kTicksPerSecond / resolution;  // resolution divides it
+  const double units = (unix_seconds - whole) * static_cast<double>(units_per_second);
   long long ticks = std::llround(units) * resolution;
   if (ticks >= kTicksPerSecond) {
     ticks -= kTicksPerSecond;
@@ -561,7 +560,7 @@ const char* date_time_string(const Instant& instant, char* full) {
 const char* instant_of_date(int year, int month, int day, Instant* out) {
   if (const char* reason = check_date(year, month, day)) return reason;
   char date[36];  // room for any three ints
-  std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
+  (void)std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
   double jul_secs = std::nan("");
   TIME_mmdd_2_jul(date, &jul_secs);
   if (std::isnan(jul_secs)) return "outside the span 1911-12-14 to 2048-01-19";
@@ -599,7 +598,7 @@ const char* read_slash_date(std::string_view text, Instant* out) {
 constexpr std::size_t kSlashDateSize = 30;
 
 void slash_date_of_time_string(const char* full, char* value, std::size_t size) {
-  std::snprintf(value, size, "%s",
+  (void)std::snprintf(value, size, "%s",
                 TIME_day2month(digits_value(full, 4), digits_value(full + 5, 3)));
 }
 
@@ -645,7 +644,7 @@ const char* write_week(const Instant& instant, char* value) {
   char first_date[kSlashDateSize], last_date[kSlashDateSize];
   slash_date_of_time_string(first, first_date, sizeof first_date);
   slash_date_of_time_string(last, last_date, sizeof last_date);
-  std::snprintf(value, kValueSize, "%s to %s", first_date, last_date);
+  (void)std::snprintf(value, kValueSize, "%s to %s", first_date, last_date);
   return nullptr;
 }
 
@@ -757,7 +756,7 @@ const char* read_vector(std::string_view text, Instant* out) {
 const char* write_vector(const Instant& instant, char* value) {
   short tvec[kVectorSize];
   if (const char* reason = local_vector(whole_second_quad(instant), tvec)) return reason;
-  std::snprintf(value, kValueSize, "%d,%d,%d,%d,%d,%d,%d", tvec[0], tvec[1], tvec[2], tvec[3],
+  (void)std::snprintf(value, kValueSize, "%d,%d,%d,%d,%d,%d,%d", tvec[0], tvec[1], tvec[2], tvec[3],
                 tvec[4], tvec[5], tvec[6]);
   return nullptr;
 }
@@ -806,7 +805,7 @@ const char* write_local_time_string(const Instant& instant, char* value) {
   }
   if (t.seconds > kLastQuadSecond) return kOutsideQuadSpan;
   if (const char* reason = local_time_string(quad_of(t.seconds, 0), value)) return reason;
-  std::snprintf(value + 18, kValueSize - 18, "%03lld", millis);
+  (void)std::snprintf(value + 18, kValueSize - 18, "%03lld", millis);
   return nullptr;
 }
 
@@ -1067,12 +1066,12 @@ void describe_local_zone(const Instant& instant, char* out, std::size_t size) {
   std::tm local;
   tzset();
   if (localtime_r(&seconds, &local) != nullptr) {
-    std::strftime(abbreviation, sizeof abbreviation, "%Z", &local);
+    (void)std::strftime(abbreviation, sizeof abbreviation, "%Z", &local);
   }
   if (abbreviation[0] == '\0' || std::strcmp(local_zone_name, abbreviation) == 0) {
-    std::snprintf(out, size, "%s", local_zone_name);
+    (void)std::snprintf(out, size, "%s", local_zone_name);
   } else {
-    std::snprintf(out, size, "%s %s", local_zone_name, abbreviation);
+    (void)std::snprintf(out, size, "%s %s", local_zone_name, abbreviation);
   }
 }
 

@@ -43,14 +43,14 @@ struct Options {
 };
 
 void print_usage_error(const char* format, const char* detail) {
-  std::fprintf(stderr, "timeconv: ");
-  std::fprintf(stderr, format, detail);
-  std::fprintf(stderr, "\nTry 'timeconv --help' for more information.\n");
+  (void)std::fprintf(stderr, "timeconv: ");
+  (void)std::fprintf(stderr, format, detail);
+  (void)std::fprintf(stderr, "\nTry 'timeconv --help' for more information.\n");
 }
 
 void report_unreadable(const char* where, std::string_view text, const char* reason) {
   const bool cut = text.size() > kShownInput;
-  std::fprintf(stderr, "timeconv: %s%s: '%.*s%s'\n", where, reason,
+  (void)std::fprintf(stderr, "timeconv: %s%s: '%.*s%s'\n", where, reason,
                static_cast<int>(cut ? kShownInput : text.size()), text.data(), cut ? "..." : "");
 }
 
@@ -110,7 +110,7 @@ int resolve_notation(const char* name, bool for_reading, const Notation** out) {
   }
   char names[1024];
   list_names(for_reading, names, sizeof names);
-  std::fprintf(stderr, "timeconv: %s '%s' for %s; expected one of: %s\n",
+  (void)std::fprintf(stderr, "timeconv: %s '%s' for %s; expected one of: %s\n",
                n == nullptr ? "unknown notation" : (for_reading ? "cannot read" : "cannot write"),
                name, for_reading ? "--from" : "--to", names);
   return kUsage;
@@ -260,13 +260,13 @@ void print_list() {
 
 void full_label(const Notation& n, const Instant& instant, char* out, std::size_t size) {
   if (n.zone == Zone::kNone) {
-    std::snprintf(out, size, "%s", n.label);
+    (void)std::snprintf(out, size, "%s", n.label);
   } else if (n.zone == Zone::kUtc) {
-    std::snprintf(out, size, "%s (UTC)", n.label);
+    (void)std::snprintf(out, size, "%s (UTC)", n.label);
   } else {
     char zone[96];
     describe_local_zone(instant, zone, sizeof zone);
-    std::snprintf(out, size, "%s (local, %s)", n.label, zone);
+    (void)std::snprintf(out, size, "%s (local, %s)", n.label, zone);
   }
 }
 
@@ -400,7 +400,7 @@ int convert_stream(const Options& options) {
     if (reason != nullptr) {
       writer.line(std::string_view());
       char where[48];
-      std::snprintf(where, sizeof where, "line %llu: ", number);
+      (void)std::snprintf(where, sizeof where, "line %llu: ", number);
       report_unreadable(where, line, reason);
       status = kUnreadable;
       continue;
@@ -408,11 +408,11 @@ int convert_stream(const Options& options) {
     writer.line(value);
   }
   if (!writer.flush()) {
-    std::fprintf(stderr, "timeconv: cannot write the output: %s\n", std::strerror(errno));
+    (void)std::fprintf(stderr, "timeconv: cannot write the output: %s\n", std::strerror(errno));
     return kUnreadable;
   }
   if (reader.failed()) {
-    std::fprintf(stderr, "timeconv: cannot read the input: %s\n", std::strerror(errno));
+    (void)std::fprintf(stderr, "timeconv: cannot read the input: %s\n", std::strerror(errno));
     return kUnreadable;
   }
   return status;
