@@ -122,7 +122,7 @@ inline std::time_t local_mktime(const std::tm& fields) {
   const std::time_t t = mktime(&resolved);
   // No offset change within three hours of the result: the local time exists exactly once
   // (no daylight-saving change moves the clock by more).
-  constexpr std::time_t kWindow = 3 * 3600;
+  constexpr std::time_t kWindow = std::time_t{3} * 3600;
   if (t != -1) {
     const std::time_t earlier = t - kWindow, later = t + kWindow;
     std::tm before, after;

@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -1037,7 +1038,8 @@ char* TIME_quad2tpipe_c(int* tquad) {
     using timepkg::write_digits;
     write_digits(buf, 4, static_cast<unsigned>(tvec[kVecYear]));
     for (int element = kVecMonth; element <= kVecSecond; ++element) {
-      write_digits(buf + 4 + 2 * (element - kVecMonth), 2, static_cast<unsigned>(tvec[element]));
+      write_digits(buf + 4 + std::ptrdiff_t{2} * (element - kVecMonth), 2,
+                   static_cast<unsigned>(tvec[element]));
     }
     buf[14] = '\0';
     return buf;
