@@ -142,6 +142,12 @@ TIMEPKG_API int TIME_jul_2_week(double julian, int day_of_week, double* first_da
 // once, but not while the program changes TZ or, for TIME_fits_date, the environment.
 // Apart from TIME_tdelta_to_BB_int's colon, no reader rejects text: fields without a
 // number count as 0 and out-of-range fields carry into the next larger unit.
+// Local times read as instants: a local time that an offset change (daylight-saving time
+// or a change of the zone's standard offset) repeats is the earlier of its two instants,
+// daylight-saving time still in force ("20241027023000" in Europe/Berlin is 00:30 UTC);
+// one that a change skips is read with the offset in force before the change
+// ("20240331023000" in Europe/Berlin is 01:30 UTC, shown as 03:30). The result never
+// depends on what the process converted before (mktime with tm_isdst = -1 would).
 // Renders `*t`, or the current time when `t` is NULL, as a TPIPE stamp in local time.
 // Returns the address of a thread_local 15-byte buffer: the same address on every call in
 // one thread, its text valid until the next call in that thread. When the instant cannot
@@ -157,9 +163,8 @@ TIMEPKG_API char* TPIPE_from_time_t(time_t* t);
 // field in which no number starts ends the reading, it and the later fields counting as 0.
 // Characters after the fourteenth are ignored. Fields out of range carry through mktime
 // ("20081231240000" is 2009-01-01 00:00:00, "2008" alone is 2007-11-30 00:00:00, as month
-// 0 and day 0 step back). A local time that a daylight-saving change skips or repeats is
-// resolved as mktime resolves it with tm_isdst = -1. Returns -1 when mktime cannot
-// represent the time (also the genuine value of 1969-12-31 23:59:59 UTC). Never writes
+// 0 and day 0 step back). Repeated and skipped local times resolve as described above.
+// Returns -1 when the time cannot be represented (also the genuine value of 1969-12-31 23:59:59 UTC). Never writes
 // `tpipe`; keeps no state.
 TIMEPKG_API time_t TPIPE_to_time_t(char* tpipe);
 
@@ -264,8 +269,8 @@ TIMEPKG_API int TIME_unixquad(int* tquad);
 // second -1 the minute before) as long as each fits its width: year 1000-9999, the
 // others -9 to 99. A narrower year is padded with spaces and a wider field pushes the
 // later ones along; the 14 characters are then read as they stand and name another
-// instant. A local time that a daylight-saving change skips or repeats is resolved as
-// mktime resolves it; a time mktime cannot represent gives the quadword of time_t -1
+// instant. Repeated and skipped local times resolve as described above; a time that
+// cannot be represented gives the quadword of time_t -1
 // (35066983490351730), as does 1969-12-31 23:59:59 UTC itself. Always returns 0.
 TIMEPKG_API int TIME_unix_tvec2quad(short* tvec, int* quad);
 
@@ -341,7 +346,8 @@ TIMEPKG_API int TIME_vms_delta_2_time_t(const char* delta_time, time_t* ta);
 // Reads the VMS absolute time `start_time` as local time and stores its time_t at `ta`.
 // A text with a '.' anywhere is read by strptime "%Y.%j:%T" (year up to 4 digits, day of
 // the year 1-366, then HH:MM:SS; anything after the seconds, such as the thousandths of a
-// time string, is ignored), with daylight-saving time taken from the zone rules; day 366
+// time string, is ignored), repeated and skipped local times resolving as described
+// above; day 366
 // of a common year is 1 January of the next year. A text without '.' is read by "%T" as
 // that time of day on today's local date, with today's current daylight-saving flag (so
 // on a day of a daylight-saving change a time on the other side of it is shifted by the

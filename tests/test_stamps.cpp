@@ -511,6 +511,51 @@ TEST(TpipeToTimeT, RoundTripsAcrossALeapYear) {
   }
 }
 
+// Local times that an offset change repeats are the earlier instant, skipped ones are read
+// with the offset before the change, whatever was converted before.
+TEST(TpipeToTimeT, RepeatedAndSkippedLocalTimes) {
+  const struct {
+    const char* zone;
+    const char* stamp;
+    time_t expected;
+  } cases[] = {
+      {"Europe/Berlin", "20241027023000", 1729989000},     // repeated: CEST, not CET
+      {"Europe/Berlin", "20240331023000", 1711848600},     // skipped: read as CET
+      {"America/New_York", "20241103013000", 1730611800},  // repeated: EDT
+      {"America/New_York", "20240310023000", 1710055800},  // skipped: read as EST
+      {"Australia/Lord_Howe", "20240407014500", 1712414700},  // half-hour change, repeated
+      {"Asia/Kathmandu", "19860101000500", 504902100},  // +05:30 to +05:45, no daylight rule
+  };
+  char summer[] = "20240701120000", winter[] = "20240101120000";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.stamp);
+    ScopedTZ zone(c.zone);
+    for (char* before : {summer, winter}) {
+      TPIPE_to_time_t(before);
+      std::string stamp = c.stamp;
+      EXPECT_EQ(TPIPE_to_time_t(stamp.data()), c.expected);
+    }
+  }
+}
+
+// Every quarter hour of a year in zones with whole-, half- and quarter-hour offsets and
+// changes: the stamp of an instant reads back to it, or, in a repeated hour, to the
+// earlier instant with the same local time.
+TEST(TpipeToTimeT, EveryQuarterHourReadsBack) {
+  const char* const zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+                               "Asia/Kathmandu", "Asia/Kolkata", "America/St_Johns"};
+  for (const char* name : zones) {
+    SCOPED_TRACE(name);
+    ScopedTZ zone(name);
+    for (time_t t = 1704067200; t < 1735689600; t += 900) {  // 2024
+      const std::string stamp = stamp_of(t);
+      const time_t back = TPIPE_to_time_t(const_cast<char*>(stamp.c_str()));
+      ASSERT_EQ(stamp_of(back), stamp);
+      ASSERT_TRUE(back == t || (back < t && t - back <= 3600)) << stamp << " " << t << " " << back;
+    }
+  }
+}
+
 // ---- TIME_tpipe_to_bb ------------------------------------------------------------------
 
 TEST(TpipeToBb, WritesBlackboardTimes) {

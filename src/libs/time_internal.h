@@ -105,42 +105,65 @@ inline bool local_time(std::time_t t, std::tm* out) {
   return localtime_r(&t, out) != nullptr;
 }
 
+// Floor division (rounding toward negative infinity), for a positive divisor.
+constexpr long long floor_div(long long value, long long divisor) {
+  return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
+// Seconds of the broken-down time `f` read as UTC, in 64 bits, fields beyond their ranges
+// carried as mktime carries them (month 13 is January of the next year, day 0 the last day
+// of the month before, second 60 the next minute's 00).
+constexpr long long utc_seconds_of(const std::tm& f) {
+  const long long year_carry = floor_div(f.tm_mon, 12);
+  const auto month = static_cast<unsigned>(f.tm_mon - year_carry * 12 + 1);  // [1, 12]
+  return days_from_civil(f.tm_year + 1900LL + year_carry, month, f.tm_mday) * 86400 +
+         f.tm_hour * 3600LL + f.tm_min * 60LL + f.tm_sec;
+}
+
 // The instant of the local time `fields` (its tm_isdst is not used), the same whatever the
-// process converted before. glibc's mktime with tm_isdst = -1 resolves a local time that a
-// daylight-saving change repeats or skips from the offset of its previous conversion, so
-// the same text could give two instants; here a repeated local time is the earlier instant
-// (daylight-saving time still in force) and a skipped one is read with the standard offset
+// process converted before: a local time that exists once is that instant; one that an
+// offset change repeats is the earlier of its two instants (daylight-saving time still in
+// force); one that a change skips is read with the offset in force before the change
 // (02:30 on the night of a one-hour spring-forward change is 03:30). Fields beyond their
-// ranges carry as mktime carries them. -1 when mktime cannot represent the time.
-// mktime calls tzset itself, so the probes below see the zone it used. No cheaper test
-// for "no change near" is exact: a zone without daylight-saving rules (daylight == 0
-// after tzset) may still have changed its standard offset (Asia/Kathmandu in 1986), and
-// mktime then resolves the skipped times by its history.
+// ranges carry as mktime carries them. -1 when the time cannot be represented.
+// glibc's mktime with tm_isdst = -1 resolves repeated and skipped times from the offset of
+// its previous conversion, so it is used only where the offsets do not describe the local
+// time (zones counting leap seconds).
 inline std::time_t local_mktime(const std::tm& fields) {
-  std::tm resolved = fields;
-  resolved.tm_isdst = -1;
-  const std::time_t t = mktime(&resolved);
-  // No offset change within three hours of the result: the local time exists exactly once
-  // (no daylight-saving change moves the clock by more).
-  constexpr std::time_t kWindow = std::time_t{3} * 3600;
-  if (t != -1) {
-    const std::time_t earlier = t - kWindow, later = t + kWindow;
-    std::tm before, after;
-    if (localtime_r(&earlier, &before) != nullptr && localtime_r(&later, &after) != nullptr &&
-        before.tm_gmtoff == resolved.tm_gmtoff && after.tm_gmtoff == resolved.tm_gmtoff) {
-      return t;
+  tzset();
+  const long long local = utc_seconds_of(fields);
+  // Every UTC offset, local mean times included, lies within 16 hours of UTC, so the
+  // offsets in force 17 hours either side bound every reading of `local`.
+  constexpr long long kReach = 17 * 3600LL;
+  constexpr long long kSafe = 1LL << 60;  // far inside the time_t range
+  std::tm probe;
+  auto offset_at = [&probe](long long t, long* offset) {
+    const std::time_t instant = t;
+    if (localtime_r(&instant, &probe) == nullptr) return false;
+    *offset = probe.tm_gmtoff;
+    return true;
+  };
+  auto reads_as_local = [&probe, local](long long t) {
+    const std::time_t instant = t;
+    return localtime_r(&instant, &probe) != nullptr && utc_seconds_of(probe) == local;
+  };
+  long before = 0, after = 0;
+  if (local > -kSafe && local < kSafe && offset_at(local - kReach, &before) &&
+      offset_at(local + kReach, &after)) {
+    const long long early = local - before, late = local - after;
+    const bool early_reads = reads_as_local(early);
+    if (before == after) {
+      if (early_reads) return static_cast<std::time_t>(early);
+    } else {
+      const bool late_reads = reads_as_local(late);
+      if (early_reads && late_reads) return static_cast<std::time_t>(early < late ? early : late);
+      if (early_reads || !late_reads) return static_cast<std::time_t>(early);
+      return static_cast<std::time_t>(late);
     }
   }
-  // Near a change: try both readings; a reading is genuine when mktime keeps its flag.
-  std::tm standard = fields, daylight = fields;
-  standard.tm_isdst = 0;
-  daylight.tm_isdst = 1;
-  const std::time_t standard_t = mktime(&standard);
-  const std::time_t daylight_t = mktime(&daylight);
-  const bool standard_exists = standard_t != -1 && standard.tm_isdst == 0;
-  const bool daylight_exists = daylight_t != -1 && daylight.tm_isdst == 1;
-  if (daylight_exists && (!standard_exists || daylight_t < standard_t)) return daylight_t;
-  return standard_t;
+  std::tm resolved = fields;
+  resolved.tm_isdst = -1;
+  return mktime(&resolved);
 }
 
 }  // namespace timepkg

@@ -25,10 +25,9 @@ int imonth[2][12] = {
 namespace timepkg {
 namespace calendar_detail {
 
-// Floor division and its remainder, for a positive divisor.
-constexpr long long floor_div(long long value, long long divisor) {
-  return value / divisor - (value % divisor < 0 ? 1 : 0);
-}
+using timepkg::floor_div;
+
+// The remainder of floor division, for a positive divisor: [0, divisor).
 constexpr long long floor_mod(long long value, long long divisor) {
   return value - floor_div(value, divisor) * divisor;
 }
