@@ -133,13 +133,18 @@ inline std::time_t local_mktime(const std::tm& fields) {
   tzset();
   const long long local = utc_seconds_of(fields);
   // Every UTC offset, local mean times included, lies within 16 hours of UTC, so the
-  // offsets in force 17 hours either side bound every reading of `local`.
+  // offsets in force 17 hours either side bound every reading of `local` (no zone changes
+  // its offset twice within that span).
   constexpr long long kReach = 17 * 3600LL;
   constexpr long long kSafe = 1LL << 60;  // far inside the time_t range
   std::tm probe;
+  // The offset in force at `t`, when the local fields there are exactly t + offset (zones
+  // counting leap seconds are not).
   auto offset_at = [&probe](long long t, long* offset) {
     const std::time_t instant = t;
-    if (localtime_r(&instant, &probe) == nullptr) return false;
+    if (localtime_r(&instant, &probe) == nullptr || utc_seconds_of(probe) != t + probe.tm_gmtoff) {
+      return false;
+    }
     *offset = probe.tm_gmtoff;
     return true;
   };
@@ -150,16 +155,13 @@ inline std::time_t local_mktime(const std::tm& fields) {
   long before = 0, after = 0;
   if (local > -kSafe && local < kSafe && offset_at(local - kReach, &before) &&
       offset_at(local + kReach, &after)) {
+    // One offset on both sides: no change near, `local` has exactly one reading.
+    if (before == after) return static_cast<std::time_t>(local - before);
     const long long early = local - before, late = local - after;
-    const bool early_reads = reads_as_local(early);
-    if (before == after) {
-      if (early_reads) return static_cast<std::time_t>(early);
-    } else {
-      const bool late_reads = reads_as_local(late);
-      if (early_reads && late_reads) return static_cast<std::time_t>(early < late ? early : late);
-      if (early_reads || !late_reads) return static_cast<std::time_t>(early);
-      return static_cast<std::time_t>(late);
-    }
+    const bool early_reads = reads_as_local(early), late_reads = reads_as_local(late);
+    if (early_reads && late_reads) return static_cast<std::time_t>(early < late ? early : late);
+    if (early_reads || !late_reads) return static_cast<std::time_t>(early);
+    return static_cast<std::time_t>(late);
   }
   std::tm resolved = fields;
   resolved.tm_isdst = -1;
