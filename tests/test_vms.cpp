@@ -311,12 +311,33 @@ TEST(TimeStringToQuad, FixedQuadwords) {
 
 // Fields read by number from fixed positions, each only when the text reaches it; the
 // expected local time is carried by mktime.
+// A text and the local time its quadword must name.
+struct TextRow {
+  const char* text;
+  int year, month, day, hour, minute, second;
+};
+
+// Runs every row through `reader` in every zone: the quadword names the row's local time,
+// the 8 bytes after it are untouched and the text is unchanged.
+template <std::size_t N>
+void expect_text_rows(void (*reader)(char*, int*), const TextRow (&rows)[N]) {
+  for (const char* zone : kZones) {
+    ScopedTZ tz(zone);
+    for (const TextRow& row : rows) {
+      SCOPED_TRACE(std::string(zone) + " \"" + row.text + "\"");
+      std::vector<char> text = heap_text(row.text);
+      QuadBox out;
+      reader(text.data(), out.quad());
+      EXPECT_EQ(out.value(),
+                local_quad(row.year, row.month, row.day, row.hour, row.minute, row.second));
+      EXPECT_TRUE(out.guard_intact());
+      EXPECT_STREQ(text.data(), row.text);
+    }
+  }
+}
+
 TEST(TimeStringToQuad, FieldsByPosition) {
-  struct Row {
-    const char* text;
-    int year, month, day, hour, minute, second;
-  };
-  const Row rows[] = {
+  const TextRow rows[] = {
       {"2005.123:14:05:09.250", 2005, 5, 3, 14, 5, 9},
       {"2005.123:14:05:09", 2005, 5, 3, 14, 5, 9},
       {"2005.123:14:05:09.999junk", 2005, 5, 3, 14, 5, 9},
@@ -360,19 +381,7 @@ TEST(TimeStringToQuad, FieldsByPosition) {
       {"2005.123:xx:05:09", 2005, 5, 3, 0, 5, 9},
       {"2005.123:14:05:60", 2005, 5, 3, 14, 6, 0},
   };
-  for (const char* zone : kZones) {
-    ScopedTZ tz(zone);
-    for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(zone) + " \"" + row.text + "\"");
-      std::vector<char> text = heap_text(row.text);
-      QuadBox out;
-      TIME_tzabe2quad_c(text.data(), out.quad());
-      EXPECT_EQ(out.value(),
-                local_quad(row.year, row.month, row.day, row.hour, row.minute, row.second));
-      EXPECT_TRUE(out.guard_intact());
-      EXPECT_STREQ(text.data(), row.text);
-    }
-  }
+  expect_text_rows(TIME_tzabe2quad_c, rows);
 }
 
 // A year field without a number is year 0, whatever the stamp then makes of it.
@@ -394,11 +403,7 @@ TEST(TimeStringToQuad, YearWithoutNumberIsYearZero) {
 // TPIPE stamp -> quadword
 
 TEST(StampToQuad, FieldsByWidth) {
-  struct Row {
-    const char* text;
-    int year, month, day, hour, minute, second;
-  };
-  const Row rows[] = {
+  const TextRow rows[] = {
       {"20050503140509", 2005, 5, 3, 14, 5, 9},
       {"20050503140509123", 2005, 5, 3, 14, 5, 9},
       {"2005 5 3 14 5 9", 2005, 5, 3, 14, 5, 9},
@@ -415,19 +420,7 @@ TEST(StampToQuad, FieldsByWidth) {
       {"20050503240000", 2005, 5, 4, 0, 0, 0},
       {"20050503235960", 2005, 5, 4, 0, 0, 0},
   };
-  for (const char* zone : kZones) {
-    ScopedTZ tz(zone);
-    for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(zone) + " \"" + row.text + "\"");
-      std::vector<char> text = heap_text(row.text);
-      QuadBox out;
-      TIME_tpipe2quad_c(text.data(), out.quad());
-      EXPECT_EQ(out.value(),
-                local_quad(row.year, row.month, row.day, row.hour, row.minute, row.second));
-      EXPECT_TRUE(out.guard_intact());
-      EXPECT_STREQ(text.data(), row.text);
-    }
-  }
+  expect_text_rows(TIME_tpipe2quad_c, rows);
   ScopedTZ tz("UTC");
   char stamp[] = "20050503140509";
   QuadBox out;
