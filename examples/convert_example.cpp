@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   time_jul_2_dbl(&jul_secs, &since_1980);
   time_str_type back;
   time_jul_2_str(&jul_secs, back);
-  std::printf("time string      %s\nJulian seconds   %.3f\nsince 1980       %.3f\nback             %s\n",
-              text, jul_secs, since_1980, back);
+  std::printf(
+      "time string      %s\nJulian seconds   %.3f\nsince 1980       %.3f\nback             %s\n",
+      text, jul_secs, since_1980, back);
   return 0;
 }

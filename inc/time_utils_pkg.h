@@ -164,8 +164,8 @@ TIMEPKG_API char* TPIPE_from_time_t(time_t* t);
 // Characters after the fourteenth are ignored. Fields out of range carry through mktime
 // ("20081231240000" is 2009-01-01 00:00:00, "2008" alone is 2007-11-30 00:00:00, as month
 // 0 and day 0 step back). Repeated and skipped local times resolve as described above.
-// Returns -1 when the time cannot be represented (also the genuine value of 1969-12-31 23:59:59 UTC). Never writes
-// `tpipe`; keeps no state.
+// Returns -1 when the time cannot be represented (also the genuine value of 1969-12-31 23:59:59
+// UTC). Never writes `tpipe`; keeps no state.
 TIMEPKG_API time_t TPIPE_to_time_t(char* tpipe);
 
 // Reads the blackboard time `htime` (never NULL) and writes its TPIPE stamp, in local

@@ -33,6 +33,7 @@ TEST(LongRoundTrip, EveryWholeSecondOfTheIntRange) {
       }
     });
   }
-  for (std::thread& th : pool) th.join();
+  for (std::thread& th : pool)
+    th.join();
   EXPECT_EQ(failures.load(), 0) << "first failing second: " << first_failure.load();
 }

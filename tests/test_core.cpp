@@ -47,7 +47,8 @@ TEST(MonthTable, ExportedValues) {
   EXPECT_EQ(imonth[1][2], 60);
   EXPECT_EQ(imonth[0][11], 334);
   EXPECT_EQ(imonth[1][11], 335);
-  for (int m = 3; m < 12; ++m) EXPECT_EQ(imonth[1][m], imonth[0][m] + 1) << m;
+  for (int m = 3; m < 12; ++m)
+    EXPECT_EQ(imonth[1][m], imonth[0][m] + 1) << m;
 }
 
 TEST(TimeStrToJul, AcceptedTexts) {
@@ -104,8 +105,8 @@ TEST(TimeStrToJul, LeapYearsDecideTheYearsLength) {
   const struct {
     int year;
     bool leap;
-  } cases[] = {{2004, true}, {2000, true}, {1912, true}, {2005, false}, {1999, false},
-               {2047, false}, {1980, true}};
+  } cases[] = {{2004, true},  {2000, true},  {1912, true}, {2005, false},
+               {1999, false}, {2047, false}, {1980, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.year);
     double day366 = 0, next_year = 0;
@@ -221,7 +222,7 @@ TEST(TimeJulToStr, UnprintableValuesKeepTheLayout) {
       -std::numeric_limits<double>::infinity(),
       1e300,
       -1e300,
-      5373484.5 * 86400.0,  // 10000-01-01
+      5373484.5 * 86400.0,        // 10000-01-01
       1721057.5 * 86400.0 - 1.0,  // before year 0
       -86400.0,
   };
@@ -248,7 +249,8 @@ TEST(TimeJulToStr, RoundTripOfWholeSecondsStrided) {
     ASSERT_EQ(time_str_2_jul(text, &back), 0) << n << " " << text;
     ASSERT_EQ(back, jul) << n << " " << text;
   };
-  for (long long n = INT_MIN; n <= INT_MAX; n += 7919) check(n);
+  for (long long n = INT_MIN; n <= INT_MAX; n += 7919)
+    check(n);
   // Day boundaries: 00:00:00 and 23:59:59 of every day, and the two ends.
   const long long first_midnight = -2147483648LL + (86400 - 75152);  // 1911.348:00:00:00
   for (long long n = first_midnight; n <= INT_MAX; n += 86400) {

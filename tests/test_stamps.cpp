@@ -27,8 +27,7 @@ constexpr const char* kZones[] = {"UTC", "Europe/Berlin", "America/New_York"};
 // NUL; `unchanged()` tells whether the function under test left it alone.
 class ExactText {
  public:
-  explicit ExactText(const std::string& text)
-      : text_(text), data_(new char[text.size() + 1]) {
+  explicit ExactText(const std::string& text) : text_(text), data_(new char[text.size() + 1]) {
     std::memcpy(data_.get(), text.c_str(), text.size() + 1);
   }
   char* get() { return data_.get(); }
@@ -158,8 +157,8 @@ bool is_blackboard_text(const std::string& text) {
 
 // Random texts in which three characters out of four are digits and the others come from
 // `alphabet`, with a fixed seed so that a failure repeats.
-std::vector<std::string> random_texts(const std::string& alphabet, size_t max_length,
-                                      int count, unsigned seed) {
+std::vector<std::string> random_texts(const std::string& alphabet, size_t max_length, int count,
+                                      unsigned seed) {
   std::mt19937 engine(seed);
   std::uniform_int_distribution<size_t> length_of(0, max_length);
   std::uniform_int_distribution<size_t> any_char(0, alphabet.size() - 1);
@@ -182,8 +181,8 @@ std::vector<std::string> random_texts(const std::string& alphabet, size_t max_le
 time_t scanf_tpipe_to_time_t(const std::string& stamp) {
   std::tm fields{};
   fields.tm_isdst = -1;
-  std::sscanf(stamp.c_str(), "%4d%2d%2d%2d%2d%2d", &fields.tm_year, &fields.tm_mon,
-              &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
+  std::sscanf(stamp.c_str(), "%4d%2d%2d%2d%2d%2d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+              &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
   fields.tm_year -= 1900;
   fields.tm_mon -= 1;
   return std::mktime(&fields);
@@ -337,8 +336,8 @@ std::string own_executable() {
 
 // Runs this test program as the clock probe under `faketime -f clock` in `zone` and
 // returns its key=value lines.
-std::map<std::string, std::string> run_clock_probe(const std::string& faketime,
-                                                   const char* zone, const char* clock) {
+std::map<std::string, std::string> run_clock_probe(const std::string& faketime, const char* zone,
+                                                   const char* clock) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   // faketime preloads its library ahead of the sanitizer runtime.
   const std::string asan_options =
@@ -519,12 +518,12 @@ TEST(TpipeToTimeT, RepeatedAndSkippedLocalTimes) {
     const char* stamp;
     time_t expected;
   } cases[] = {
-      {"Europe/Berlin", "20241027023000", 1729989000},     // repeated: CEST, not CET
-      {"Europe/Berlin", "20240331023000", 1711848600},     // skipped: read as CET
-      {"America/New_York", "20241103013000", 1730611800},  // repeated: EDT
-      {"America/New_York", "20240310023000", 1710055800},  // skipped: read as EST
+      {"Europe/Berlin", "20241027023000", 1729989000},        // repeated: CEST, not CET
+      {"Europe/Berlin", "20240331023000", 1711848600},        // skipped: read as CET
+      {"America/New_York", "20241103013000", 1730611800},     // repeated: EDT
+      {"America/New_York", "20240310023000", 1710055800},     // skipped: read as EST
       {"Australia/Lord_Howe", "20240407014500", 1712414700},  // half-hour change, repeated
-      {"Asia/Kathmandu", "19860101000500", 504902100},  // +05:30 to +05:45, no daylight rule
+      {"Asia/Kathmandu", "19860101000500", 504902100},        // +05:30 to +05:45, no daylight rule
   };
   char summer[] = "20240701120000", winter[] = "20240101120000";
   for (const auto& c : cases) {
@@ -542,8 +541,8 @@ TEST(TpipeToTimeT, RepeatedAndSkippedLocalTimes) {
 // changes: the stamp of an instant reads back to it, or, in a repeated hour, to the
 // earlier instant with the same local time.
 TEST(TpipeToTimeT, EveryQuarterHourReadsBack) {
-  const char* const zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
-                               "Asia/Kathmandu", "Asia/Kolkata", "America/St_Johns"};
+  const char* const zones[] = {"Europe/Berlin",  "America/New_York", "Australia/Lord_Howe",
+                               "Asia/Kathmandu", "Asia/Kolkata",     "America/St_Johns"};
   for (const char* name : zones) {
     SCOPED_TRACE(name);
     ScopedTZ zone(name);
@@ -606,9 +605,24 @@ TEST(TpipeToBb, NullIsNow) {
 // Both stamp readers against sscanf and mktime themselves, on stamps of every shape.
 TEST(TpipeReaders, MatchTheScanfReading) {
   std::vector<std::string> stamps = {
-      "", "2", "20081231", "2008123123595", "20081231235959", "  2008 12 31",
-      "+2008+1+2+3+4+5", "-999-1-1-1-1-1", "2008-1-1", "0000000000000", "\t2008\n12\v3",
-      "x2008", "2008x", "20081231 23:59", "99999999999999", "--12", "+-12", "1 2 3 4 5 6 7",
+      "",
+      "2",
+      "20081231",
+      "2008123123595",
+      "20081231235959",
+      "  2008 12 31",
+      "+2008+1+2+3+4+5",
+      "-999-1-1-1-1-1",
+      "2008-1-1",
+      "0000000000000",
+      "\t2008\n12\v3",
+      "x2008",
+      "2008x",
+      "20081231 23:59",
+      "99999999999999",
+      "--12",
+      "+-12",
+      "1 2 3 4 5 6 7",
   };
   for (const std::string& text : random_texts(" +-x\t", 16, 3000, 20240305)) {
     stamps.push_back(text);
@@ -617,7 +631,8 @@ TEST(TpipeReaders, MatchTheScanfReading) {
   std::uniform_int_distribution<int> digit_of(0, 9);
   for (int n = 0; n < 1000; ++n) {  // all digits, every field out of range at times
     std::string stamp(14 + n % 3, '0');
-    for (char& c : stamp) c = static_cast<char>('0' + digit_of(engine));
+    for (char& c : stamp)
+      c = static_cast<char>('0' + digit_of(engine));
     stamps.push_back(stamp);
   }
   for (const char* name : {"UTC", "Europe/Berlin"}) {
@@ -672,8 +687,16 @@ TEST(BbToTpipe, WritesLocalStamps) {
 // The hexadecimal reading against sscanf's "%x", for every text whose number fits.
 TEST(BbToTpipe, MatchesTheScanfReading) {
   ScopedTZ zone("UTC");
-  std::vector<std::string> texts = {"0x0", "0xg", "+1f", "-0", "  \n1a", "1aZ", "x1",
-                                    "00000000ffffffff", "0x0000000012345678", "FfFfFfFf"};
+  std::vector<std::string> texts = {"0x0",
+                                    "0xg",
+                                    "+1f",
+                                    "-0",
+                                    "  \n1a",
+                                    "1aZ",
+                                    "x1",
+                                    "00000000ffffffff",
+                                    "0x0000000012345678",
+                                    "FfFfFfFf"};
   for (const std::string& text : random_texts("abcdefABCDEFxX +-g\t", 12, 3000, 1998)) {
     texts.push_back(text);
   }
@@ -743,7 +766,8 @@ TEST(TzabeToBbInt, CountsSecondsSince1970) {
 TEST(TzabeToBbInt, MatchesTheAtoiReading) {
   std::vector<std::string> texts = {"   1.  2: 3: 4: 5", "+123.+45:+6:-7:+8", "-999.-99:-9:-9:-9",
                                     "0000.000:00:00:00", "\t\t\t\t\t\t\t\t\t\t\t\t"};
-  for (const std::string& text : random_texts(" +-.:x\t", 24, 4000, 1970)) texts.push_back(text);
+  for (const std::string& text : random_texts(" +-.:x\t", 24, 4000, 1970))
+    texts.push_back(text);
   std::mt19937 engine(2038);
   std::uniform_int_distribution<int> year_of(1969, 2037), day_of(1, 366), hour_of(0, 23),
       sixty(0, 59);
@@ -806,8 +830,8 @@ TEST(TdeltaToBbInt, CountsSeconds) {
 }
 
 TEST(TdeltaToBbInt, MatchesTheAtoiReading) {
-  std::vector<std::string> texts = {":", "::::", "+:+1:+2:+3", "- 1: -2: -3: -4",
-                                    "123456789:99:99:99.99", "\t1:\t2:\t3:\t4"};
+  std::vector<std::string> texts = {
+      ":", "::::", "+:+1:+2:+3", "- 1: -2: -3: -4", "123456789:99:99:99.99", "\t1:\t2:\t3:\t4"};
   for (const std::string& text : random_texts(" +-.:::x\t", 24, 5000, 86400)) {
     texts.push_back(text);
   }
@@ -855,8 +879,12 @@ TEST(FitsDate, NewFormFromClockYear1999) {
     const char* text;
   };
   const Case cases[] = {
-      {2008, 12, 31, "2008-12-31"}, {5, 1, 2, "0005-01-02"},     {-2, 3, 4, "-0002-03-04"},
-      {12345, 1, 1, "12345-01-01"}, {1998, 13, 0, "1998-13-00"}, {2000, -1, 100, "2000--01-100"},
+      {2008, 12, 31, "2008-12-31"},
+      {5, 1, 2, "0005-01-02"},
+      {-2, 3, 4, "-0002-03-04"},
+      {12345, 1, 1, "12345-01-01"},
+      {1998, 13, 0, "1998-13-00"},
+      {2000, -1, 100, "2000--01-100"},
       {INT_MIN, INT_MIN, INT_MIN, "-2147483648--2147483648--2147483648"},
   };
   for (const char* setting : {static_cast<const char*>(nullptr), "", "1"}) {

@@ -51,7 +51,8 @@ std::int64_t literal_tvec2quad(const short* tvec) {
 void literal_set_date(int day_of_year, short* tvec) {
   const int leap = leap_of(tvec[0]);
   int month = 1;
-  while (month < 12 && imonth[leap][month] < day_of_year) ++month;
+  while (month < 12 && imonth[leap][month] < day_of_year)
+    ++month;
   tvec[1] = static_cast<short>(month);
   tvec[2] = static_cast<short>(day_of_year - imonth[leap][month - 1]);
 }
@@ -88,12 +89,12 @@ std::int64_t literal_tpipe2quad(const char* text) {
 
 // Values around every width and range edge of the stamp's fields, and some beyond.
 short edgy_field(std::mt19937_64& rng, bool year) {
-  static constexpr short kYearEdges[] = {-32768, -10000, -1000, -999, -101, -100, -99, -10, -9,
-                                         -1,     0,      1,     9,    10,   99,   100,  999, 1000,
-                                         1969,   1970,   2038,  9999, 10000, 32767};
-  static constexpr short kFieldEdges[] = {-32768, -100, -99, -11, -10, -9, -1, 0, 1,
-                                          9,      10,   12,  13,  23,  24, 31, 59, 60,
-                                          61,     99,   100, 101, 999, 32767};
+  static constexpr short kYearEdges[] = {-32768, -10000, -1000, -999, -101, -100, -99,   -10,
+                                         -9,     -1,     0,     1,    9,    10,   99,    100,
+                                         999,    1000,   1969,  1970, 2038, 9999, 10000, 32767};
+  static constexpr short kFieldEdges[] = {-32768, -100, -99, -11, -10, -9,  -1,  0,
+                                          1,      9,    10,  12,  13,  23,  24,  31,
+                                          59,     60,   61,  99,  100, 101, 999, 32767};
   switch (rng() % 4) {
     case 0:
       return year ? kYearEdges[rng() % std::size(kYearEdges)]
@@ -162,12 +163,13 @@ TEST(UtilsFastPath, VectorToQuadwordMatchesTheStampReading) {
     for (int i = 0; i < 200000; ++i) {
       short tvec[7];
       tvec[0] = edgy_field(rng, true);
-      for (int e = 1; e < 7; ++e) tvec[e] = edgy_field(rng, false);
+      for (int e = 1; e < 7; ++e)
+        tvec[e] = edgy_field(rng, false);
       int quad[2];
       ASSERT_EQ(TIME_unix_tvec2quad(tvec, quad), 0);
       ASSERT_EQ(load_quad(quad), literal_tvec2quad(tvec))
-          << tvec[0] << ' ' << tvec[1] << ' ' << tvec[2] << ' ' << tvec[3] << ' ' << tvec[4]
-          << ' ' << tvec[5];
+          << tvec[0] << ' ' << tvec[1] << ' ' << tvec[2] << ' ' << tvec[3] << ' ' << tvec[4] << ' '
+          << tvec[5];
     }
   }
 }
@@ -211,12 +213,23 @@ int literal_jul_2_compact(double jsecs, char* timestr) {
 TEST(UtilsFastPath, JulianSecondsToCompactStringMatchesTheFormattersText) {
   constexpr double kJul1980 = 211182292800.0;
   std::mt19937_64 rng(3);
-  std::vector<double> values = {0.0,       -0.0,     1e300,   -1e300,   NAN,
-                                INFINITY,  -INFINITY, kJul1980, 148699540800.0 - 0.0005,
-                                148699540800.0, 464269075200.0 - 0.0005, 464269075200.0};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e300,
+                                -1e300,
+                                NAN,
+                                INFINITY,
+                                -INFINITY,
+                                kJul1980,
+                                148699540800.0 - 0.0005,
+                                148699540800.0,
+                                464269075200.0 - 0.0005,
+                                464269075200.0};
   for (int i = 0; i < 300000; ++i) {
-    const double day_start = std::floor(std::ldexp(static_cast<double>(rng() >> 11), -53) *
-                                        3700000.0 + 1700000.0) * 86400.0 - 43200.0;
+    const double day_start =
+        std::floor(std::ldexp(static_cast<double>(rng() >> 11), -53) * 3700000.0 + 1700000.0) *
+            86400.0 -
+        43200.0;
     switch (i % 4) {
       case 0:  // anywhere in the day
         values.push_back(day_start + std::ldexp(static_cast<double>(rng() >> 11), -53) * 86400.0);
@@ -274,8 +287,8 @@ TEST(UtilsFastPath, QuadwordToTimeStringAndStampMatchPrintf) {
 
 TEST(UtilsFastPath, FitsDateMatchesPrintf) {
   std::mt19937_64 rng(5);
-  static constexpr int kEdges[] = {INT_MIN, -10000, -1000, -999, -2, 0, 1, 9, 10, 12, 31,
-                                   99,      100,    999,   1000, 9999, 10000, INT_MAX};
+  static constexpr int kEdges[] = {INT_MIN, -10000, -1000, -999, -2,  0,    1,    9,     10,
+                                   12,      31,     99,    100,  999, 1000, 9999, 10000, INT_MAX};
   auto value = [&](int span) {
     return rng() % 2 == 0 ? kEdges[rng() % std::size(kEdges)]
                           : static_cast<int>(rng() % static_cast<unsigned>(span)) - 5;
@@ -298,8 +311,9 @@ TEST(UtilsFastPath, ClockTextsMatchStrftime) {
     const char* format;
     std::size_t limit;
   };
-  const ClockText texts[] = {{"TIME_get_YYYYDDDHHMMSS_c", TIME_get_YYYYDDDHHMMSS_c, "%Y%j%H%M%S", 14},
-                             {"TIME_now_DBform", TIME_now_DBform, "%m/%d/%Y %H:%M:%S", 20}};
+  const ClockText texts[] = {
+      {"TIME_get_YYYYDDDHHMMSS_c", TIME_get_YYYYDDDHHMMSS_c, "%Y%j%H%M%S", 14},
+      {"TIME_now_DBform", TIME_now_DBform, "%m/%d/%Y %H:%M:%S", 20}};
   for (const char* zone : kZones) {
     ScopedTZ tz(zone);
     for (const ClockText& text : texts) {
@@ -333,7 +347,8 @@ struct LiteralMonthDay {
 LiteralMonthDay literal_month_day(int year, int day_of_year) {
   const int leap = leap_of(year);
   int month = 1;
-  while (month < 12 && imonth[leap][month] < day_of_year) ++month;
+  while (month < 12 && imonth[leap][month] < day_of_year)
+    ++month;
   return {month, day_of_year - imonth[leap][month - 1]};
 }
 

@@ -39,7 +39,8 @@ constexpr int leap_flag(long long year) {
 // below 1 stays in January and a day past the year's end in December.
 constexpr int month_of_day_of_year(int leap, long long day_of_year) {
   int month = 1;
-  while (month < 12 && kDaysBeforeMonth[leap][month] < day_of_year) ++month;
+  while (month < 12 && kDaysBeforeMonth[leap][month] < day_of_year)
+    ++month;
   return month;
 }
 
@@ -91,10 +92,10 @@ inline int saturate_to_int(double value) {
 constexpr long long days_from_civil(long long year, unsigned month, long long day) {
   year -= month <= 2 ? 1 : 0;
   const long long era = (year >= 0 ? year : year - 399) / 400;
-  const long long year_of_era = year - era * 400;                                 // [0, 399]
+  const long long year_of_era = year - era * 400;                                     // [0, 399]
   const long long day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;  // [0, 365]
   const long long day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;       // [0, 146096]
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;  // [0, 146096]
   return era * 146097 + day_of_era - 719468 + (day - 1);
 }
 

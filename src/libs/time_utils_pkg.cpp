@@ -4,8 +4,8 @@
 #include <sys/time.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -342,7 +342,7 @@ int TIME_mmdd_2_jul(char* date, double* jsecs) {
     (void)std::sscanf(date, "%4d%2d%2d", &year, &month, &day);
   }
   const CalendarDay midnight = normalized_calendar_day(year, month, day);
-  char newdate[64];  // room for any two long long fields
+  char newdate[64];                      // room for any two long long fields
   if (within(midnight.year, 0, 9999)) {  // the day of the year is 1-366
     timepkg::write_digits(newdate, 4, static_cast<unsigned>(midnight.year));
     newdate[4] = '.';
@@ -401,8 +401,8 @@ struct StampField {
 };
 
 constexpr StampField kStampLayout[] = {
-    {0, 4, &StampFields::year},   {4, 2, &StampFields::month},   {6, 2, &StampFields::day},
-    {8, 2, &StampFields::hour},   {10, 2, &StampFields::minute}, {12, 2, &StampFields::second},
+    {0, 4, &StampFields::year}, {4, 2, &StampFields::month},   {6, 2, &StampFields::day},
+    {8, 2, &StampFields::hour}, {10, 2, &StampFields::minute}, {12, 2, &StampFields::second},
 };
 
 // A stamp whose first 14 characters are digits: every "%4d"/"%2d" conversion then takes
@@ -422,7 +422,7 @@ StampFields read_stamp_chained(const char* stamp) {
   StampFields f;
   if (!read_stamp_digits(stamp, &f)) {
     (void)std::sscanf(stamp, "%4d%2d%2d%2d%2d%2d", &f.year, &f.month, &f.day, &f.hour, &f.minute,
-                &f.second);
+                      &f.second);
   }
   return f;
 }
@@ -510,7 +510,8 @@ void write_blackboard_time(std::time_t t, char* htime) {
   static constexpr char kHexDigits[] = "0123456789abcdef";
   const std::uint64_t bits = static_cast<std::uint64_t>(t);
   unsigned digit_count = kBlackboardDigits;
-  while (digit_count < 16 && (bits >> (4 * digit_count)) != 0) ++digit_count;
+  while (digit_count < 16 && (bits >> (4 * digit_count)) != 0)
+    ++digit_count;
   std::uint64_t leading = bits >> (4 * (digit_count - kBlackboardDigits));
   for (std::size_t i = kBlackboardDigits; i-- > 0;) {
     htime[i] = kHexDigits[leading & 0xf];
@@ -534,7 +535,8 @@ long long read_number_span(const char* text, std::size_t length, std::size_t beg
   if (span < kMaxSpan) {  // up to 18 digits cannot overflow
     long long value = 0;
     std::size_t i = begin;
-    while (i < end && timepkg::is_digit(text[i])) value = value * 10 + (text[i++] - '0');
+    while (i < end && timepkg::is_digit(text[i]))
+      value = value * 10 + (text[i++] - '0');
     if (i == end) return value;
   }
   char field[kMaxSpan + 1] = {};
@@ -1044,7 +1046,7 @@ char* TIME_quad2tpipe_c(int* tquad) {
     return buf;
   }
   (void)std::snprintf(buf, sizeof buf, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear], tvec[kVecMonth],
-                tvec[kVecDay], tvec[kVecHour], tvec[kVecMinute], tvec[kVecSecond]);
+                      tvec[kVecDay], tvec[kVecHour], tvec[kVecMinute], tvec[kVecSecond]);
   return buf;
 }
 

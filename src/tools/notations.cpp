@@ -599,7 +599,7 @@ constexpr std::size_t kSlashDateSize = 30;
 
 void slash_date_of_time_string(const char* full, char* value, std::size_t size) {
   (void)std::snprintf(value, size, "%s",
-                TIME_day2month(digits_value(full, 4), digits_value(full + 5, 3)));
+                      TIME_day2month(digits_value(full, 4), digits_value(full + 5, 3)));
 }
 
 const char* write_slash_date(const Instant& instant, char* value) {
@@ -757,7 +757,7 @@ const char* write_vector(const Instant& instant, char* value) {
   short tvec[kVectorSize];
   if (const char* reason = local_vector(whole_second_quad(instant), tvec)) return reason;
   (void)std::snprintf(value, kValueSize, "%d,%d,%d,%d,%d,%d,%d", tvec[0], tvec[1], tvec[2], tvec[3],
-                tvec[4], tvec[5], tvec[6]);
+                      tvec[4], tvec[5], tvec[6]);
   return nullptr;
 }
 

@@ -51,7 +51,8 @@ void print_usage_error(const char* format, const char* detail) {
 void report_unreadable(const char* where, std::string_view text, const char* reason) {
   const bool cut = text.size() > kShownInput;
   (void)std::fprintf(stderr, "timeconv: %s%s: '%.*s%s'\n", where, reason,
-               static_cast<int>(cut ? kShownInput : text.size()), text.data(), cut ? "..." : "");
+                     static_cast<int>(cut ? kShownInput : text.size()), text.data(),
+                     cut ? "..." : "");
 }
 
 std::string_view trim_blanks(std::string_view text) {
@@ -110,9 +111,10 @@ int resolve_notation(const char* name, bool for_reading, const Notation** out) {
   }
   char names[1024];
   list_names(for_reading, names, sizeof names);
-  (void)std::fprintf(stderr, "timeconv: %s '%s' for %s; expected one of: %s\n",
-               n == nullptr ? "unknown notation" : (for_reading ? "cannot read" : "cannot write"),
-               name, for_reading ? "--from" : "--to", names);
+  (void)std::fprintf(
+      stderr, "timeconv: %s '%s' for %s; expected one of: %s\n",
+      n == nullptr ? "unknown notation" : (for_reading ? "cannot read" : "cannot write"), name,
+      for_reading ? "--from" : "--to", names);
   return kUsage;
 }
 

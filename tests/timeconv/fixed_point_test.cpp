@@ -84,8 +84,9 @@ TEST(FormatFixed, SweepMatchesPrintf) {
     }
     const int decimals = i % 3 == 0 ? 9 : 3;
     if (fixed(number, decimals) != printf_fixed(number, decimals)) {
-      ADD_FAILURE() << printf_fixed(number, 30) << " with " << decimals << " decimals: "
-                    << fixed(number, decimals) << " instead of " << printf_fixed(number, decimals);
+      ADD_FAILURE() << printf_fixed(number, 30) << " with " << decimals
+                    << " decimals: " << fixed(number, decimals) << " instead of "
+                    << printf_fixed(number, decimals);
       return;
     }
   }
