@@ -8,17 +8,6 @@
 
 #include "time_utils_pkg.h"
 
-#if defined(__SANITIZE_THREAD__)
-#define TIMEPKG_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TIMEPKG_TSAN 1
-#endif
-#endif
-#ifndef TIMEPKG_TSAN
-#define TIMEPKG_TSAN 0
-#endif
-
 // The allocator of this program, so that one allocation can be made to fail: the library
 // binds malloc to the program's definition, which forwards to the next one (libc's, or
 // the sanitizer's) unless a failure was asked for. It runs before the sanitizer runtime
@@ -31,8 +20,8 @@ void fail_next_malloc(bool fail) {
 }
 }  // namespace
 
-#if !TIMEPKG_TSAN
-extern "C" __attribute__((no_sanitize("address", "undefined"))) void* malloc(size_t size) {
+extern "C" __attribute__((no_sanitize("address", "undefined", "thread"))) void* malloc(
+    size_t size) {
   using MallocFunction = void* (*)(size_t);
   static MallocFunction next_malloc = nullptr;
   if (next_malloc == nullptr) {
@@ -41,12 +30,8 @@ extern "C" __attribute__((no_sanitize("address", "undefined"))) void* malloc(siz
   if (__atomic_exchange_n(&fail_next_allocation, false, __ATOMIC_SEQ_CST)) return nullptr;
   return next_malloc(size);
 }
-#endif
 
 TEST(VmsDeltaTimeDeathTest, OutOfMemoryEndsTheProcess) {
-#if TIMEPKG_TSAN
-  GTEST_SKIP() << "ThreadSanitizer's allocator cannot be replaced by the program's";
-#endif
   time_t out = 0;
   EXPECT_EXIT(
       {
