@@ -12,6 +12,10 @@
 #ifndef TIMEPKG_TIME_UTILS_PKG_H
 #define TIMEPKG_TIME_UTILS_PKG_H
 
+#ifndef __cplusplus
+#error "timepkg is a C++ library: include this header from C++"
+#endif
+
 #include <ctime>
 
 #include "time_pkg.h"
