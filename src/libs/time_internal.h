@@ -88,16 +88,30 @@ inline int saturate_to_int(double value) {
 }
 
 // Days from 1970-01-01 to the proleptic Gregorian date year-month-day (month 1..12,
-// day 1..31; day may run past the month's end or below 1 and is simply added).
+// day 1..31; day may run past the month's end or below 1 and is simply added), for any
+// year of magnitude below 10^10 (every year formed from int fields and their carries).
+// The year is moved by whole 400-year cycles to be non-negative, so that every division
+// is an unsigned one by a constant; the year counts from March, January and February
+// belonging to the year before.
 constexpr long long days_from_civil(long long year, unsigned month, long long day) {
-  year -= month <= 2 ? 1 : 0;
-  const long long era = (year >= 0 ? year : year - 399) / 400;
-  const long long year_of_era = year - era * 400;                                     // [0, 399]
-  const long long day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;  // [0, 365]
-  const long long day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;  // [0, 146096]
-  return era * 146097 + day_of_era - 719468 + (day - 1);
+  constexpr long long kCycles = 25000000;  // 400-year cycles: 10^10 years
+  const unsigned from_march = month <= 2 ? 1 : 0;
+  const auto march_year =
+      static_cast<unsigned long long>(year + 400 * kCycles) - from_march;  // [0, 2 * 10^10)
+  const unsigned long long month_of_march_year = month + 12 * from_march;  // [3, 14]
+  const unsigned long long century = march_year / 100;
+  // 1461 / 4 days a year less the century days plus the 400-year days, then the days of
+  // the March year before the month: (979 m - 2919) / 32 is 0 for March, 31 for April, ...
+  const unsigned long long days_from_year_zero =
+      1461 * march_year / 4 - century + century / 4 + (979 * month_of_march_year - 2919) / 32;
+  // 719469: that count for 1970-01-01 less one (the day is added whole).
+  return static_cast<long long>(days_from_year_zero) - 146097 * kCycles - 719469 + day;
 }
+
+static_assert(days_from_civil(1970, 1, 1) == 0 && days_from_civil(2000, 3, 1) == 11017 &&
+                  days_from_civil(1969, 12, 31) == -1 && days_from_civil(0, 3, 1) == -719468 &&
+                  days_from_civil(-1, 12, 31) == -719529 && days_from_civil(2024, 2, 30) == 19783,
+              "days_from_civil counts proleptic Gregorian days from 1970-01-01");
 
 // Broken-down local time of `t`, seen through the current TZ (tzset() first, as
 // localtime does). Returns false when the platform cannot convert `t`.
@@ -130,44 +144,7 @@ constexpr long long utc_seconds_of(const std::tm& f) {
 // glibc's mktime with tm_isdst = -1 resolves repeated and skipped times from the offset of
 // its previous conversion, so it is used only where the offsets do not describe the local
 // time (zones counting leap seconds).
-inline std::time_t local_mktime(const std::tm& fields) {
-  tzset();
-  const long long local = utc_seconds_of(fields);
-  // Every UTC offset, local mean times included, lies within 16 hours of UTC, so the
-  // offsets in force 17 hours either side bound every reading of `local` (no zone changes
-  // its offset twice within that span).
-  constexpr long long kReach = 17 * 3600LL;
-  constexpr long long kSafe = 1LL << 60;  // far inside the time_t range
-  std::tm probe;
-  // The offset in force at `t`, when the local fields there are exactly t + offset (zones
-  // counting leap seconds are not).
-  auto offset_at = [&probe](long long t, long* offset) {
-    const std::time_t instant = t;
-    if (localtime_r(&instant, &probe) == nullptr || utc_seconds_of(probe) != t + probe.tm_gmtoff) {
-      return false;
-    }
-    *offset = probe.tm_gmtoff;
-    return true;
-  };
-  auto reads_as_local = [&probe, local](long long t) {
-    const std::time_t instant = t;
-    return localtime_r(&instant, &probe) != nullptr && utc_seconds_of(probe) == local;
-  };
-  long before = 0, after = 0;
-  if (local > -kSafe && local < kSafe && offset_at(local - kReach, &before) &&
-      offset_at(local + kReach, &after)) {
-    // One offset on both sides: no change near, `local` has exactly one reading.
-    if (before == after) return static_cast<std::time_t>(local - before);
-    const long long early = local - before, late = local - after;
-    const bool early_reads = reads_as_local(early), late_reads = reads_as_local(late);
-    if (early_reads && late_reads) return static_cast<std::time_t>(early < late ? early : late);
-    if (early_reads || !late_reads) return static_cast<std::time_t>(early);
-    return static_cast<std::time_t>(late);
-  }
-  std::tm resolved = fields;
-  resolved.tm_isdst = -1;
-  return mktime(&resolved);
-}
+std::time_t local_mktime(const std::tm& fields);
 
 }  // namespace timepkg
 
