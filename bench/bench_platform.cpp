@@ -43,6 +43,20 @@ void mktime_plain(benchmark::State& state) {
   });
 }
 
+// What resolving a local time without mktime's guess costs at the least: the offsets 17
+// hours either side of it.
+void mktime_two_probes(benchmark::State& state) {
+  walk(state, local_fields(), [](const std::tm& fields) {
+    std::tm a, b;
+    tzset();
+    const std::time_t t = timegm(const_cast<std::tm*>(&fields));
+    const std::time_t before = t - 17 * 3600, after = t + 17 * 3600;
+    benchmark::DoNotOptimize(localtime_r(&before, &a));
+    benchmark::DoNotOptimize(localtime_r(&after, &b));
+    benchmark::DoNotOptimize(a.tm_gmtoff == b.tm_gmtoff);
+  });
+}
+
 void clock_local(benchmark::State& state) {
   bench::repeat(state, [] {
     const std::time_t now = std::time(nullptr);
@@ -89,6 +103,7 @@ const int registered = [] {
   bench::register_zoned("localtime", "platform:localtime", localtime_plain);
   bench::register_zoned("localtime", "other:tzset+localtime_r", localtime_reentrant);
   bench::register_zoned("mktime", "platform:mktime", mktime_plain);
+  bench::register_zoned("mktime", "other:tzset+timegm+2 localtime_r", mktime_two_probes);
   bench::register_zoned("clock", "platform:time+localtime", clock_local);
   benchmark::RegisterBenchmark("gettimeofday/platform:gettimeofday", clock_gettimeofday);
   benchmark::RegisterBenchmark("strptime/platform:strptime %T", strptime_clock);

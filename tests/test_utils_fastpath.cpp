@@ -416,4 +416,97 @@ TEST(UtilsFastPath, MonthDayConversionsMatchTheScansAndPrintf) {
   });
 }
 
+// ---- VMS texts through strptime ---------------------------------------------------------
+
+// The delta reading: a day count before the first of three colons (int range), then the
+// clock by strptime's "%T".
+int literal_vms_delta(const char* text, std::time_t* ta) {
+  const char* first_colon = std::strchr(text, ':');
+  if (first_colon == nullptr) return 1;
+  int colons = 0;
+  for (const char* p = text; *p != '\0'; ++p)
+    colons += *p == ':';
+  if (colons > 3) return 1;
+  long long day_seconds = 0;
+  const char* clock = text;
+  if (colons == 3) {
+    const long days = std::strtol(std::string(text, first_colon).c_str(), nullptr, 10);
+    if (days < INT_MIN || days > INT_MAX) return 1;
+    day_seconds = days * 86400LL;
+    clock = first_colon + 1;
+  }
+  std::tm fields{};
+  if (strptime(clock, "%T", &fields) == nullptr) return 1;
+  *ta = day_seconds + fields.tm_hour * 3600LL + fields.tm_min * 60LL + fields.tm_sec;
+  return 0;
+}
+
+// The dated absolute reading: strptime's "%Y.%j:%T", the day of the year as month and
+// day, read as the stamp of those fields.
+int literal_vms_dated(const char* text, std::time_t* ta) {
+  std::tm fields{};
+  if (strptime(text, "%Y.%j:%T", &fields) == nullptr) return 1;
+  const LiteralMonthDay md = literal_month_day(fields.tm_year + 1900, fields.tm_yday + 1);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", fields.tm_year + 1900, md.month,
+                md.day, fields.tm_hour, fields.tm_min, fields.tm_sec);
+  const std::time_t t = TPIPE_to_time_t(stamp);
+  *ta = t;
+  return t == -1 ? 1 : 0;
+}
+
+// The time of day on today's date with today's daylight-saving flag, as mktime reads it.
+int literal_vms_today(const char* text, std::time_t* ta) {
+  std::tm fields{};
+  if (strptime(text, "%T", &fields) == nullptr) return 1;
+  const std::time_t now = std::time(nullptr);
+  std::tm today;
+  localtime_r(&now, &today);
+  fields.tm_year = today.tm_year;
+  fields.tm_mon = today.tm_mon;
+  fields.tm_mday = today.tm_mday;
+  fields.tm_isdst = today.tm_isdst;
+  const std::time_t t = std::mktime(&fields);
+  *ta = t;
+  return t == -1 ? 1 : 0;
+}
+
+TEST(UtilsFastPath, VmsTextsMatchStrptime) {
+  std::mt19937_64 rng(5);
+  for (const char* zone : kZones) {
+    ScopedTZ tz(zone);
+    const std::vector<std::string> time_strings = valid_texts(rng, 200, false);
+    std::vector<std::string> clocks, deltas;
+    for (const std::string& text : time_strings) {
+      clocks.push_back(text.substr(9, 8));
+      deltas.push_back(std::to_string(rng() % 100000) + ":" + clocks.back());
+      deltas.push_back(clocks.back().substr(0, 5) + ":" + std::to_string(rng() % 62));
+    }
+    auto compare = [](const char* text, int (*fast)(const char*, std::time_t*),
+                      int (*literal)(const char*, std::time_t*)) {
+      std::time_t fast_ta = 12345, literal_ta = 12345;
+      const int fast_status = fast(text, &fast_ta);
+      const int literal_status = literal(text, &literal_ta);
+      ASSERT_EQ(fast_status, literal_status) << '"' << text << '"';
+      ASSERT_EQ(fast_ta, literal_ta) << '"' << text << '"';
+    };
+    SCOPED_TRACE(zone);
+    for_each_variant(deltas, [&](const char* text) {
+      compare(text, TIME_vms_delta_2_time_t, literal_vms_delta);
+    });
+    for_each_variant(time_strings, [&](const char* text) {
+      if (std::strchr(text, '.') != nullptr)
+        compare(text, TIME_vms_absolut_2_time_t, literal_vms_dated);
+    });
+    for_each_variant(clocks, [&](const char* text) {
+      if (std::strchr(text, '.') != nullptr) return;
+      std::time_t before;
+      do {  // today's date: again if the clock ticked meanwhile
+        before = std::time(nullptr);
+        compare(text, TIME_vms_absolut_2_time_t, literal_vms_today);
+      } while (std::time(nullptr) != before);
+    });
+  }
+}
+
 }  // namespace

@@ -895,8 +895,10 @@ void TIME_fits_date(char* s, int year, int month, int day) {
   std::tm local_clock;
   const bool clock_known = timepkg::local_time(std::time(nullptr), &local_clock) &&
                            local_clock.tm_year <= INT_MAX - 1900;
-  const bool variable_set = std::getenv("ZENU_FITS_NEW_DATE") != nullptr;
-  const bool new_form = variable_set || !clock_known || local_clock.tm_year >= 99;
+  // The variable matters only while the clock is before 1999 (the environment is long to
+  // search).
+  const bool new_form =
+      !clock_known || local_clock.tm_year >= 99 || std::getenv("ZENU_FITS_NEW_DATE") != nullptr;
   if (year == -1) {
     if (!clock_known) {
       s[0] = '\0';
@@ -1131,9 +1133,47 @@ int count_colons(const char* text) {
   return colons;
 }
 
+// A clock "HH:MM:SS" of two digits a field within strptime's ranges (hour 0-23, minute
+// 0-59, second 0-61): strptime's "%T" then takes exactly these digits, so this equals its
+// reading. False, with `tms` untouched, for any other text.
+bool read_clock_digits(const char* text, std::tm* tms) {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  if (!(timepkg::read_digits(text, 2, &hour) && text[2] == ':' &&
+        timepkg::read_digits(text + 3, 2, &minute) && text[5] == ':' &&
+        timepkg::read_digits(text + 6, 2, &second) && hour <= 23 && minute <= 59 && second <= 61)) {
+    return false;
+  }
+  tms->tm_hour = hour;
+  tms->tm_min = minute;
+  tms->tm_sec = second;
+  return true;
+}
+
+// strptime's "%T" reading of `text` into the clock fields of `tms`.
+bool read_clock(const char* text, std::tm* tms) {
+  return read_clock_digits(text, tms) || strptime(text, "%T", tms) != nullptr;
+}
+
+// strptime's "%Y.%j:%T" reading of `text`: year, day of the year and clock fields (the
+// month and day of the month it also sets are derived from these by the caller).
+bool read_dated_clock(const char* text, std::tm* tms) {
+  int year = 0;
+  int day_of_year = 0;
+  if (timepkg::read_digits(text, 4, &year) && text[4] == '.' &&
+      timepkg::read_digits(text + 5, 3, &day_of_year) && text[8] == ':' && day_of_year >= 1 &&
+      day_of_year <= 366 && read_clock_digits(text + 9, tms)) {
+    tms->tm_year = year - 1900;
+    tms->tm_yday = day_of_year - 1;
+    return true;
+  }
+  return strptime(text, "%Y.%j:%T", tms) != nullptr;
+}
+
 // "HH:MM:SS" on today's local date, with today's daylight-saving flag.
 bool read_vms_time_of_today(const char* text, std::tm* tms) {
-  if (strptime(text, "%T", tms) == nullptr) return false;
+  if (!read_clock(text, tms)) return false;
   std::tm today;
   if (!timepkg::local_time(std::time(nullptr), &today)) return false;
   tms->tm_year = today.tm_year;
@@ -1145,7 +1185,7 @@ bool read_vms_time_of_today(const char* text, std::tm* tms) {
 
 // "YYYY.DDD:HH:MM:SS", daylight-saving time left to the zone rules.
 bool read_vms_dated_time(const char* text, std::tm* tms) {
-  if (strptime(text, "%Y.%j:%T", tms) == nullptr) return false;
+  if (!read_dated_clock(text, tms)) return false;
   tms->tm_isdst = -1;
   const int leap = timepkg::leap_flag(tms->tm_year + 1900LL);
   const int month = timepkg::month_of_day_of_year(leap, tms->tm_yday + 1);
@@ -1260,7 +1300,7 @@ int TIME_vms_delta_2_time_t(const char* delta_time, time_t* ta) {
     clock_text = first_colon + 1;
   }
   std::tm tms{};
-  if (strptime(clock_text, "%T", &tms) == nullptr) return 1;
+  if (!read_clock(clock_text, &tms)) return 1;
   *ta = day_seconds + tms.tm_hour * 3600LL + tms.tm_min * 60LL + tms.tm_sec;
   return 0;
 }
