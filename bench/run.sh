@@ -5,8 +5,9 @@
 # the fastest peer, heap allocations per call.
 #   bench/run.sh [extra benchmark arguments, e.g. --benchmark_filter=parse]
 # Warnings do not stop this build (the test builds use -Werror). BUILD_DIR overrides
-# build/bench. The runs of all benchmarks are interleaved at random, repeated 5 times, and
-# the table shows the median, so that a change of the machine's load hits all alike.
+# build/bench. The runs of all benchmarks are interleaved at random and repeated 9 times, so
+# that a change of the machine's load hits all alike; the table takes the fastest run of
+# each (load only adds time) and shows the median beside it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -30,7 +31,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMEPKG_WERROR=OFF \
 cmake --build "$build" -j"$(nproc)" --target timepkg_bench >&2
 
 json="$build/bench.json"
-"$build/bench/timepkg_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$build/bench/timepkg_bench" --benchmark_repetitions=9 \
   --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.1 --benchmark_out_format=json "--benchmark_out=$json" "$@" >&2
 python3 "$here/table.py" "$json"

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace timepkg {
@@ -59,11 +60,47 @@ inline bool read_digits(const char* p, int width, int* value) {
   return true;
 }
 
+// "00" to "99": two digits at a time, with no division chain per digit.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (unsigned i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitPairs kDigitPairs;
+
+// Writes `value` (0 <= value < 100) as two digits at `p`.
+inline void write_two_digits(char* p, unsigned value) {
+  std::memcpy(p, kDigitPairs.text + std::size_t{2} * value, 2);
+}
+
+// Writes `value` (0 <= value < 1000) as three digits at `p`.
+inline void write_three_digits(char* p, unsigned value) {
+  p[0] = static_cast<char>('0' + value / 100);
+  write_two_digits(p + 1, value % 100);
+}
+
 // Writes `value` (0 <= value < 10^width) as exactly `width` zero-padded digits at `p`.
 inline void write_digits(char* p, int width, unsigned value) {
-  for (int i = width - 1; i >= 0; --i) {
-    p[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+  switch (width) {
+    case 2:
+      write_two_digits(p, value);
+      return;
+    case 3:
+      write_three_digits(p, value);
+      return;
+    case 4:
+      write_two_digits(p, value / 100);
+      write_two_digits(p + 2, value % 100);
+      return;
+    default:
+      for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+      }
   }
 }
 

@@ -25,6 +25,8 @@ double strtod_c(const char* text, char** end) {
 namespace {
 
 using timepkg::kDaysBeforeMonth;
+using timepkg::write_three_digits;
+using timepkg::write_two_digits;
 
 constexpr char kTemplate[22] = "0000.001:00:00:00.000";
 // 1980-01-01 00:00:00 minus 2^31 seconds and plus 2^31 - 1 seconds.
@@ -204,29 +206,6 @@ double julian_seconds(const TimeFields& f) {
       static_cast<int>(365.25 * (year + 4716)) + static_cast<int>(30.6001 * (month + 1)) + day + b;
   const double julian_date = n - 1524.5;
   return julian_date * 86400.0 + 3600.0 * f.hour + 60.0 * f.minute + f.second;
-}
-
-// "00" to "99": two digits at a time, with no division chain per digit.
-struct DigitPairs {
-  char text[200];
-  constexpr DigitPairs() : text() {
-    for (std::size_t i = 0; i < 100; ++i) {
-      text[2 * i] = static_cast<char>('0' + i / 10);
-      text[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-  }
-};
-constexpr DigitPairs kDigitPairs;
-
-// Writes `value` (0 <= value < 100) as two digits at `p`.
-void write_two_digits(char* p, unsigned value) {
-  std::memcpy(p, kDigitPairs.text + std::size_t{2} * value, 2);
-}
-
-// Writes `value` (0 <= value < 1000) as three digits at `p`.
-void write_three_digits(char* p, unsigned value) {
-  p[0] = static_cast<char>('0' + value / 100);
-  write_two_digits(p + 1, value % 100);
 }
 
 // Writes "YYYY.DDD:HH:MM:SS.sss" and its NUL; every field must fit its width.
