@@ -153,6 +153,8 @@ TEST(LocalZones, StampsReadAsTheirInstants) {
       {"Summer", true, "20101015120000", 1287144000 - 3600},
       {"UTC0", false, "20240229120000", 1709208000},  // no such file: a POSIX rule
       {"XYZ-3", false, "20240229120000", 1709208000 - 10800},
+      {"/dev/null", false, "20240229120000", 1709208000},  // not a zone file: UTC
+      {"Etc", false, "20240229120000", 1709208000},        // a directory
       {"Europe/Berlin", false, "20240701120000", 1719828000},
       {"Asia/Kathmandu", false, "19860601120000", 517990500},
   };

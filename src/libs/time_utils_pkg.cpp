@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -91,10 +92,13 @@ bool read_fully(int fd, unsigned char* out, std::size_t size) {
 // The UTC offset of the TZif file at `path` when it describes a single offset; glibc reads
 // the 64-bit block that follows the 32-bit one when the version byte is set.
 bool tzif_single_offset(const char* path, long* offset) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Never waits on a FIFO or a device that TZ may name: only a regular file is read.
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat status;
   unsigned char header[kTzifHeaderSize];
-  bool single = read_fully(fd, header, sizeof header) && std::memcmp(header, "TZif", 4) == 0;
+  bool single = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                read_fully(fd, header, sizeof header) && std::memcmp(header, "TZif", 4) == 0;
   if (single && header[4] != '\0') {
     // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt of the 32-bit block.
     const std::uint64_t skip = big_endian_32(header + 20) + big_endian_32(header + 24) +
