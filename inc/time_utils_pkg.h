@@ -144,6 +144,11 @@ TIMEPKG_API int TIME_jul_2_week(double julian, int day_of_week, double* first_da
 // Local time is the process's TZ setting, re-read on every call; the local-time functions
 // use only reentrant conversions (localtime_r, mktime) and may run in several threads at
 // once, but not while the program changes TZ or, for TIME_fits_date, the environment.
+// Reading a local time as an instant asks localtime_r for the offsets on either side of
+// it, except in a zone of a single offset (UTC, Etc/GMT-5, a zone file without changes):
+// for such a zone the offset is read from the file TZ names and checked against
+// localtime_r once per thread and TZ text, the only state these readers keep (a cache
+// that never changes a result).
 // Apart from TIME_tdelta_to_BB_int's colon, no reader rejects text: fields without a
 // number count as 0 and out-of-range fields carry into the next larger unit.
 // Local times read as instants: a local time that an offset change (daylight-saving time
@@ -169,7 +174,7 @@ TIMEPKG_API char* TPIPE_from_time_t(time_t* t);
 // ("20081231240000" is 2009-01-01 00:00:00, "2008" alone is 2007-11-30 00:00:00, as month
 // 0 and day 0 step back). Repeated and skipped local times resolve as described above.
 // Returns -1 when the time cannot be represented (also the genuine value of 1969-12-31 23:59:59
-// UTC). Never writes `tpipe`; keeps no state.
+// UTC). Never writes `tpipe`; keeps no state but the zone cache described above.
 TIMEPKG_API time_t TPIPE_to_time_t(char* tpipe);
 
 // Reads the blackboard time `htime` (never NULL) and writes its TPIPE stamp, in local
@@ -192,7 +197,7 @@ TIMEPKG_API void TIME_bb_to_tpipe(char* htime, char* timestamp);
 // 8 digits ("10000000" for 2106-02-07 06:28:16 UTC); a time from 1833-11-24 17:31:44 UTC
 // to 1969-12-31 23:59:59 UTC, or one mktime cannot represent (-1), gives "ffffffff", and
 // earlier times the leading digits of their two's complement. Never writes `timestamp`;
-// keeps no state.
+// keeps no state but the zone cache described above.
 TIMEPKG_API void TIME_tpipe_to_bb(char* timestamp, char* htime);
 
 // Writes the blackboard time of the current time into `timestamp` (exactly 9 bytes: 8
@@ -302,7 +307,7 @@ TIMEPKG_API int TIME_unix_quad2tvec(short* tvec, int* quad);
 // taken as that day of January, so day 0 is 31 December of the year before. Day 366 of a
 // common year, and larger days up to 433 (434 in a leap year), carry into the next
 // year; hours, minutes and seconds beyond their ranges carry as well (see
-// TIME_unix_tvec2quad). Keeps no state.
+// TIME_unix_tvec2quad). Keeps no state but the zone cache described above.
 TIMEPKG_API void TIME_tzabe2quad_c(char* tzabe, int* tquad);
 
 // Reads the local TPIPE stamp `tpipe` ("YYYYMMDDHHMMSS") and stores the quadword of that
@@ -311,7 +316,7 @@ TIMEPKG_API void TIME_tzabe2quad_c(char* tzabe, int* tquad);
 // field is skipped); the first field without a number ends the scan and it and all later
 // fields count as 0. A month or day of 0 then becomes 1 ("2005" is 2005-01-01 00:00:00),
 // other out-of-range fields carry (month 13, hour 24, second 60). Characters after the
-// fourteenth are ignored. Keeps no state.
+// fourteenth are ignored. Keeps no state but the zone cache described above.
 TIMEPKG_API void TIME_tpipe2quad_c(char* tpipe, int* tquad);
 
 // Writes the quadword at `tquad` (NULL: now) as a local time string
@@ -359,7 +364,8 @@ TIMEPKG_API int TIME_vms_delta_2_time_t(const char* delta_time, time_t* ta);
 // Returns 0; 1 with `ta` unwritten when strptime rejects the text (day 000 or above 366,
 // a missing field, a blank in place of a ':', a time of day with a fraction) or the
 // local date of today cannot be found; 1 with -1 stored at `ta` when mktime returns -1,
-// which is also the genuine time_t of 1969-12-31 23:59:59 UTC. Keeps no state.
+// which is also the genuine time_t of 1969-12-31 23:59:59 UTC. Keeps no state but the zone
+// cache described above.
 TIMEPKG_API int TIME_vms_absolut_2_time_t(const char* start_time, time_t* ta);
 
 #endif  // TIMEPKG_TIME_UTILS_PKG_H

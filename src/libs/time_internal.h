@@ -64,7 +64,7 @@ inline bool read_digits(const char* p, int width, int* value) {
 struct DigitPairs {
   char text[200];
   constexpr DigitPairs() : text() {
-    for (unsigned i = 0; i < 100; ++i) {
+    for (std::size_t i = 0; i < 100; ++i) {
       text[2 * i] = static_cast<char>('0' + i / 10);
       text[2 * i + 1] = static_cast<char>('0' + i % 10);
     }

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "time_internal.h"
 
@@ -140,11 +142,10 @@ constexpr long long kCheckInstants[] = {
     1704067200,   1719792000,  4102444800,  4118083200, 32503680000, 253402300799};
 
 bool platform_shows_offset(long offset) {
-  for (long long t : kCheckInstants) {
+  return std::all_of(std::begin(kCheckInstants), std::end(kCheckInstants), [offset](long long t) {
     const Probe p = probe_offset(t);
-    if (!p.describes || p.offset != offset) return false;
-  }
-  return true;
+    return p.describes && p.offset == offset;
+  });
 }
 
 struct ZoneMemo {
