@@ -194,15 +194,25 @@ inline Civil civil_from_seconds(long long t) {
   return c;
 }
 
-// Sets the process's zone: TIMEPKG_FUZZ_TZ when given, UTC otherwise. Returns true for
-// UTC, where the checks that compute local time independently apply.
-inline bool set_zone_from_environment() {
+// True when the target runs in UTC, where the checks that compute local time
+// independently apply; set by FUZZ_ZONE_FROM_ENVIRONMENT before the first input.
+inline bool g_utc = true;
+
+// Sets the process's zone: TIMEPKG_FUZZ_TZ when given, UTC otherwise, and g_utc with it.
+inline void set_zone_from_environment() {
   const char* zone = std::getenv("TIMEPKG_FUZZ_TZ");
   if (zone == nullptr || *zone == '\0') zone = "UTC";
   setenv("TZ", zone, 1);
   tzset();
-  return std::strcmp(zone, "UTC") == 0 || std::strcmp(zone, "UTC0") == 0;
+  g_utc = std::strcmp(zone, "UTC") == 0 || std::strcmp(zone, "UTC0") == 0;
 }
+
+// libFuzzer's initializer for a target that runs in the zone TIMEPKG_FUZZ_TZ names.
+#define FUZZ_ZONE_FROM_ENVIRONMENT()                   \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) { \
+    ::fuzz::set_zone_from_environment();               \
+    return 0;                                          \
+  }
 
 inline bool all_digits(const char* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {

@@ -9,18 +9,13 @@
 
 namespace {
 
-bool g_utc = true;
-
 bool is_hex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_utc = fuzz::set_zone_from_environment();
-  return 0;
-}
+FUZZ_ZONE_FROM_ENVIRONMENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
@@ -29,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(text.unchanged(), "TIME_bb_to_tpipe changed its input");
   FUZZ_CHECK(stamp.guards_intact(), "TIME_bb_to_tpipe wrote past 15 bytes");
   FUZZ_CHECK(stamp.text()[14] == '\0' && fuzz::all_digits(stamp.text(), 14), "stamp not 14 digits");
-  if (!g_utc) return 0;
+  if (!fuzz::g_utc) return 0;
 
   std::string copy = stamp.text();
   const std::time_t t = TPIPE_to_time_t(copy.data());

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool g_utc = true;
-
 std::string local_date() {
   const std::time_t now = std::time(nullptr);
   std::tm local;
@@ -52,7 +50,7 @@ void check_stamp(std::time_t t) {
   FUZZ_CHECK(copy == t && first != nullptr, "TPIPE_from_time_t");
   FUZZ_CHECK(std::memchr(first, '\0', 15) != nullptr, "stamp past its 15 bytes");
   FUZZ_CHECK(TPIPE_from_time_t(&copy) == first, "TPIPE_from_time_t moved its buffer");
-  if (!g_utc) return;
+  if (!fuzz::g_utc) return;
   // Beyond +-2^55 seconds the year is far outside what a stamp holds.
   const long long limit = 1LL << 55;
   if (t > limit || t < -limit) {
@@ -72,10 +70,7 @@ void check_stamp(std::time_t t) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_utc = fuzz::set_zone_from_environment();
-  return 0;
-}
+FUZZ_ZONE_FROM_ENVIRONMENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes bytes(data, size);

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool g_utc = true;
-
 // The leading 8 digits of "%08lx" of the value: from 2^32 on and below 0 (two's
 // complement: ffffffff down to -2^32) it is cut.
 std::string blackboard_of(std::time_t t) {
@@ -32,10 +30,7 @@ bool is_lower_hex(const char* p, size_t n) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_utc = fuzz::set_zone_from_environment();
-  return 0;
-}
+FUZZ_ZONE_FROM_ENVIRONMENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
@@ -60,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* s = text.get();
   if (text.length() < 14 || !fuzz::all_digits(s, 14)) return 0;
   FUZZ_CHECK(blackboard_of(t) == bb.text(), "the two stamp readers disagree");
-  if (!g_utc) return 0;
+  if (!fuzz::g_utc) return 0;
 
   const int year = fuzz::digits_value(s, 4), month = fuzz::digits_value(s + 4, 2);
   const int day = fuzz::digits_value(s + 6, 2), hour = fuzz::digits_value(s + 8, 2);

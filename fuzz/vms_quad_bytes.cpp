@@ -14,8 +14,6 @@
 
 namespace {
 
-bool g_utc = true;
-
 struct Tvec {
   short v[7];
 };
@@ -38,7 +36,7 @@ void check_texts(long long quad, const Tvec& tvec, long long back) {
     FUZZ_CHECK(std::strlen(tzabe) == 21, "time string not 21 characters");
   if (year < 1000 || year > 9999) return;
   FUZZ_CHECK(std::strlen(stamp) == 14 && fuzz::all_digits(stamp, 14), "stamp not 14 digits");
-  if (!g_utc) return;
+  if (!fuzz::g_utc) return;
   std::string text = tzabe;
   long long read = 0;
   TIME_tzabe2quad_c(text.data(), reinterpret_cast<int*>(&read));
@@ -50,10 +48,7 @@ void check_texts(long long quad, const Tvec& tvec, long long back) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_utc = fuzz::set_zone_from_environment();
-  return 0;
-}
+FUZZ_ZONE_FROM_ENVIRONMENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes bytes(data, size);
@@ -73,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // (quad - offset) / ticks, truncated toward zero, without overflow.
   const fuzz::wide_int since_1970 = static_cast<fuzz::wide_int>(quad) - fuzz::kQuadOffset;
   const long long t = static_cast<long long>(since_1970 / fuzz::kTicksPerSecond);
-  if (g_utc) {
+  if (fuzz::g_utc) {
     const fuzz::Civil c = fuzz::civil_from_seconds(t);
     FUZZ_CHECK(v.v[0] == c.year && v.v[1] == c.month && v.v[2] == c.day && v.v[3] == c.hour &&
                    v.v[4] == c.minute && v.v[5] == c.second,
@@ -84,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tvec in = v;
     FUZZ_CHECK(TIME_unix_tvec2quad(in.v, reinterpret_cast<int*>(&back)) == 0,
                "TIME_unix_tvec2quad failed");
-    if (g_utc) {
+    if (fuzz::g_utc) {
       const long long whole = t * fuzz::kTicksPerSecond + fuzz::kQuadOffset;
       FUZZ_CHECK(back == whole, "vector came back as another second");
       if (quad >= fuzz::kQuadOffset) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool g_utc = true;
-
 long long quad_of(long long t) { return t * fuzz::kTicksPerSecond + fuzz::kQuadOffset; }
 
 bool calendar_second(int year, int month, int day, int hour, int minute, int second) {
@@ -32,7 +30,7 @@ void check_time_string(fuzz::Text& text) {
   FUZZ_CHECK(quad.guards_intact() && !quad.untouched(), "TIME_tzabe2quad_c did not write 8 bytes");
   check_whole_second(quad.value());
   const char* s = text.get();
-  if (!g_utc || text.length() < 17 || !fuzz::all_digits(s, 4) || s[4] != '.' ||
+  if (!fuzz::g_utc || text.length() < 17 || !fuzz::all_digits(s, 4) || s[4] != '.' ||
       !fuzz::all_digits(s + 5, 3) || s[8] != ':' || !fuzz::all_digits(s + 9, 2) || s[11] != ':' ||
       !fuzz::all_digits(s + 12, 2) || s[14] != ':' || !fuzz::all_digits(s + 15, 2) ||
       (text.length() > 17 && fuzz::all_digits(s + 17, 1))) {
@@ -66,7 +64,7 @@ void check_stamp(fuzz::Text& text) {
     std::string copy(s, 14);
     FUZZ_CHECK(quad.value() == quad_of(TPIPE_to_time_t(copy.data())), "stamp readers disagree");
   }
-  if (g_utc && calendar_second(year, month, day, hour, minute, second)) {
+  if (fuzz::g_utc && calendar_second(year, month, day, hour, minute, second)) {
     const long long t =
         fuzz::days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     FUZZ_CHECK(quad.value() == quad_of(t), "stamp read as another instant");
@@ -75,10 +73,7 @@ void check_stamp(fuzz::Text& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_utc = fuzz::set_zone_from_environment();
-  return 0;
-}
+FUZZ_ZONE_FROM_ENVIRONMENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);

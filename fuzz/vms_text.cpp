@@ -14,8 +14,6 @@
 
 namespace {
 
-bool g_utc = true;
-
 // The day count as atoi reads the text before the first colon; false when it is outside
 // the int range (the reader must then refuse the text).
 bool day_count(const char* s, long long* days) {
@@ -87,7 +85,7 @@ void check_absolute(fuzz::Text& text) {
     return;
   }
   FUZZ_CHECK(ta.value() != -1, "-1 stored with success");
-  if (!g_utc) return;
+  if (!fuzz::g_utc) return;
   const char* s = text.get();
   long long clock;
   if (std::strchr(s, '.') == nullptr) {
@@ -109,10 +107,7 @@ void check_absolute(fuzz::Text& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_utc = fuzz::set_zone_from_environment();
-  return 0;
-}
+FUZZ_ZONE_FROM_ENVIRONMENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);

@@ -7,16 +7,7 @@
 #include "fuzz_support.h"
 #include "time_utils_pkg.h"
 
-namespace {
-
-bool g_utc = true;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_utc = fuzz::set_zone_from_environment();
-  return 0;
-}
+FUZZ_ZONE_FROM_ENVIRONMENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes bytes(data, size);
@@ -30,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "TIME_unix_tvec2quad changed the vector");
   FUZZ_CHECK(quad.guards_intact() && !quad.untouched(), "quadword not written as 8 bytes");
   FUZZ_CHECK((quad.value() - fuzz::kQuadOffset) % fuzz::kTicksPerSecond == 0, "not a whole second");
-  if (!g_utc || tvec[0] < 1000 || tvec[0] > 9999) return 0;
+  if (!fuzz::g_utc || tvec[0] < 1000 || tvec[0] > 9999) return 0;
   for (int i = 1; i < 6; ++i) {
     if (tvec[i] < -9 || tvec[i] > 99) return 0;
   }
