@@ -162,12 +162,17 @@ constexpr long long floor_div(long long value, long long divisor) {
   return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
 
+// The remainder of floor division, for a positive divisor: [0, divisor).
+constexpr long long floor_mod(long long value, long long divisor) {
+  return value - floor_div(value, divisor) * divisor;
+}
+
 // Seconds of the broken-down time `f` read as UTC, in 64 bits, fields beyond their ranges
 // carried as mktime carries them (month 13 is January of the next year, day 0 the last day
 // of the month before, second 60 the next minute's 00).
 constexpr long long utc_seconds_of(const std::tm& f) {
   const long long year_carry = floor_div(f.tm_mon, 12);
-  const auto month = static_cast<unsigned>(f.tm_mon - year_carry * 12 + 1);  // [1, 12]
+  const auto month = static_cast<unsigned>(floor_mod(f.tm_mon, 12) + 1);  // [1, 12]
   return days_from_civil(f.tm_year + 1900LL + year_carry, month, f.tm_mday) * 86400 +
          f.tm_hour * 3600LL + f.tm_min * 60LL + f.tm_sec;
 }

@@ -55,7 +55,7 @@ Probe probe_offset(long long t) {
   if (localtime_r(&instant, &fields) == nullptr) return {0, false};
   const long long shifted = t + fields.tm_gmtoff;
   const long long seconds_of_day = fields.tm_hour * 3600LL + fields.tm_min * 60LL + fields.tm_sec;
-  return {fields.tm_gmtoff, shifted - floor_div(shifted, 86400) * 86400 == seconds_of_day};
+  return {fields.tm_gmtoff, floor_mod(shifted, 86400) == seconds_of_day};
 }
 
 bool reads_as_local(long long t, long long local) {
@@ -216,11 +216,7 @@ namespace timepkg {
 namespace calendar_detail {
 
 using timepkg::floor_div;
-
-// The remainder of floor division, for a positive divisor: [0, divisor).
-constexpr long long floor_mod(long long value, long long divisor) {
-  return value - floor_div(value, divisor) * divisor;
-}
+using timepkg::floor_mod;
 
 // Proleptic Gregorian year of the day `days` counted from 1970-01-01 (the inverse of
 // days_from_civil, year part only).
