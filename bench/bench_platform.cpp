@@ -47,9 +47,9 @@ void mktime_plain(benchmark::State& state) {
 // hours either side of it.
 void mktime_two_probes(benchmark::State& state) {
   walk(state, local_fields(), [](const std::tm& fields) {
-    std::tm a, b;
+    std::tm a, b, utc = fields;
     tzset();
-    const std::time_t t = timegm(const_cast<std::tm*>(&fields));
+    const std::time_t t = timegm(&utc);
     const std::time_t before = t - 17 * 3600, after = t + 17 * 3600;
     benchmark::DoNotOptimize(localtime_r(&before, &a));
     benchmark::DoNotOptimize(localtime_r(&after, &b));

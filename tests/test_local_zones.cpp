@@ -127,6 +127,19 @@ std::string local_stamp(time_t t) {
   return text;
 }
 
+// The platform's mktime of the 14-digit stamp's fields, daylight-saving time left to it.
+time_t platform_mktime(const std::string& stamp) {
+  std::tm fields{};
+  fields.tm_year = std::stoi(stamp.substr(0, 4)) - 1900;
+  fields.tm_mon = std::stoi(stamp.substr(4, 2)) - 1;
+  fields.tm_mday = std::stoi(stamp.substr(6, 2));
+  fields.tm_hour = std::stoi(stamp.substr(8, 2));
+  fields.tm_min = std::stoi(stamp.substr(10, 2));
+  fields.tm_sec = std::stoi(stamp.substr(12, 2));
+  fields.tm_isdst = -1;
+  return mktime(&fields);
+}
+
 // Each local time reads as its instant, in zones named every way the platform names them;
 // the zones run forward and back so that each follows one of another kind.
 TEST(LocalZones, StampsReadAsTheirInstants) {
@@ -175,15 +188,7 @@ TEST(LocalZones, StampsReadAsTheirInstants) {
     std::string stamp = c.stamp;
     EXPECT_EQ(TPIPE_to_time_t(stamp.data()), c.expected);
     EXPECT_EQ(local_stamp(c.expected), stamp);  // the platform agrees with the case
-    std::tm fields{};
-    fields.tm_year = std::stoi(stamp.substr(0, 4)) - 1900;
-    fields.tm_mon = std::stoi(stamp.substr(4, 2)) - 1;
-    fields.tm_mday = std::stoi(stamp.substr(6, 2));
-    fields.tm_hour = std::stoi(stamp.substr(8, 2));
-    fields.tm_min = std::stoi(stamp.substr(10, 2));
-    fields.tm_sec = std::stoi(stamp.substr(12, 2));
-    fields.tm_isdst = -1;
-    EXPECT_EQ(mktime(&fields), c.expected);
+    EXPECT_EQ(platform_mktime(stamp), c.expected);
   }
 }
 
@@ -195,12 +200,7 @@ TEST(LocalZones, LeapSecondZonesAsMktime) {
   for (const char* text : {"19700101000000", "19850101000000", "20240101000000"}) {
     SCOPED_TRACE(text);
     std::string stamp = text;
-    std::tm fields{};
-    fields.tm_year = std::stoi(stamp.substr(0, 4)) - 1900;
-    fields.tm_mon = std::stoi(stamp.substr(4, 2)) - 1;
-    fields.tm_mday = std::stoi(stamp.substr(6, 2));
-    fields.tm_isdst = -1;
-    const time_t expected = mktime(&fields);
+    const time_t expected = platform_mktime(stamp);
     EXPECT_EQ(TPIPE_to_time_t(stamp.data()), expected);
     EXPECT_EQ(local_stamp(expected), stamp);
   }
