@@ -27,7 +27,7 @@ fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMEPKG_WERROR=OFF \
   -DTIMEPKG_BUILD_BENCHMARKS=ON -DTIMEPKG_BUILD_TESTS=OFF -DTIMEPKG_BUILD_EXAMPLES=OFF \
-  -DTIMEPKG_BUILD_TOOLS=OFF -DTIMEPKG_WIP= >&2
+  -DTIMEPKG_BUILD_TOOLS=OFF >&2
 cmake --build "$build" -j"$(nproc)" --target timepkg_bench >&2
 
 json="$build/bench.json"

@@ -9,7 +9,6 @@
 #   TIMEPKG_FUZZ_BUILD  build directory (default: build-fuzz in the checkout)
 #   TIMEPKG_FUZZ_TZ     zone the targets run in (default UTC; the checks that compute
 #                       local time independently only apply in UTC)
-#   TIMEPKG_WIP         areas under development to build, as in the library's build
 #
 # Each target starts from its seed corpus fuzz/corpus/<target>/ (read only: new inputs
 # go to <build>/corpus/<target>/); an input that breaks a check or trips a sanitizer is
@@ -38,7 +37,7 @@ if ! command -v clang++ >/dev/null 2>&1 || ! command -v cmake >/dev/null 2>&1 ||
   apt-get install -y -qq clang libclang-rt-dev cmake make >/dev/null
 fi
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ "-DTIMEPKG_WIP=${TIMEPKG_WIP:-}" >/dev/null
+cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j"$cores" >/dev/null
 
 if [ $# -gt 0 ]; then

@@ -16,23 +16,22 @@
 #include <ctime>
 
 #include "fixed_point.h"
+#include "notation_constants.h"
 #include "time_pkg.h"
 #include "time_utils_pkg.h"
 
 namespace timeconv {
 namespace {
 
-constexpr long long kTicksPerSecond = 10000000;
-constexpr long long kTicksPerMillisecond = 10000;
-// The library's quadword of 1970-01-01 00:00:00 UTC.
-constexpr long long kQuadOffset = 35066983500351730;
+constexpr long long kTicksPerSecond = timepkg::notation::kQuadTicksPerSecond;
+constexpr long long kTicksPerMillisecond = kTicksPerSecond / 1000;
+constexpr long long kQuadOffset = timepkg::notation::kQuadOffset;
 constexpr long long kQuadOffsetSeconds = kQuadOffset / kTicksPerSecond;  // 3506698350
 constexpr long long kQuadOffsetTicks = kQuadOffset % kTicksPerSecond;    // 351730
 // The whole Unix seconds whose quadword, with any fraction, fits 64 bits.
 constexpr long long kFirstQuadSecond = -925843902034;
 constexpr long long kLastQuadSecond = 918830505334;
-// Julian Date 2440587.5 (1970-01-01 00:00:00 UTC) in seconds.
-constexpr double kJulianSecs1970 = 210866760000.0;
+constexpr double kJulianSecs1970 = timepkg::notation::kJulianSecs1970;
 // Julian Date 2299160.5 (1582-10-15 00:00:00 UTC) in seconds. The core writes earlier
 // days in the Julian calendar, which the month/day functions do not follow.
 constexpr double kJulianSecsGregorianStart = 198647467200.0;
@@ -61,7 +60,7 @@ bool all_of(std::string_view text, Predicate predicate) {
 }
 
 // 'd' in `pattern` stands for a decimal digit, every other character for itself.
-[[maybe_unused]] bool matches_pattern(std::string_view text, std::string_view pattern) {
+bool matches_pattern(std::string_view text, std::string_view pattern) {
   if (text.size() != pattern.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (pattern[i] == 'd' ? !is_digit(text[i]) : text[i] != pattern[i]) return false;
@@ -79,7 +78,7 @@ int digits_value(const char* text, std::size_t count) {
 }
 
 // Copies `text` with a NUL into `out` (kValueSize bytes); false when it does not fit.
-[[maybe_unused]] bool copy_text(std::string_view text, char* out) {
+bool copy_text(std::string_view text, char* out) {
   if (text.size() >= kValueSize) return false;
   std::memcpy(out, text.data(), text.size());
   out[text.size()] = '\0';
@@ -87,7 +86,7 @@ int digits_value(const char* text, std::size_t count) {
 }
 
 // Copies the library's text into `value` (kValueSize bytes) and returns its length.
-[[maybe_unused]] std::size_t copy_value(const char* text, char* value) {
+std::size_t copy_value(const char* text, char* value) {
   std::size_t length = 0;
   for (; length + 1 < kValueSize && text[length] != '\0'; ++length) {
     value[length] = text[length];
@@ -98,7 +97,7 @@ int digits_value(const char* text, std::size_t count) {
 
 // ---- calendar checks (Gregorian rule, month table of the library) ----
 
-int leap_flag(int year) { return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0; }
+using timepkg::notation::leap_flag;
 int days_in_year(int year) { return 365 + leap_flag(year); }
 int days_in_month(int year, int month) {
   const int leap = leap_flag(year);
@@ -106,13 +105,13 @@ int days_in_month(int year, int month) {
   return next - imonth[leap][month - 1];
 }
 
-[[maybe_unused]] const char* check_day_of_year(int year, int day) {
+const char* check_day_of_year(int year, int day) {
   if (day < 1 || day > days_in_year(year))
     return "day of the year must be 001-365 (366 in a leap year)";
   return nullptr;
 }
 
-[[maybe_unused]] const char* check_date(int year, int month, int day) {
+const char* check_date(int year, int month, int day) {
   if (month < 1 || month > 12) return "month must be 01-12";
   if (day < 1 || day > days_in_month(year, month)) return "day of the month out of range";
   return nullptr;
@@ -191,11 +190,11 @@ const char* instant_of_jul(double jul_secs, long long resolution, Instant* out) 
 }
 
 // The instant cut to its whole second (the second at or before it).
-[[maybe_unused]] long long whole_second_quad(const Instant& instant) {
+long long whole_second_quad(const Instant& instant) {
   return quad_of(split(instant.quad).seconds, 0);
 }
 
-[[maybe_unused]] double whole_second_jul(const Instant& instant) {
+double whole_second_jul(const Instant& instant) {
   return kJulianSecs1970 + static_cast<double>(split(instant.quad).seconds);
 }
 
@@ -213,9 +212,9 @@ struct QuadWords {
 
 // ---- time strings ----
 
-constexpr std::size_t kTimeStringLength = 21;
+constexpr std::size_t kTimeStringLength = timepkg::notation::kTimeStringLength;
 constexpr char kTimeStringPattern[] = "dddd.ddd:dd:dd:dd.ddd";
-constexpr char kTimeStringTemplate[] = "0000.001:00:00:00.000";
+using timepkg::notation::kTimeStringTemplate;
 
 // Checks a time string, whole or shortened after one of its fields ("2005.123",
 // "2005.123:14", ".2" for tenths), and writes it completed from the template into `full`
@@ -454,10 +453,10 @@ bool looks_like_time_string(std::string_view text) {
   return text.size() >= 8 && all_of(text.substr(0, 4), is_digit) && text[4] == '.' &&
          (text.size() == 8 || text[8] == ':');
 }
-[[maybe_unused]] bool starts_with_year_and(std::string_view text, char separator) {
+bool starts_with_year_and(std::string_view text, char separator) {
   return text.size() > 5 && all_of(text.substr(0, 4), is_digit) && text[4] == separator;
 }
-[[maybe_unused]] bool is_word_of_length(std::string_view text, std::size_t length) {
+bool is_word_of_length(std::string_view text, std::size_t length) {
   return text.size() == length && is_digit(text[0]) && all_of(text, is_alnum);
 }
 bool looks_like_quad(std::string_view text) { return is_word_of_length(text, 17); }
@@ -482,7 +481,6 @@ bool looks_like_number(std::string_view text) {
 }
 
 // ---- the calendar area: MJD, compact and colon strings, dates, weekdays ----
-#if TIMECONV_HAVE_CALENDAR
 
 const char* read_mjd(std::string_view text, Instant* out) {
   double mjd;
@@ -648,10 +646,8 @@ const char* write_week(const Instant& instant, char* value) {
   return nullptr;
 }
 
-#endif  // TIMECONV_HAVE_CALENDAR
 
 // ---- the stamps area: TPIPE stamps and the database form ----
-#if TIMECONV_HAVE_STAMPS
 
 bool looks_like_stamp(std::string_view text) { return is_word_of_length(text, 14); }
 
@@ -687,10 +683,8 @@ const char* write_database_form(const Instant& instant, char* value) {
   return value[0] == '\0' ? "the clock has no local date" : nullptr;
 }
 
-#endif  // TIMECONV_HAVE_STAMPS
 
 // ---- the VMS area: time vectors, local time strings ----
-#if TIMECONV_HAVE_VMS
 
 constexpr int kVectorSize = 7;
 
@@ -809,7 +803,6 @@ const char* write_local_time_string(const Instant& instant, char* value) {
   return nullptr;
 }
 
-#if TIMECONV_HAVE_STAMPS
 const char* write_fits_date(const Instant& instant, char* value) {
   short tvec[kVectorSize];
   if (const char* reason = local_vector(whole_second_quad(instant), tvec)) return reason;
@@ -817,17 +810,13 @@ const char* write_fits_date(const Instant& instant, char* value) {
   TIME_fits_date(value, tvec[0], tvec[1], tvec[2]);
   return nullptr;
 }
-#endif
 
-#endif  // TIMECONV_HAVE_VMS
 
-#if TIMECONV_HAVE_CALENDAR
 const char* write_local_compact(const Instant& instant, char* value) {
   if (!instant.is_now) return kNowOnly;
   TIME_get_YYYYDDDHHMMSS_c(value);
   return value[0] == '\0' ? "the clock has no local date" : nullptr;
 }
-#endif
 
 // ---- the table ----
 
@@ -840,13 +829,10 @@ const Notation kNotations[] = {
      "799596309.25", read_since_1980, write_since_1980, nullptr, false},
     {"unix", "Unix seconds", Zone::kNone, "seconds since 1970-01-01 00:00:00 UTC", "1115129109.25",
      read_unix, write_unix, nullptr, false},
-#if TIMECONV_HAVE_CALENDAR
     {"mjd", "Modified Julian Date", Zone::kNone, "Julian Date - 2400000.5", "53493.58691262",
      read_mjd, write_mjd, nullptr, false},
-#endif
     {"jd", "Julian Date", Zone::kNone, "days since 1 January 4713 BC 12:00 UTC", "2453494.08691262",
      read_julian_date, write_julian_date, nullptr, false},
-#if TIMECONV_HAVE_CALENDAR
     {"compact", "compact string", Zone::kUtc, "YYYYDDDHHMMSS, 13 digits, rounded to the second",
      "2005123140509", read_compact, write_compact, looks_like_compact, false},
     {"colon", "colon form", Zone::kUtc, "YYYY:DDD:HH:MM:SS", "2005:123:14:05:09", read_colon_form,
@@ -859,31 +845,18 @@ const Notation kNotations[] = {
      nullptr, false},
     {"week", "week, Monday to Sunday", Zone::kUtc, "YYYY/MM/DD to YYYY/MM/DD",
      "2005/05/02 to 2005/05/08", nullptr, write_week, nullptr, false},
-#endif
-#if TIMECONV_HAVE_VMS
     {"localstring", "time string", Zone::kLocal, "YYYY.DDD:HH:MM:SS.sss", "2005.123:16:05:09.250",
      read_local_time_string, write_local_time_string, nullptr, false},
-#endif
-#if TIMECONV_HAVE_STAMPS
     {"tpipe", "TPIPE stamp", Zone::kLocal, "YYYYMMDDHHMMSS, 14 digits", "20050503160509",
      read_stamp, write_stamp, looks_like_stamp, false},
-#endif
-#if TIMECONV_HAVE_VMS
     {"tvec", "time vector", Zone::kLocal, "year,month,day,hour,minute,second,0",
      "2005,5,3,16,5,9,0", read_vector, write_vector, looks_like_vector, false},
-#if TIMECONV_HAVE_STAMPS
     {"fits", "FITS date", Zone::kLocal, "YYYY-MM-DD (DD/MM/YY before 1999)", "2005-05-03", nullptr,
      write_fits_date, nullptr, false},
-#endif
-#endif
-#if TIMECONV_HAVE_CALENDAR
     {"localcompact", "compact string", Zone::kLocal, "YYYYDDDHHMMSS of now", "2005123160509",
      nullptr, write_local_compact, nullptr, true},
-#endif
-#if TIMECONV_HAVE_STAMPS
     {"db", "database form", Zone::kLocal, "MM/DD/YYYY HH:MM:SS of now", "05/03/2005 16:05:09",
      nullptr, write_database_form, nullptr, true},
-#endif
     {"bb", "blackboard time", Zone::kNone, "8 hexadecimal digits of Unix seconds", "42778515",
      read_blackboard, write_blackboard, looks_like_blackboard, false},
     {"quad", "VMS quadword", Zone::kNone, "100 ns ticks, 17 digits", "46218274592851730", read_quad,
@@ -952,15 +925,9 @@ Recognition recognise(std::string_view text, bool local) {
 bool is_now(std::string_view text) { return text == "now"; }
 
 const char* read_now(Instant* out) {
-#if TIMECONV_HAVE_VMS
   QuadWords words;
   if (TIME_unixquad(words.words) != 0) return "the clock cannot be read";
   *out = instant_of_quad(words.value());
-#else
-  double jul_secs;
-  if (time_current_jul(&jul_secs) != 0) return "the clock cannot be read";
-  if (const char* reason = instant_of_jul(jul_secs, kTicksPerSecond, out)) return reason;
-#endif
   out->is_now = true;
   return nullptr;
 }
@@ -1018,13 +985,9 @@ const char* check_delta(std::string_view text, DeltaShape* shape) {
 
 }  // namespace
 
-bool have_vms_delta() { return TIMECONV_HAVE_VMS != 0; }
-bool have_blackboard_delta() { return TIMECONV_HAVE_STAMPS != 0; }
-
 const char* read_vms_delta(std::string_view text, long long* seconds) {
   DeltaShape shape;
   if (const char* reason = check_delta(text, &shape)) return reason;
-#if TIMECONV_HAVE_VMS
   char copy[kValueSize];
   if (!copy_text(text, copy)) return "too long for a delta time";
   time_t length;
@@ -1032,10 +995,6 @@ const char* read_vms_delta(std::string_view text, long long* seconds) {
   if (TIME_vms_delta_2_time_t(copy, &length) != 0) return "day count outside the int range";
   *seconds = static_cast<long long>(length);
   return nullptr;
-#else
-  (void)seconds;
-  return "VMS delta times are not built in";
-#endif
 }
 
 const char* read_blackboard_delta(std::string_view text, long long* seconds) {
@@ -1043,15 +1002,10 @@ const char* read_blackboard_delta(std::string_view text, long long* seconds) {
   if (const char* reason = check_delta(text, &shape)) return reason;
   if (!shape.has_days || !shape.two_digit) return "a blackboard delta text is days:HH:MM:SS";
   if (shape.day_chars > 10) return "more than 10 characters of days";
-#if TIMECONV_HAVE_STAMPS
   char copy[kValueSize];
   if (!copy_text(text, copy)) return "too long for a delta text";
   *seconds = static_cast<long long>(TIME_tdelta_to_BB_int(copy));
   return nullptr;
-#else
-  (void)seconds;
-  return "blackboard delta texts are not built in";
-#endif
 }
 
 namespace {

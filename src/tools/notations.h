@@ -64,8 +64,6 @@ const char* read_now(Instant* out);
 // delta text. Each returns nullptr with `*seconds` set, or the reason.
 const char* read_vms_delta(std::string_view text, long long* seconds);
 const char* read_blackboard_delta(std::string_view text, long long* seconds);
-bool have_vms_delta();
-bool have_blackboard_delta();
 
 // Names the local zone of `instant`: `zone_name` as last set (the TZ setting, or
 // "system zone") and the zone's abbreviation at that instant, e.g. "Europe/Berlin CEST".

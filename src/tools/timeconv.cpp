@@ -424,11 +424,10 @@ int convert_stream(const Options& options) {
 
 int explain_delta(std::string_view text) {
   long long vms_seconds = 0, blackboard_seconds = 0;
-  const char* vms_reason = have_vms_delta() ? read_vms_delta(text, &vms_seconds) : "";
-  const char* blackboard_reason =
-      have_blackboard_delta() ? read_blackboard_delta(text, &blackboard_seconds) : "";
+  const char* vms_reason = read_vms_delta(text, &vms_seconds);
+  const char* blackboard_reason = read_blackboard_delta(text, &blackboard_seconds);
   if (vms_reason != nullptr && blackboard_reason != nullptr) {
-    report_unreadable("", text, *vms_reason != '\0' ? vms_reason : blackboard_reason);
+    report_unreadable("", text, vms_reason);
     return kUnreadable;
   }
   std::printf("%.*s as a delta time\n", static_cast<int>(text.size()), text.data());

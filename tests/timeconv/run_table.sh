@@ -2,14 +2,12 @@
 # Runs the timeconv binary over a table of cases and compares exit status, standard
 # output and standard error.
 #
-#   run_table.sh TIMECONV AREAS TABLE
+#   run_table.sh TIMECONV TABLE
 #
-# AREAS is the comma-separated list of library areas built in (core,calendar,...); a case
-# needing an area that is missing is skipped. Each line of TABLE is one case:
+# Each line of TABLE is one case:
 #
-#   label | needs | TZ | arguments | status | stdout | stderr
+#   label | TZ | arguments | status | stdout | stderr
 #
-#   needs      comma-separated areas the case needs
 #   TZ         the TZ of the run, or - to run with TZ unset
 #   arguments  shell words (quoted as in a shell)
 #   stdout,    =TEXT   exactly TEXT (\n stands for a line break; a final line break is
@@ -22,12 +20,10 @@
 # Blank lines and lines starting with # are ignored.
 set -u
 timeconv=$1
-areas=",$2,"
-table=$3
+table=$2
 
 failures=0
 cases=0
-skipped=0
 
 trim() {
   local text=$1
@@ -74,24 +70,13 @@ line_number=0
 while IFS= read -r line || [[ -n $line ]]; do
   line_number=$((line_number + 1))
   [[ -z $(trim "$line") || $(trim "$line") == '#'* ]] && continue
-  IFS='|' read -r label needs zone arguments status expected_out expected_err <<<"$line"
+  IFS='|' read -r label zone arguments status expected_out expected_err <<<"$line"
   label=$(trim "$label")
-  needs=$(trim "$needs")
   zone=$(trim "$zone")
   arguments=$(trim "$arguments")
   status=$(trim "$status")
   expected_out=$(trim "$expected_out")
   expected_err=$(trim "$expected_err")
-  missing=""
-  IFS=',' read -r -a needed <<<"$needs"
-  for area in "${needed[@]}"; do
-    [[ $areas == *",$area,"* ]] || missing+=" $area"
-  done
-  if [[ -n $missing ]]; then
-    skipped=$((skipped + 1))
-    echo "skip: $label (needs$missing)"
-    continue
-  fi
   cases=$((cases + 1))
   eval "words=($arguments)"
   if [[ $zone == - ]]; then
@@ -119,5 +104,5 @@ while IFS= read -r line || [[ -n $line ]]; do
 done <"$table"
 rm -f /tmp/timeconv_err.$$
 
-echo "$cases cases, $failures failed, $skipped skipped"
+echo "$cases cases, $failures failed"
 [[ $cases -gt 0 && $failures -eq 0 ]]

@@ -2,10 +2,9 @@
 # Stream mode: standard input converted one value a line. A line that cannot be read is
 # reported on standard error and left empty; the others come out right, in order.
 #
-#   stream.sh TIMECONV AREAS
+#   stream.sh TIMECONV
 set -u
 timeconv=$1
-areas=",$2,"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -78,34 +77,30 @@ TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$wo
 expect "empty input" 0 $? "$work/want" "$work/want_err"
 
 # Without --from every line is recognised by its shape; 8 digits need --from.
-if [[ $areas == *,calendar,* && $areas == *,stamps,* ]]; then
-  printf '%s\n' 2005.123:14:05:09.250 2005123140509 20050503140509 0x42778515 \
-    46218274592851730 20050503 2005:123:14:05:09 >"$work/in"
-  printf '%s\n' 1115129109.250 1115129109.000 1115129109.000 1115129109.000 1115129109.250 '' \
-    1115129109.000 >"$work/want"
-  echo "timeconv: line 6: 8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb: '20050503'" \
-    >"$work/want_err"
-  TZ=UTC "$timeconv" --to unix <"$work/in" >"$work/out" 2>"$work/err"
-  expect "shapes recognised line by line" 1 $? "$work/want" "$work/want_err"
-fi
+printf '%s\n' 2005.123:14:05:09.250 2005123140509 20050503140509 0x42778515 \
+  46218274592851730 20050503 2005:123:14:05:09 >"$work/in"
+printf '%s\n' 1115129109.250 1115129109.000 1115129109.000 1115129109.000 1115129109.250 '' \
+  1115129109.000 >"$work/want"
+echo "timeconv: line 6: 8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb: '20050503'" \
+  >"$work/want_err"
+TZ=UTC "$timeconv" --to unix <"$work/in" >"$work/out" 2>"$work/err"
+expect "shapes recognised line by line" 1 $? "$work/want" "$work/want_err"
 
 # Local stamps of a stream, in the zone of --tz.
-if [[ $areas == *,stamps,* ]]; then
-  printf '%s\n' 2005.001:12:00:00 2005.182:12:00:00 now >"$work/in"
-  TZ=UTC "$timeconv" --tz Europe/Berlin --from timestring --to tpipe <"$work/in" >"$work/out" \
-    2>"$work/err"
-  status=$?
-  head -2 "$work/out" >"$work/out2"
-  last=$(tail -1 "$work/out")
-  printf '%s\n' 20050101130000 20050701140000 >"$work/want"
-  if [[ $status != 0 || ! -s $work/out || $(wc -l <"$work/out") != 3 || ! $last =~ ^[0-9]{14}$ ]] ||
-    ! cmp -s "$work/out2" "$work/want" || [[ -s $work/err ]]; then
-    failures=$((failures + 1))
-    echo "FAIL: stamps of a stream with --tz"
-    cat "$work/out" "$work/err"
-  else
-    echo "ok: stamps of a stream with --tz"
-  fi
+printf '%s\n' 2005.001:12:00:00 2005.182:12:00:00 now >"$work/in"
+TZ=UTC "$timeconv" --tz Europe/Berlin --from timestring --to tpipe <"$work/in" >"$work/out" \
+  2>"$work/err"
+status=$?
+head -2 "$work/out" >"$work/out2"
+last=$(tail -1 "$work/out")
+printf '%s\n' 20050101130000 20050701140000 >"$work/want"
+if [[ $status != 0 || ! -s $work/out || $(wc -l <"$work/out") != 3 || ! $last =~ ^[0-9]{14}$ ]] ||
+  ! cmp -s "$work/out2" "$work/want" || [[ -s $work/err ]]; then
+  failures=$((failures + 1))
+  echo "FAIL: stamps of a stream with --tz"
+  cat "$work/out" "$work/err"
+else
+  echo "ok: stamps of a stream with --tz"
 fi
 
 [[ $failures -eq 0 ]]

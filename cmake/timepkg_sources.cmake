@@ -1,0 +1,6 @@
+# The sources of libtimepkg, relative to the checkout: the one list that the library's
+# build and the fuzz build both compile.
+set(TIMEPKG_LIBRARY_SOURCES
+  src/libs/time_pkg.cpp
+  src/libs/time_utils_pkg.cpp
+)

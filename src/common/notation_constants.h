@@ -1,0 +1,53 @@
+// The constants that define the library's notations: epochs, offsets, the span of the time
+// string and its completion template, and the leap rule. Not installed; shared by the
+// library, timeconv, the fuzz targets and the benchmarks, so that each is defined once.
+#ifndef TIMEPKG_NOTATION_CONSTANTS_H
+#define TIMEPKG_NOTATION_CONSTANTS_H
+
+#include <cstdint>
+
+namespace timepkg::notation {
+
+// ---- Julian seconds and seconds since 1980 --------------------------------------------
+
+constexpr double kSecsPerDay = 86400.0;
+// Julian Date of 1980-01-01 00:00:00 UTC (2444239.5) in seconds.
+constexpr double kJulianSecs1980 = 211182292800.0;
+// Julian Date of 1970-01-01 00:00:00 UTC (2440587.5) in seconds.
+constexpr double kJulianSecs1970 = 210866760000.0;
+// Julian Date of MJD 0.
+constexpr double kMjdJulianDate = 2400000.5;
+
+// ---- time strings -----------------------------------------------------------------------
+
+// "YYYY.DDD:HH:MM:SS.sss": 21 characters and a NUL.
+constexpr int kTimeStringLength = 21;
+// What a shortened time string is completed from, position by position.
+constexpr char kTimeStringTemplate[22] = "0000.001:00:00:00.000";
+// The span of the reader: 1980-01-01 00:00:00 minus 2^31 seconds and plus 2^31 - 1
+// seconds, exactly the instants whose seconds since 1980 fit an int.
+constexpr char kLowestTimeString[22] = "1911.347:20:45:52.000";
+constexpr char kHighestTimeString[22] = "2048.019:03:14:07.000";
+constexpr int kFirstTimeStringYear = 1911;
+constexpr int kLastTimeStringYear = 2048;
+// Written for instants whose year has no four-digit form.
+constexpr char kUnprintableTimeString[22] = "****.***:**:**:**.***";
+
+// ---- VMS quadwords ----------------------------------------------------------------------
+
+constexpr std::int64_t kQuadTicksPerSecond = 10000000;  // 100 ns ticks
+constexpr std::int64_t kQuadTicksPerMicrosecond = 10;
+// Quadword of 1970-01-01 00:00:00 UTC: this library's own epoch offset (not the
+// 35067168000000000 of 17 November 1858).
+constexpr std::int64_t kQuadOffset = 35066983500351730;
+
+// ---- calendar ---------------------------------------------------------------------------
+
+// Gregorian leap-year rule: 1 for a leap year, 0 for a common year, for any signed year.
+constexpr int leap_flag(long long year) {
+  return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0;
+}
+
+}  // namespace timepkg::notation
+
+#endif  // TIMEPKG_NOTATION_CONSTANTS_H
