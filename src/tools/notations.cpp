@@ -646,7 +646,6 @@ const char* write_week(const Instant& instant, char* value) {
   return nullptr;
 }
 
-
 // ---- the stamps area: TPIPE stamps and the database form ----
 
 bool looks_like_stamp(std::string_view text) { return is_word_of_length(text, 14); }
@@ -682,7 +681,6 @@ const char* write_database_form(const Instant& instant, char* value) {
   TIME_now_DBform(value);
   return value[0] == '\0' ? "the clock has no local date" : nullptr;
 }
-
 
 // ---- the VMS area: time vectors, local time strings ----
 
@@ -810,7 +808,6 @@ const char* write_fits_date(const Instant& instant, char* value) {
   TIME_fits_date(value, tvec[0], tvec[1], tvec[2]);
   return nullptr;
 }
-
 
 const char* write_local_compact(const Instant& instant, char* value) {
   if (!instant.is_now) return kNowOnly;
