@@ -121,23 +121,11 @@ int TIME_unix_quad2tvec(short* tvec, int* quad) {
 }
 
 void TIME_tzabe2quad_c(char* tzabe, int* tquad) {
-  if (tzabe == nullptr) {
-    (void)vms::store_clock_quadword(tquad);
-    return;
-  }
-  short tvec[vms::kVectorSize] = {};
-  vms::read_time_string_vector(tzabe, tvec);
-  vms::store_quadword(tquad, vms::quadword_of_time(vms::time_of_vector(tvec)));
+  vms::store_quadword_of_text(tzabe, vms::read_time_string_vector, tquad);
 }
 
 void TIME_tpipe2quad_c(char* tpipe, int* tquad) {
-  if (tpipe == nullptr) {
-    (void)vms::store_clock_quadword(tquad);
-    return;
-  }
-  short tvec[vms::kVectorSize] = {};
-  vms::read_stamp_vector(tpipe, tvec);
-  vms::store_quadword(tquad, vms::quadword_of_time(vms::time_of_vector(tvec)));
+  vms::store_quadword_of_text(tpipe, vms::read_stamp_vector, tquad);
 }
 
 char* TIME_quad2tzabe_c(int* tquad) {

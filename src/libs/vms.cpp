@@ -318,6 +318,16 @@ void read_time_string_vector(const char* text, short* tvec) {
   if (!read_time_string_vector_digits(text, tvec)) sscanf_time_string_vector(text, tvec);
 }
 
+void store_quadword_of_text(const char* text, void (*read_vector)(const char*, short*), int* quad) {
+  if (text == nullptr) {
+    (void)store_clock_quadword(quad);
+    return;
+  }
+  short tvec[kVectorSize] = {};
+  read_vector(text, tvec);
+  store_quadword(quad, quadword_of_time(time_of_vector(tvec)));
+}
+
 // The longest text, of the extreme years of a quadword, has 23 characters; a text that did
 // not fit the buffer counts as a failure.
 bool write_time_string_of_vector(const short* tvec, char* text) {

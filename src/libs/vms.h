@@ -39,6 +39,10 @@ void read_time_string_vector(const char* text, short* tvec);
 // Elements 0-5 of the vector of a TPIPE stamp; a month or day of 0 becomes 1.
 void read_stamp_vector(const char* stamp, short* tvec);
 
+// Stores at `quad` the quadword of the local text as `read_vector` reads it into a vector
+// of zeros (the instant as time_of_vector reads it), or of now for NULL.
+void store_quadword_of_text(const char* text, void (*read_vector)(const char*, short*), int* quad);
+
 // "%04d.%03d:%02d:%02d:%02d.%03d" of the vector (30 bytes); false when it does not fit.
 bool write_time_string_of_vector(const short* tvec, char* text);
 
