@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/notation.h"
 #include "test_support.h"
 #include "time_pkg.h"
 #include "time_utils_pkg.h"
@@ -198,64 +199,6 @@ TEST(UtilsFastPath, TimeStringAndStampToQuadwordMatchTheScans) {
   }
 }
 
-// The compact string of Julian seconds, as the formatter's text rounds and rewrites.
-int literal_jul_2_compact(double jsecs, char* timestr) {
-  time_str_type text;
-  time_jul_2_str(&jsecs, text);
-  if (text[0] == '*') {
-    timestr[0] = '\0';
-    return 0;
-  }
-  TIME_str_2_YYYYDDDHHMMSS(text, timestr);
-  return 1;
-}
-
-TEST(UtilsFastPath, JulianSecondsToCompactStringMatchesTheFormattersText) {
-  constexpr double kJul1980 = 211182292800.0;
-  std::mt19937_64 rng(3);
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                1e300,
-                                -1e300,
-                                NAN,
-                                INFINITY,
-                                -INFINITY,
-                                kJul1980,
-                                148699540800.0 - 0.0005,
-                                148699540800.0,
-                                464269075200.0 - 0.0005,
-                                464269075200.0};
-  for (int i = 0; i < 300000; ++i) {
-    const double day_start =
-        std::floor(std::ldexp(static_cast<double>(rng() >> 11), -53) * 3700000.0 + 1700000.0) *
-            86400.0 -
-        43200.0;
-    switch (i % 4) {
-      case 0:  // anywhere in the day
-        values.push_back(day_start + std::ldexp(static_cast<double>(rng() >> 11), -53) * 86400.0);
-        break;
-      case 1:  // on and around half-second and millisecond boundaries
-        values.push_back(day_start + static_cast<double>(rng() % 172800) * 0.5 +
-                         static_cast<double>(static_cast<int>(rng() % 5) - 2) * 0.0005);
-        break;
-      case 2:  // the end of a day or year
-        values.push_back(day_start - static_cast<double>(rng() % 1000) * 0.0001);
-        break;
-      default:  // raw bit patterns
-        std::uint64_t bits = rng();
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        values.push_back(value);
-    }
-  }
-  for (double jsecs : values) {
-    char fast[16] = "unwritten", literal[16] = "unwritten";
-    const int fast_status = TIME_jul_2_YYYYDDDHHMMSS(jsecs, fast);
-    ASSERT_EQ(fast_status, literal_jul_2_compact(jsecs, literal)) << jsecs;
-    ASSERT_STREQ(fast, literal) << std::hexfloat << jsecs;
-  }
-}
-
 TEST(UtilsFastPath, QuadwordToTimeStringAndStampMatchPrintf) {
   std::mt19937_64 rng(4);
   for (const char* zone : kZones) {
@@ -341,81 +284,6 @@ TEST(UtilsFastPath, ClockTextsMatchStrftime) {
   }
 }
 
-struct LiteralMonthDay {
-  int month, day;
-};
-LiteralMonthDay literal_month_day(int year, int day_of_year) {
-  const int leap = leap_of(year);
-  int month = 1;
-  while (month < 12 && imonth[leap][month] < day_of_year)
-    ++month;
-  return {month, day_of_year - imonth[leap][month - 1]};
-}
-
-std::string literal_str_2_mmdd(const char* text) {
-  int year = 0, day_of_year = 0;
-  std::sscanf(text, "%d.%d", &year, &day_of_year);
-  const LiteralMonthDay md = literal_month_day(year, day_of_year);
-  char wide[48];
-  std::snprintf(wide, sizeof wide, "%4.4d%2.2d%2.2d", year, md.month, md.day);
-  return std::string(wide, 8);
-}
-
-// The midnight of the rolled-over date (timegm's rolling) written as a time string and
-// parsed; *jsecs stays as it was when the parser rejects it.
-int literal_mmdd_2_jul(const char* text, double* jsecs) {
-  int year = 0, month = 0, day = 0;
-  std::sscanf(text, "%4d%2d%2d", &year, &month, &day);
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  const std::time_t t = timegm(&fields);
-  std::tm utc;
-  gmtime_r(&t, &utc);
-  char newdate[64];
-  std::snprintf(newdate, sizeof newdate, "%4.4d.%3.3d:00:00:00.000", utc.tm_year + 1900,
-                utc.tm_yday + 1);
-  time_str_2_jul(newdate, jsecs);
-  return utc.tm_wday;
-}
-
-TEST(UtilsFastPath, MonthDayConversionsMatchTheScansAndPrintf) {
-  std::mt19937_64 rng(6);
-  for (int i = 0; i < 100000; ++i) {
-    const int year = i % 3 == 0 ? static_cast<int>(rng()) : static_cast<int>(rng() % 11000) - 500;
-    const int day = i % 5 == 0 ? static_cast<int>(rng()) : static_cast<int>(rng() % 500) - 50;
-    const LiteralMonthDay md = literal_month_day(year, day);
-    char literal[48];
-    std::snprintf(literal, sizeof literal, "%04d/%02d/%02d", year, md.month, md.day);
-    ASSERT_STREQ(TIME_day2month(year, day), literal) << year << ' ' << day;
-  }
-  std::vector<std::string> dates;
-  for (int i = 0; i < 400; ++i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(rng() % 10000),
-                  static_cast<int>(rng() % 14), static_cast<int>(rng() % 33));
-    dates.emplace_back(text);
-  }
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    for_each_variant(dates, [](const char* text) {
-      std::string copy = text;
-      double fast = -1.0, literal = -1.0;
-      const int weekday = TIME_mmdd_2_jul(&copy[0], &fast);
-      ASSERT_EQ(weekday, literal_mmdd_2_jul(text, &literal)) << '"' << text << '"';
-      ASSERT_EQ(fast, literal) << '"' << text << '"';
-    });
-  }
-  for_each_variant(valid_texts(rng, 400, false), [](const char* text) {
-    std::string copy = text;
-    char date[16] = "unwritten";
-    TIME_str_2_mmdd(&copy[0], date);
-    ASSERT_EQ(std::string(date), literal_str_2_mmdd(text)) << '"' << text << '"';
-  });
-}
-
 // ---- VMS texts through strptime ---------------------------------------------------------
 
 // The delta reading: a day count before the first of three colons (int range), then the
@@ -446,7 +314,7 @@ int literal_vms_delta(const char* text, std::time_t* ta) {
 int literal_vms_dated(const char* text, std::time_t* ta) {
   std::tm fields{};
   if (strptime(text, "%Y.%j:%T", &fields) == nullptr) return 1;
-  const LiteralMonthDay md = literal_month_day(fields.tm_year + 1900, fields.tm_yday + 1);
+  const reference::MonthDay md = reference::month_day(fields.tm_year + 1900, fields.tm_yday + 1);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", fields.tm_year + 1900, md.month,
                 md.day, fields.tm_hour, fields.tm_min, fields.tm_sec);
