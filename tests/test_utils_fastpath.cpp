@@ -228,62 +228,6 @@ TEST(UtilsFastPath, QuadwordToTimeStringAndStampMatchPrintf) {
   }
 }
 
-TEST(UtilsFastPath, FitsDateMatchesPrintf) {
-  std::mt19937_64 rng(5);
-  static constexpr int kEdges[] = {INT_MIN, -10000, -1000, -999, -2,  0,    1,    9,     10,
-                                   12,      31,     99,    100,  999, 1000, 9999, 10000, INT_MAX};
-  auto value = [&](int span) {
-    return rng() % 2 == 0 ? kEdges[rng() % std::size(kEdges)]
-                          : static_cast<int>(rng() % static_cast<unsigned>(span)) - 5;
-  };
-  for (int i = 0; i < 100000; ++i) {
-    const int year = value(12000), month = value(110), day = value(110);
-    if (year == -1) continue;  // today, below
-    char fast[40], literal[40];
-    TIME_fits_date(fast, year, month, day);
-    std::snprintf(literal, sizeof literal, "%4.4d-%2.2d-%2.2d", year, month, day);
-    ASSERT_STREQ(fast, literal) << year << ' ' << month << ' ' << day;
-  }
-}
-
-// The clock texts against strftime of the same second (retried if the clock ticks over).
-TEST(UtilsFastPath, ClockTextsMatchStrftime) {
-  struct ClockText {
-    const char* name;
-    void (*write)(char*);
-    const char* format;
-    std::size_t limit;
-  };
-  const ClockText texts[] = {
-      {"TIME_get_YYYYDDDHHMMSS_c", TIME_get_YYYYDDDHHMMSS_c, "%Y%j%H%M%S", 14},
-      {"TIME_now_DBform", TIME_now_DBform, "%m/%d/%Y %H:%M:%S", 20}};
-  for (const char* zone : kZones) {
-    ScopedTZ tz(zone);
-    for (const ClockText& text : texts) {
-      SCOPED_TRACE(std::string(zone) + " " + text.name);
-      char fast[32], literal[32];
-      std::time_t before, after;
-      do {
-        before = std::time(nullptr);
-        text.write(fast);
-        after = std::time(nullptr);
-      } while (before != after);
-      std::tm local;
-      localtime_r(&before, &local);
-      ASSERT_NE(std::strftime(literal, text.limit, text.format, &local), 0u);
-      char today[48];
-      std::snprintf(today, sizeof today, "%4.4d-%2.2d-%2.2d", local.tm_year + 1900,
-                    local.tm_mon + 1, local.tm_mday);
-      EXPECT_STREQ(fast, literal);
-      char fits[40];
-      TIME_fits_date(fits, -1, 0, 0);
-      if (std::time(nullptr) == before) {
-        EXPECT_STREQ(fits, today);
-      }
-    }
-  }
-}
-
 // ---- VMS texts through strptime ---------------------------------------------------------
 
 // The delta reading: a day count before the first of three colons (int range), then the

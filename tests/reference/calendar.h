@@ -104,7 +104,7 @@ inline void check_compact_string(const std::string& text, Mismatches* bad) {
   TIME_str_2_YYYYDDDHHMMSS(in, out.data());
   const std::string want = sscanf_compact_string(text.c_str());
   if (!out.sound() || out.text() != want || text != in) {
-    bad->add(quoted(text) + ": " + quoted(out.text()) + " want " + quoted(want));
+    bad->add(in_quotes(text) + ": " + in_quotes(out.text()) + " want " + in_quotes(want));
   }
 }
 
@@ -116,8 +116,8 @@ inline void check_compact_string_of_jul(double jsecs, Mismatches* bad) {
   if (status != want_status || !out.sound() || out.text() != want) {
     char value[64];
     std::snprintf(value, sizeof value, "%.17g (%a): ", jsecs, jsecs);
-    bad->add(value + std::to_string(status) + " " + quoted(out.text()) + " want " +
-             std::to_string(want_status) + " " + quoted(want));
+    bad->add(value + std::to_string(status) + " " + in_quotes(out.text()) + " want " +
+             std::to_string(want_status) + " " + in_quotes(want));
   }
 }
 
@@ -126,8 +126,8 @@ inline void check_slash_date(int year, int day_of_year, Mismatches* bad) {
   const std::string want = sprintf_slash_date(year, day_of_year);
   if (text == nullptr || std::memchr(text, '\0', 30) == nullptr || want != text) {
     bad->add(std::to_string(year) + " " + std::to_string(day_of_year) + ": " +
-             (text ? quoted(std::string(text, strnlen(text, 30))) : "NULL") + " want " +
-             quoted(want));
+             (text ? in_quotes(std::string(text, strnlen(text, 30))) : "NULL") + " want " +
+             in_quotes(want));
   }
 }
 
@@ -137,7 +137,7 @@ inline void check_compact_date(const std::string& text, Mismatches* bad) {
   TIME_str_2_mmdd(in, out.data());
   const std::string want = sscanf_compact_date(text.c_str());
   if (!out.sound() || out.text() != want || text != in) {
-    bad->add(quoted(text) + ": " + quoted(out.text()) + " want " + quoted(want));
+    bad->add(in_quotes(text) + ": " + in_quotes(out.text()) + " want " + in_quotes(want));
   }
 }
 
@@ -150,7 +150,7 @@ inline void check_midnight(const std::string& text, Mismatches* bad) {
     char line[160];
     std::snprintf(line, sizeof line, ": weekday %d, %.17g want %d, %.17g", weekday, jsecs,
                   want_weekday, want);
-    bad->add(quoted(text) + line);
+    bad->add(in_quotes(text) + line);
   }
 }
 

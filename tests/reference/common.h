@@ -76,7 +76,7 @@ inline std::string printable(const std::string& text) {
   return out;
 }
 
-inline std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
+inline std::string in_quotes(const std::string& text) { return "\"" + printable(text) + "\""; }
 
 inline bool same_double(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -167,7 +167,7 @@ inline void check_parse(const char* text, Mismatches* bad) {
       std::strcmp(in, text) != 0) {
     char line[200];
     std::snprintf(line, sizeof line, "%s: status %d/%d/%d want %d, %.17g want %.17g",
-                  quoted(text).c_str(), status, status_dbl, status_int, want_status, jul, want);
+                  in_quotes(text).c_str(), status, status_dbl, status_int, want_status, jul, want);
     bad->add(line);
   }
 }
@@ -189,7 +189,7 @@ inline void check_format(double jul, Mismatches* bad) {
       std::strcmp(out, want.c) != 0 || std::strcmp(out_dbl, want_dbl.c) != 0) {
     out[22] = '\0';
     char line[200];
-    std::snprintf(line, sizeof line, "%.17g (%a): %s want \"%s\"", jul, jul, quoted(out).c_str(),
+    std::snprintf(line, sizeof line, "%.17g (%a): %s want \"%s\"", jul, jul, in_quotes(out).c_str(),
                   want.c);
     bad->add(line);
   }
@@ -436,7 +436,7 @@ inline Report format_every_whole_second() {
         digits(9, 2) != want.hour || digits(12, 2) != want.minute || digits(15, 2) != want.second ||
         digits(18, 3) != want.fsecond || out[21] != '\0') {
       out[22] = '\0';
-      bad->add(std::to_string(k) + ": " + quoted(out) + " want \"" + sprintf_time_string(jul).c +
+      bad->add(std::to_string(k) + ": " + in_quotes(out) + " want \"" + sprintf_time_string(jul).c +
                "\"");
     }
   });
