@@ -1,0 +1,47 @@
+// The VMS time functions' fast paths against their literal definition (reference/vms.h):
+// vectors rendered with snprintf as the stamp they are read as, texts read with sscanf
+// and strptime, quadwords through localtime_r, exactly as the header comments describe,
+// on random and adversarial inputs, in UTC and in a zone with daylight-saving changes.
+// long_vms_fastpath.cpp runs the same checks at a far larger scale.
+#include "reference/vms.h"
+#include "test_support.h"
+
+namespace {
+
+namespace vms = reference::vms;
+
+constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
+
+TEST(VmsFastPath, VectorToQuadwordMatchesTheStampReading) {
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(vms::vector_quads(200000));
+  }
+}
+
+TEST(VmsFastPath, TimeStringAndStampToQuadwordMatchTheScans) {
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(vms::text_quads(300));
+  }
+}
+
+TEST(VmsFastPath, QuadwordToVectorTimeStringAndStampMatchLocaltime) {
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(vms::quad_readings(100000));
+  }
+}
+
+TEST(VmsFastPath, VmsTextsMatchStrptime) {
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(vms::vms_texts(200));
+  }
+}
+
+}  // namespace
