@@ -11,16 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "reference/notation.h"
 #include "test_support.h"
 #include "time_utils_pkg.h"
 
 namespace {
 
-constexpr std::int64_t kOffset = 35066983500351730;  // quadword of 1970-01-01 00:00:00 UTC
-constexpr std::int64_t kTicksPerSecond = 10000000;
+constexpr std::int64_t kOffset = reference::kQuadOffset;
+constexpr std::int64_t kTicksPerSecond = reference::kQuadTicksPerSecond;
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin", "Asia/Kolkata"};
 
-std::int64_t quad_of_unix(std::int64_t seconds) { return seconds * kTicksPerSecond + kOffset; }
+using reference::quad_of_unix;
 
 // 8 bytes of quadword followed by 8 guard bytes that no call may touch.
 struct QuadBox {
@@ -157,16 +158,14 @@ TEST(VectorToQuad, RoundTripOverSampledYears) {
   const short years[] = {1000, 1583, 1899, 1900, 1969, 1970, 1971,
                          2000, 2004, 2038, 2100, 2400, 4321, 9999};
   const short times[][3] = {{0, 0, 0}, {1, 23, 45}, {12, 34, 56}, {23, 59, 59}};
-  constexpr short kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (const char* zone : kZones) {
     ScopedTZ tz(zone);
     const bool utc = std::strcmp(zone, "UTC") == 0;
     for (short year : years) {
-      const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
       std::int64_t previous_midnight = 0;
       bool first_day = true;
       for (short month = 1; month <= 12; ++month) {
-        const short days = static_cast<short>(kDaysInMonth[month - 1] + (leap && month == 2));
+        const auto days = static_cast<short>(reference::days_in_month(year, month));
         for (short day = 1; day <= days; ++day) {
           for (const auto& t : times) {
             const Vec vec = {year, month, day, t[0], t[1], t[2], 0};
