@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr char kTemplate[] = "0000.001:00:00:00.000";
 // Where character i of a compact string goes in the time string.
 constexpr int kCompactToTimeString[13] = {0, 1, 2, 3, 5, 6, 7, 9, 10, 12, 13, 15, 16};
 
@@ -64,7 +63,7 @@ void check_from_compact(fuzz::Text& text) {
   FUZZ_CHECK(text.unchanged(), "TIME_YYYYDDDHHMMSS_2_str changed its input");
   FUZZ_CHECK(time_string.guards_intact(), "time string past its 22 bytes");
   char expected[22];
-  std::memcpy(expected, kTemplate, sizeof expected);
+  std::memcpy(expected, timepkg::notation::kTimeStringTemplate, sizeof expected);
   const size_t length = text.length();
   for (size_t i = 0; i < 13 && i < length; ++i)
     expected[kCompactToTimeString[i]] = text.get()[i];

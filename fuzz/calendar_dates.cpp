@@ -47,7 +47,7 @@ void check_mmdd_2_jul(fuzz::Text& text) {
   FUZZ_CHECK(weekday == static_cast<int>(((days + 4) % 7 + 7) % 7), "weekday of another date");
   if (days >= kFirstMidnight && days <= kLastMidnight) {
     FUZZ_CHECK(!jsecs.untouched(), "a midnight in the span was not stored");
-    FUZZ_CHECK(jsecs.value() == fuzz::kUnixEpochJul + static_cast<double>(days) * 86400.0,
+    FUZZ_CHECK(jsecs.value() == fuzz::kJulianSecs1970 + static_cast<double>(days) * 86400.0,
                "Julian seconds of another midnight");
   } else {
     FUZZ_CHECK(jsecs.untouched(), "a midnight outside the span was stored");

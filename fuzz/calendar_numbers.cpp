@@ -73,10 +73,12 @@ std::string core_text(double jul) {
 void check_mjd_forms(double mjd) {
   double jul = 0;
   TIME_mjd_2_jul(mjd, &jul);
-  if (std::isfinite(mjd)) FUZZ_CHECK(jul == (mjd + 2400000.5) * 86400.0, "TIME_mjd_2_jul");
+  if (std::isfinite(mjd))
+    FUZZ_CHECK(jul == (mjd + timepkg::notation::kMjdJulianDate) * 86400.0, "TIME_mjd_2_jul");
   double mjd_back = 0;
   TIME_jul_2_mjd(jul, &mjd_back);
-  if (std::isfinite(jul)) FUZZ_CHECK(mjd_back == jul / 86400.0 - 2400000.5, "TIME_jul_2_mjd");
+  if (std::isfinite(jul))
+    FUZZ_CHECK(mjd_back == jul / 86400.0 - timepkg::notation::kMjdJulianDate, "TIME_jul_2_mjd");
 
   const std::string time_string = core_text(jul);
   fuzz::OutBuffer pemo(22);

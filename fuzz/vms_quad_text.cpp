@@ -10,7 +10,7 @@
 
 namespace {
 
-long long quad_of(long long t) { return t * fuzz::kTicksPerSecond + fuzz::kQuadOffset; }
+long long quad_of(long long t) { return t * fuzz::kQuadTicksPerSecond + fuzz::kQuadOffset; }
 
 bool calendar_second(int year, int month, int day, int hour, int minute, int second) {
   return year >= 1000 && month >= 1 && month <= 12 && day >= 1 &&
@@ -19,7 +19,7 @@ bool calendar_second(int year, int month, int day, int hour, int minute, int sec
 }
 
 void check_whole_second(long long quad) {
-  FUZZ_CHECK((quad - fuzz::kQuadOffset) % fuzz::kTicksPerSecond == 0,
+  FUZZ_CHECK((quad - fuzz::kQuadOffset) % fuzz::kQuadTicksPerSecond == 0,
              "quadword not a whole second");
 }
 
