@@ -5,8 +5,11 @@
 // - a plain time string of years 1000-9999 gives the compact string of its instant
 //   rounded to the nearest second (halves up, carries through the year);
 // - the time string is the input moved by position and completed from the template, and
-//   a plain compact string goes there and back unchanged.
+//   a plain compact string goes there and back unchanged;
+// - the compact string is the reference reading of the text (tests/reference/calendar.h:
+//   sscanf, strtod, the carries, snprintf).
 #include "fuzz_support.h"
+#include "reference/calendar.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -91,5 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
   check_to_compact(text);
   check_from_compact(text);
+  reference::Mismatches bad;
+  reference::calendar::check_compact_string(text.get(), &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "compact string differs from the literal reading");
   return 0;
 }

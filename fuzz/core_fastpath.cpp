@@ -6,27 +6,16 @@
 #include "fuzz_support.h"
 #include "reference/core.h"
 
-namespace {
-
-void check(bool condition, const reference::Mismatches& bad, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "%s\n", bad.examples().c_str());
-    fuzz::fail(__FILE__, __LINE__, what);
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
   reference::Mismatches bad;
   if (text.length() < sizeof(reference::core::Text::c)) {
     reference::core::check_parse(text.get(), &bad);
-    check(bad.count() == 0, bad, "the reader differs from the literal reader");
+    FUZZ_CHECK_NO_MISMATCH(bad, "the reader differs from the literal reader");
   }
   FUZZ_CHECK(text.unchanged(), "a reader changed its input");
   fuzz::Bytes bytes(data, size);
   reference::core::check_format(bytes.take<double>(), &bad);
-  check(bad.count() == 0, bad, "the writer differs from the literal writer");
+  FUZZ_CHECK_NO_MISMATCH(bad, "the writer differs from the literal writer");
   return 0;
 }

@@ -29,6 +29,16 @@ namespace fuzz {
     if (!(condition)) ::fuzz::fail(__FILE__, __LINE__, what); \
   } while (0)
 
+// Stops the run when the checks of the tests' reference readings (tests/reference/) have
+// recorded a difference in `bad`, and prints the differences first.
+#define FUZZ_CHECK_NO_MISMATCH(bad, what)                     \
+  do {                                                        \
+    if ((bad).count() != 0) {                                 \
+      std::fprintf(stderr, "%s\n", (bad).examples().c_str()); \
+      ::fuzz::fail(__FILE__, __LINE__, what);                 \
+    }                                                         \
+  } while (0)
+
 // The fuzz input as a NUL-terminated, writable text on the heap of exactly its length
 // plus the NUL, so that AddressSanitizer sees any read past the NUL. An embedded NUL
 // ends the text early, as it would for any caller.

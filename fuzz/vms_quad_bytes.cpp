@@ -8,8 +8,11 @@
 //   truncated toward zero, and for years 1000-9999 it comes back as that whole second:
 //   at or before the quadword from 1970 on, at or after it before 1970;
 // - the time string and the stamp name that same second (read back by TIME_tzabe2quad_c
-//   and TPIPE_to_time_t).
+//   and TPIPE_to_time_t);
+// - in any zone the vector and both texts are the reference readings
+//   (tests/reference/vms.h: localtime_r of the truncated second, snprintf).
 #include "fuzz_support.h"
+#include "reference/vms.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -92,5 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   check_texts(quad, v, back);
+  reference::Mismatches bad;
+  reference::vms::check_quad_readings(quad, &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "a quadword reading differs from the literal reading");
   return 0;
 }

@@ -3,8 +3,11 @@
 //   whole second;
 // - in UTC a vector of years 1000-9999 with the other fields in -9..99 gives the
 //   quadword of its fields carried as plain calendar arithmetic (month 13, day 0,
-//   second -1 ...).
+//   second -1 ...);
+// - in any zone the quadword is the reference reading (tests/reference/vms.h: the stamp
+//   snprintf renders of the vector, cut to 14 characters and read back).
 #include "fuzz_support.h"
+#include "reference/vms.h"
 #include "time_utils_pkg.h"
 
 FUZZ_ZONE_FROM_ENVIRONMENT()
@@ -22,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(quad.guards_intact() && !quad.untouched(), "quadword not written as 8 bytes");
   FUZZ_CHECK((quad.value() - fuzz::kQuadOffset) % fuzz::kQuadTicksPerSecond == 0,
              "not a whole second");
+  reference::Mismatches bad;
+  reference::vms::check_vector_quad(pristine, &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "the quadword differs from the literal reading");
   if (!fuzz::g_utc || tvec[0] < 1000 || tvec[0] > 9999) return 0;
   for (int i = 1; i < 6; ++i) {
     if (tvec[i] < -9 || tvec[i] > 99) return 0;

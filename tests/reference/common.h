@@ -139,36 +139,46 @@ Report sweep_in_order(long long count, unsigned long long seed, Check check) {
   return bad.report();
 }
 
-// Two pages, the second unreadable, per thread.
+// Writable pages followed by an unreadable one, grown to the longest text placed so far.
 class PageEnd {
  public:
-  PageEnd() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
-    void* map =
-        mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED || mprotect(static_cast<char*>(map) + page_, page_, PROT_NONE) != 0) {
-      std::abort();
-    }
-    pages_ = static_cast<char*>(map);
-  }
-  ~PageEnd() { munmap(pages_, 2 * page_); }
+  PageEnd() = default;
+  ~PageEnd() { release(); }
   PageEnd(const PageEnd&) = delete;
   PageEnd& operator=(const PageEnd&) = delete;
 
   char* place(const std::string& text) {
-    if (text.size() >= page_) std::abort();
-    char* start = pages_ + page_ - (text.size() + 1);
+    if (text.size() + 1 > writable_) grow(text.size() + 1);
+    char* start = pages_ + writable_ - (text.size() + 1);
     std::memcpy(start, text.c_str(), text.size() + 1);
     return start;
   }
 
  private:
-  std::size_t page_;
+  void grow(std::size_t bytes) {
+    release();
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    writable_ = (bytes + page - 1) / page * page;
+    void* map =
+        mmap(nullptr, writable_ + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED || mprotect(static_cast<char*>(map) + writable_, page, PROT_NONE) != 0) {
+      std::abort();
+    }
+    pages_ = static_cast<char*>(map);
+    mapped_ = writable_ + page;
+  }
+  void release() {
+    if (pages_ != nullptr) munmap(pages_, mapped_);
+    pages_ = nullptr;
+  }
+
   char* pages_ = nullptr;
+  std::size_t writable_ = 0, mapped_ = 0;
 };
 
-// A writable copy of `text` (below a page long) whose NUL is the last byte before an
-// unreadable page, so that a read past the NUL faults in every build. One place per
-// thread: valid until the thread's next call.
+// A writable copy of `text` whose NUL is the last byte before an unreadable page, so that
+// a read past the NUL faults in every build. One place per thread: valid until the
+// thread's next call.
 inline char* at_page_end(const std::string& text) {
   thread_local PageEnd pages;
   return pages.place(text);
