@@ -1,0 +1,41 @@
+// The differential checks of test_stamps_fastpath.cpp at scale: millions of stamps,
+// blackboard times and FITS dates, tens of millions of time strings and delta texts. The
+// stamp readers run in UTC and in a zone of one fixed offset: against glibc's mktime,
+// whose answer for a local time that a change repeats or skips depends on its previous
+// call, millions of random stamps would hit such times.
+#include "reference/stamps.h"
+#include "test_support.h"
+
+namespace {
+
+namespace stamps = reference::stamps;
+
+TEST(LongStampsFastPath, StampReadersMatchTheScanfReading) {
+  for (const char* zone : {"UTC", "<+0530>-5:30"}) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(stamps::stamp_readers(1000000));
+  }
+}
+
+TEST(LongStampsFastPath, BlackboardStampMatchesTheScanfReading) {
+  for (const char* zone : {"UTC", "Europe/Berlin"}) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(stamps::blackboard_stamps(5000000));
+  }
+}
+
+TEST(LongStampsFastPath, TimeStringSecondsMatchTheAtoiReading) {
+  EXPECT_NO_MISMATCH(stamps::time_string_seconds(20000000));
+}
+
+TEST(LongStampsFastPath, DeltaSecondsMatchTheAtoiReading) {
+  EXPECT_NO_MISMATCH(stamps::delta_seconds(20000000));
+}
+
+TEST(LongStampsFastPath, FitsDateMatchesPrintf) {
+  EXPECT_NO_MISMATCH(stamps::fits_dates(2000000));
+}
+
+}  // namespace

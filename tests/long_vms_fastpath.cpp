@@ -1,0 +1,45 @@
+// The differential checks of test_vms_fastpath.cpp at scale: millions of vectors and
+// quadwords, and thousands of texts with every variant of them, in UTC and in a zone with
+// daylight-saving changes.
+#include "reference/vms.h"
+#include "test_support.h"
+
+namespace {
+
+namespace vms = reference::vms;
+
+constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
+
+TEST(LongVmsFastPath, VectorToQuadwordMatchesTheStampReading) {
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(vms::vector_quads(2000000));
+  }
+}
+
+TEST(LongVmsFastPath, TimeStringAndStampToQuadwordMatchTheScans) {
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(vms::text_quads(5000));
+  }
+}
+
+TEST(LongVmsFastPath, QuadwordToVectorTimeStringAndStampMatchLocaltime) {
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(vms::quad_readings(2000000));
+  }
+}
+
+TEST(LongVmsFastPath, VmsTextsMatchStrptime) {
+  for (const char* zone : kZones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(vms::vms_texts(10000));
+  }
+}
+
+}  // namespace
