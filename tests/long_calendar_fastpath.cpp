@@ -8,6 +8,8 @@ namespace {
 
 namespace calendar = reference::calendar;
 
+constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
+
 TEST(LongCalendarFastPath, CompactStringOfEverySecondsField) {
   EXPECT_NO_MISMATCH(calendar::compact_every_seconds_field(100));
 }
@@ -23,11 +25,7 @@ TEST(LongCalendarFastPath, CompactStringOfJulianSecondsIsThatOfTheFormattersText
 TEST(LongCalendarFastPath, SlashDates) { EXPECT_NO_MISMATCH(calendar::slash_dates(50000000)); }
 
 TEST(LongCalendarFastPath, MidnightsOfCompactDatesInEveryZone) {
-  for (const char* zone : {"UTC", "Europe/Berlin"}) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(calendar::midnights(40000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return calendar::midnights(40000); });
 }
 
 TEST(LongCalendarFastPath, CompactDatesOfTimeStrings) {

@@ -10,20 +10,15 @@ namespace {
 
 namespace stamps = reference::stamps;
 
+constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
+constexpr const char* kFixedOffsetZones[] = {"UTC", "<+0530>-5:30"};
+
 TEST(LongStampsFastPath, StampReadersMatchTheScanfReading) {
-  for (const char* zone : {"UTC", "<+0530>-5:30"}) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(stamps::stamp_readers(1000000));
-  }
+  expect_no_mismatch_in_zones(kFixedOffsetZones, [] { return stamps::stamp_readers(1000000); });
 }
 
 TEST(LongStampsFastPath, BlackboardStampMatchesTheScanfReading) {
-  for (const char* zone : {"UTC", "Europe/Berlin"}) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(stamps::blackboard_stamps(5000000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return stamps::blackboard_stamps(5000000); });
 }
 
 TEST(LongStampsFastPath, TimeStringSecondsMatchTheAtoiReading) {
@@ -34,8 +29,6 @@ TEST(LongStampsFastPath, DeltaSecondsMatchTheAtoiReading) {
   EXPECT_NO_MISMATCH(stamps::delta_seconds(20000000));
 }
 
-TEST(LongStampsFastPath, FitsDateMatchesPrintf) {
-  EXPECT_NO_MISMATCH(stamps::fits_dates(2000000));
-}
+TEST(LongStampsFastPath, FitsDateMatchesPrintf) { EXPECT_NO_MISMATCH(stamps::fits_dates(2000000)); }
 
 }  // namespace

@@ -11,35 +11,19 @@ namespace vms = reference::vms;
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
 
 TEST(LongVmsFastPath, VectorToQuadwordMatchesTheStampReading) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(vms::vector_quads(2000000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return vms::vector_quads(2000000); });
 }
 
 TEST(LongVmsFastPath, TimeStringAndStampToQuadwordMatchTheScans) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(vms::text_quads(5000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return vms::text_quads(5000); });
 }
 
 TEST(LongVmsFastPath, QuadwordToVectorTimeStringAndStampMatchLocaltime) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(vms::quad_readings(2000000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return vms::quad_readings(2000000); });
 }
 
 TEST(LongVmsFastPath, VmsTextsMatchStrptime) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(vms::vms_texts(10000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return vms::vms_texts(10000); });
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace {
 
 namespace calendar = reference::calendar;
 
+constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
+
 TEST(CalendarFastPath, CompactStringOfEverySecondsField) {
   EXPECT_NO_MISMATCH(calendar::compact_every_seconds_field(0));
 }
@@ -25,11 +27,7 @@ TEST(CalendarFastPath, CompactStringOfJulianSecondsIsThatOfTheFormattersText) {
 TEST(CalendarFastPath, SlashDates) { EXPECT_NO_MISMATCH(calendar::slash_dates(100000)); }
 
 TEST(CalendarFastPath, MidnightsOfCompactDatesInEveryZone) {
-  for (const char* zone : {"UTC", "Europe/Berlin"}) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(calendar::midnights(400));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return calendar::midnights(400); });
 }
 
 TEST(CalendarFastPath, CompactDatesOfTimeStrings) {

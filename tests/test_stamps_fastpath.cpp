@@ -17,19 +17,11 @@ namespace stamps = reference::stamps;
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
 
 TEST(StampsFastPath, StampReadersMatchTheScanfReading) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(stamps::stamp_readers(3000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return stamps::stamp_readers(3000); });
 }
 
 TEST(StampsFastPath, BlackboardStampMatchesTheScanfReading) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(stamps::blackboard_stamps(3000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return stamps::blackboard_stamps(3000); });
 }
 
 TEST(StampsFastPath, TimeStringSecondsMatchTheAtoiReading) {

@@ -43,4 +43,15 @@ class ScopedTZ {
   std::string old_;
 };
 
+// Runs `sweep()`, a sweep of the reference readings, in each of `zones` in turn and
+// expects no mismatch in any of them.
+template <class Zones, class Sweep>
+void expect_no_mismatch_in_zones(const Zones& zones, Sweep sweep) {
+  for (const char* zone : zones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(sweep());
+  }
+}
+
 #endif  // TIMEPKG_TEST_SUPPORT_H

@@ -13,35 +13,19 @@ namespace vms = reference::vms;
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
 
 TEST(VmsFastPath, VectorToQuadwordMatchesTheStampReading) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(vms::vector_quads(200000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return vms::vector_quads(200000); });
 }
 
 TEST(VmsFastPath, TimeStringAndStampToQuadwordMatchTheScans) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(vms::text_quads(300));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return vms::text_quads(300); });
 }
 
 TEST(VmsFastPath, QuadwordToVectorTimeStringAndStampMatchLocaltime) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(vms::quad_readings(100000));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return vms::quad_readings(100000); });
 }
 
 TEST(VmsFastPath, VmsTextsMatchStrptime) {
-  for (const char* zone : kZones) {
-    SCOPED_TRACE(zone);
-    ScopedTZ tz(zone);
-    EXPECT_NO_MISMATCH(vms::vms_texts(200));
-  }
+  expect_no_mismatch_in_zones(kZones, [] { return vms::vms_texts(200); });
 }
 
 }  // namespace

@@ -99,13 +99,7 @@ inline int timegm_midnight(const char* text, double* jsecs) {
 // ---- the checks of one input --------------------------------------------------------------
 
 inline void check_compact_string(const std::string& text, Mismatches* bad) {
-  char* in = at_page_end(text);
-  Guarded<14> out;
-  TIME_str_2_YYYYDDDHHMMSS(in, out.data());
-  const std::string want = sscanf_compact_string(text.c_str());
-  if (!out.sound() || out.text() != want || text != in) {
-    bad->add(in_quotes(text) + ": " + in_quotes(out.text()) + " want " + in_quotes(want));
-  }
+  check_text_writer<14>(TIME_str_2_YYYYDDDHHMMSS, text, sscanf_compact_string(text.c_str()), bad);
 }
 
 inline void check_compact_string_of_jul(double jsecs, Mismatches* bad) {
@@ -132,13 +126,7 @@ inline void check_slash_date(int year, int day_of_year, Mismatches* bad) {
 }
 
 inline void check_compact_date(const std::string& text, Mismatches* bad) {
-  char* in = at_page_end(text);
-  Guarded<9> out;
-  TIME_str_2_mmdd(in, out.data());
-  const std::string want = sscanf_compact_date(text.c_str());
-  if (!out.sound() || out.text() != want || text != in) {
-    bad->add(in_quotes(text) + ": " + in_quotes(out.text()) + " want " + in_quotes(want));
-  }
+  check_text_writer<9>(TIME_str_2_mmdd, text, sscanf_compact_date(text.c_str()), bad);
 }
 
 inline void check_midnight(const std::string& text, Mismatches* bad) {

@@ -201,6 +201,20 @@ class Guarded {
   char bytes_[Size + 16];
 };
 
+// Runs `write(in, out)`, a function that reads a text and writes one, on a page-end copy
+// of `text` and a guarded buffer of `Size` bytes; records `text` when the buffer does not
+// hold `want` and a NUL, when the call wrote past it, or when it changed the text.
+template <std::size_t Size>
+void check_text_writer(void (*write)(char*, char*), const std::string& text,
+                       const std::string& want, Mismatches* bad) {
+  char* in = at_page_end(text);
+  Guarded<Size> out;
+  write(in, out.data());
+  if (!out.sound() || out.text() != want || text != in) {
+    bad->add(in_quotes(text) + ": " + in_quotes(out.text()) + " want " + in_quotes(want));
+  }
+}
+
 // strtod with '.' as the decimal point, whatever the program's locale.
 inline double strtod_c(const char* text, char** end) {
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));

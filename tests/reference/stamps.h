@@ -182,13 +182,8 @@ inline void check_stamp_readers(const std::string& stamp, Mismatches* bad) {
 
 inline void check_blackboard_stamp(const std::string& htime, Mismatches* bad) {
   std::string want;
-  if (!sscanf_blackboard_stamp(htime, &want)) return;
-  char* in = at_page_end(htime);
-  Guarded<15> stamp;
-  TIME_bb_to_tpipe(in, stamp.data());
-  if (!stamp.sound() || stamp.text() != want || htime != in) {
-    bad->add(in_quotes(htime) + ": " + in_quotes(stamp.text()) + " want " + in_quotes(want));
-  }
+  if (sscanf_blackboard_stamp(htime, &want))
+    check_text_writer<15>(TIME_bb_to_tpipe, htime, want, bad);
 }
 
 // The count against the calendar, and, inside 1969.001 to 2038.019:03:14:07, against the

@@ -189,12 +189,15 @@ inline std::string show_vector(const short* tvec) {
   return text;
 }
 
-// 8 bytes of quadword and 8 guard bytes after them.
+// 8 bytes of quadword followed by 8 guard bytes that no call may touch.
 struct QuadBox {
-  int words[4] = {0x5a5a5a5a, 0x5a5a5a5a, 0x5a5a5a5a, 0x5a5a5a5a};
+  static constexpr int kGuard = 0x5a5a5a5a;
+  int words[4] = {kGuard, kGuard, kGuard, kGuard};
+  QuadBox() = default;
+  explicit QuadBox(std::int64_t value) { std::memcpy(words, &value, sizeof value); }
   int* quad() { return words; }
   std::int64_t value() const { return load_quad(words); }
-  bool guard_intact() const { return words[2] == 0x5a5a5a5a && words[3] == 0x5a5a5a5a; }
+  bool guard_intact() const { return words[2] == kGuard && words[3] == kGuard; }
 };
 
 inline void check_vector_quad(const short* tvec, Mismatches* bad) {
