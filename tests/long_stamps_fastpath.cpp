@@ -29,6 +29,8 @@ TEST(LongStampsFastPath, DeltaSecondsMatchTheAtoiReading) {
   EXPECT_NO_MISMATCH(stamps::delta_seconds(20000000));
 }
 
-TEST(LongStampsFastPath, FitsDateMatchesPrintf) { EXPECT_NO_MISMATCH(stamps::fits_dates(2000000)); }
+TEST(LongStampsFastPath, FitsDateMatchesPrintf) {
+  expect_no_mismatch_in_zones(kZones, [] { return stamps::fits_dates(1000000); });
+}
 
 }  // namespace

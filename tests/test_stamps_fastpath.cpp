@@ -32,7 +32,10 @@ TEST(StampsFastPath, DeltaSecondsMatchTheAtoiReading) {
   EXPECT_NO_MISMATCH(stamps::delta_seconds(5000));
 }
 
-TEST(StampsFastPath, FitsDateMatchesPrintf) { EXPECT_NO_MISMATCH(stamps::fits_dates(100000)); }
+// The FITS date reads the local clock, in every zone alike.
+TEST(StampsFastPath, FitsDateMatchesPrintf) {
+  expect_no_mismatch_in_zones(kZones, [] { return stamps::fits_dates(100000); });
+}
 
 // The clock texts against strftime of the same second (retried if the clock ticks over).
 TEST(StampsFastPath, ClockTextsMatchStrftime) {
