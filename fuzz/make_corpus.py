@@ -7,6 +7,8 @@ import os
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The same values as kJulianSecs1980 and kQuadOffset in src/common/notation_constants.h,
+# which they must match.
 JUL_1980 = 211182292800.0
 QUAD_OFFSET = 35066983500351730
 
