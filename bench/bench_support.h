@@ -22,7 +22,7 @@
 namespace bench {
 
 constexpr std::size_t kInputs = 4096;  // a power of two: the walk wraps with a mask
-using timepkg::notation::kJulianSecs1980;
+using timepkg::constants::kJulianSecs1980;
 
 using TimeText = std::array<char, 32>;
 

@@ -13,9 +13,9 @@ namespace {
 using bench::TimeText;
 using bench::walk;
 
-using timepkg::notation::kQuadOffset;
-using timepkg::notation::kQuadTicksPerMicrosecond;
-using timepkg::notation::kQuadTicksPerSecond;
+using timepkg::constants::kQuadOffset;
+using timepkg::constants::kQuadTicksPerMicrosecond;
+using timepkg::constants::kQuadTicksPerSecond;
 
 using Quad = std::array<int, 2>;  // the 8 bytes a quadword parameter points to
 using Vector = std::array<short, 7>;

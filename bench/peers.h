@@ -11,7 +11,7 @@
 namespace peers {
 
 // Unix seconds (1970-01-01 00:00:00 UTC) of Julian seconds, and back.
-constexpr double kUnixEpochJulianSecs = timepkg::notation::kJulianSecs1970;
+constexpr double kUnixEpochJulianSecs = timepkg::constants::kJulianSecs1970;
 
 // glibc: strptime("%Y.%j:%T") + timegm + strtod of the fraction. Unix seconds.
 double glibc_parse(const char* text);

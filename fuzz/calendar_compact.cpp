@@ -66,7 +66,7 @@ void check_from_compact(fuzz::Text& text) {
   FUZZ_CHECK(text.unchanged(), "TIME_YYYYDDDHHMMSS_2_str changed its input");
   FUZZ_CHECK(time_string.guards_intact(), "time string past its 22 bytes");
   char expected[22];
-  std::memcpy(expected, timepkg::notation::kTimeStringTemplate, sizeof expected);
+  std::memcpy(expected, timepkg::constants::kTimeStringTemplate, sizeof expected);
   const size_t length = text.length();
   for (size_t i = 0; i < 13 && i < length; ++i)
     expected[kCompactToTimeString[i]] = text.get()[i];

@@ -77,11 +77,11 @@ void check_mjd_forms(double mjd) {
   double jul = 0;
   TIME_mjd_2_jul(mjd, &jul);
   if (std::isfinite(mjd))
-    FUZZ_CHECK(jul == (mjd + timepkg::notation::kMjdJulianDate) * 86400.0, "TIME_mjd_2_jul");
+    FUZZ_CHECK(jul == (mjd + timepkg::constants::kMjdJulianDate) * 86400.0, "TIME_mjd_2_jul");
   double mjd_back = 0;
   TIME_jul_2_mjd(jul, &mjd_back);
   if (std::isfinite(jul))
-    FUZZ_CHECK(mjd_back == jul / 86400.0 - timepkg::notation::kMjdJulianDate, "TIME_jul_2_mjd");
+    FUZZ_CHECK(mjd_back == jul / 86400.0 - timepkg::constants::kMjdJulianDate, "TIME_jul_2_mjd");
 
   const std::string time_string = core_text(jul);
   fuzz::OutBuffer pemo(22);

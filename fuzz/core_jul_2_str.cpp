@@ -15,7 +15,7 @@
 
 namespace {
 
-using timepkg::notation::kUnprintableTimeString;
+using timepkg::constants::kUnprintableTimeString;
 
 // Julian seconds of the first instant of year 0 (Julian calendar) and of 10000-01-01
 // 00:00:00 (Gregorian).

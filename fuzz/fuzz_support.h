@@ -157,10 +157,10 @@ __extension__ typedef __int128 wide_int;
 // The notations' constants, as the library defines them: Julian seconds of 1970-01-01 and
 // of 1980-01-01 00:00:00 UTC, the quadword of 1970-01-01 00:00:00 UTC and its ticks per
 // second.
-using timepkg::notation::kJulianSecs1970;
-using timepkg::notation::kJulianSecs1980;
-using timepkg::notation::kQuadOffset;
-using timepkg::notation::kQuadTicksPerSecond;
+using timepkg::constants::kJulianSecs1970;
+using timepkg::constants::kJulianSecs1980;
+using timepkg::constants::kQuadOffset;
+using timepkg::constants::kQuadTicksPerSecond;
 
 // Days from 1970-01-01 to year-month-day of the proleptic Gregorian calendar, month and
 // day allowed to run out of their ranges (month 13 is January of the next year).
