@@ -103,6 +103,10 @@ class bad_result_access : public std::exception {
   timepkg::error error_;
 };
 
+namespace detail {
+struct result_access;
+}
+
 // A T or an error. A result holds its value beside the error, so every accessor is defined
 // in both states: operator* and operator-> give a default T when there is an error (test
 // first), value() throws bad_result_access, error() gives errc::none when there is a value.
@@ -128,6 +132,7 @@ class [[nodiscard]] result {
   constexpr const timepkg::error& error() const noexcept { return error_; }
 
  private:
+  friend struct detail::result_access;
   T value_{};
   timepkg::error error_{};
 };

@@ -147,17 +147,57 @@ result<instant> parse_number(notation n, std::string_view text) {
   }
 }
 
+// The common case, kept short.
+result<instant> parse_time_string(std::string_view text, const Leniency& leniency) {
+  Wall wall;
+  if (const error* e = api::layouts::read_time_string(text, leniency, &wall)) return *e;
+  return api::instant_of(wall.ticks);
+}
+
+// The notations whose writers need the month and the day of the month.
+constexpr bool writes_month(notation n) {
+  switch (n) {
+    case notation::time_string:
+    case notation::local_time_string:
+    case notation::compact:
+    case notation::local_compact:
+    case notation::colon:
+    case notation::weekday:
+    case notation::week:
+    case notation::vms_absolute:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Writes the text in the result the caller receives (a copy of a text just written byte by
+// byte would stall on its way out).
+result<text> format_time_string(instant t) {
+  result<text> written{text()};
+  std::int64_t count = 0;
+  const error* e = &api::kOutsideYears;
+  if (api::round_ticks(api::ticks_of(t), api::kTicksPerMilli, &count)) {
+    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false,
+                                        &api::result_access::value(written));
+  }
+  if (e != nullptr) api::result_access::set_error(written, *e);
+  return written;
+}
+
 }  // namespace
 
 result<instant> parse(notation n, std::string_view text, const zone& z) noexcept {
+  if (n == notation::time_string) return parse_time_string(text, Leniency());
   return parse(n, text, z, read_options());
 }
 
 result<instant> parse(notation n, std::string_view text, const zone& z,
                       const read_options& options) noexcept {
+  const Leniency leniency{options.carries, options.legacy_span};
+  if (n == notation::time_string) return parse_time_string(text, leniency);
   Wall wall;
   bool is_layout = false;
-  const Leniency leniency{options.carries, options.legacy_span};
   if (const error* e = read_layout(n, text, leniency, &wall, &is_layout)) return *e;
   if (!is_layout) return parse_number(n, text);
   switch (zone_of(n)) {
@@ -175,6 +215,8 @@ result<instant> parse(notation n, std::string_view text, const zone& z,
 
 result<text> format(notation n, instant t, const zone& z) noexcept {
   switch (n) {
+    case notation::time_string:
+      return format_time_string(t);
     case notation::julian_seconds:
     case notation::seconds_since_1980:
     case notation::unix_seconds:
@@ -204,11 +246,14 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
       return *e;
     }
   } else {
-    fields = api::fields_of(count);
+    fields = writes_month(n) ? api::fields_of(count) : api::ordinal_fields_of(count);
   }
-  text out;
-  if (const error* e = write_layout(n, fields, offset_seconds, &out)) return *e;
-  return out;
+  result<text> written{text()};
+  if (const error* e =
+          write_layout(n, fields, offset_seconds, &api::result_access::value(written))) {
+    api::result_access::set_error(written, *e);
+  }
+  return written;
 }
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {

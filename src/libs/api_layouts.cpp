@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "time_string.h"
+
 namespace timepkg::api::layouts {
 namespace {
 
@@ -16,8 +18,8 @@ using digits::write_digits;
 constexpr std::int64_t kGregorianStartTicks = kGregorianStartDays * kTicksPerDay;
 
 // The span checks every reader of a layout the legacy writers share applies to its wall time.
-const error* check_read_span(std::int64_t count, const Leniency& leniency,
-                             const error& legacy_error) {
+inline const error* check_read_span(std::int64_t count, const Leniency& leniency,
+                                    const error& legacy_error) {
   if (leniency.legacy_span && (count < kLegacyFirstTicks || count > kLegacyLastTicks)) {
     return &legacy_error;
   }
@@ -178,7 +180,34 @@ void put_number(char** p, long long value) {
 
 // ---- time strings ----------------------------------------------------------------------
 
-const error* read_time_string(std::string_view text, const Leniency& leniency, Wall* out) {
+namespace {
+
+// The wall time of a time string's fields.
+__attribute__((always_inline)) inline const error* wall_of_time_string(const time_string::Digits& d,
+                                                                       const Leniency& leniency,
+                                                                       Wall* out) {
+  const bool strict = !leniency.carries;
+  // One test for the common case of every field in its strict range.
+  const bool in_range = (d.hour <= 23) & (d.minute <= 59) & (d.second <= 59) &
+                        (d.day_of_year >= 1) & (d.day_of_year <= 365);
+  if (!(strict && in_range)) {
+    const error* range =
+        strict ? check_day_of_year(d.year, d.day_of_year)
+               : check_carried_fields(d.day_of_year, d.hour, d.minute, d.second, d.millis);
+    if (range == nullptr && strict) range = check_clock(d.hour, d.minute, d.second);
+    if (range != nullptr) return range;
+  }
+  const std::int64_t count =
+      ticks_of_four_digit_ordinal(d.year, d.day_of_year, d.hour, d.minute, d.second) +
+      d.millis * kTicksPerMilli;
+  if (const error* e = check_read_span(count, leniency, kOutsideLegacySpan)) return e;
+  out->ticks = count;
+  return nullptr;
+}
+
+// A time string that is not written in full with digits: a shortened one, or none.
+__attribute__((noinline)) const error* read_other_time_string(std::string_view text,
+                                                              const Leniency& leniency, Wall* out) {
   const std::size_t length = text.size();
   if (length > kTimeStringLength) return &kLongerThanTimeString;
   if (length == 0 || !matches(text, std::string_view(kTimeStringPattern, length))) {
@@ -188,19 +217,20 @@ const error* read_time_string(std::string_view text, const Leniency& leniency, W
   char full[kTimeStringLength + 1];
   std::memcpy(full, constants::kTimeStringTemplate, sizeof full);
   std::memcpy(full, text.data(), length);
-  const int year = digits_at(full, 4);
-  const int day = digits_at(full + 5, 3);
-  const int hour = digits_at(full + 9, 2), minute = digits_at(full + 12, 2);
-  const int second = digits_at(full + 15, 2), millis = digits_at(full + 18, 3);
-  const error* range = leniency.carries ? check_carried_fields(day, hour, minute, second, millis)
-                                        : check_day_of_year(year, day);
-  if (range == nullptr && !leniency.carries) range = check_clock(hour, minute, second);
-  if (range != nullptr) return range;
-  const std::int64_t count =
-      ticks_of_ordinal(year, day, hour, minute, second) + millis * kTicksPerMilli;
-  if (const error* e = check_read_span(count, leniency, kOutsideLegacySpan)) return e;
-  out->ticks = count;
-  return nullptr;
+  time_string::Digits d;
+  (void)time_string::read_time_string_digits(full, &d);
+  return wall_of_time_string(d, leniency, out);
+}
+
+}  // namespace
+
+const error* read_time_string(std::string_view text, const Leniency& leniency, Wall* out) {
+  time_string::Digits d;
+  // The common case, a text written in full: its digits read in one chain.
+  if (text.size() == kTimeStringLength && time_string::read_time_string_digits(text.data(), &d)) {
+    return wall_of_time_string(d, leniency, out);
+  }
+  return read_other_time_string(text, leniency, out);
 }
 
 const error* write_time_string(const Fields& f, bool local, text* out) {

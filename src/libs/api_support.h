@@ -26,10 +26,24 @@ struct text_access {
   }
 };
 
+// The library's access to a result's parts, so that a text is written where the caller
+// receives it.
+struct result_access {
+  template <class T>
+  static T& value(result<T>& r) {
+    return r.value_;
+  }
+  template <class T>
+  static void set_error(result<T>& r, const error& e) {
+    r.error_ = e;
+  }
+};
+
 }  // namespace timepkg::detail
 
 namespace timepkg::api {
 
+using detail::result_access;
 using detail::text_access;
 
 // ---- the instant's arithmetic ----------------------------------------------------------
@@ -85,18 +99,58 @@ struct Fields {
   std::int64_t fraction = 0;  // ticks within the second, [0, 10^7)
 };
 
-// The fields of a count of ticks.
-constexpr Fields fields_of(std::int64_t count) {
+// The year and day of the year of a day from 0000-03-01 on (days since 1970-01-01 at least
+// -719468): 400, 100 and 4-year cycles counted from 1 March in unsigned arithmetic, so that
+// the leap day closes each year.
+constexpr void ordinal_from_march_0000(long long days, Fields* f) {
+  const auto from_march = static_cast<std::uint64_t>(days + 719468);
+  const std::uint64_t era = from_march / 146097;
+  const std::uint64_t day_of_era = from_march - era * 146097;  // [0, 146096]
+  const std::uint64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) /
+      365;  // [0, 399]
+  const std::uint64_t day_from_march =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // [0, 365]
+  const auto march_year = static_cast<long long>(era * 400 + year_of_era);
+  if (day_from_march >= 306) {  // January or February of the next year
+    f->year = march_year + 1;
+    f->day_of_year = static_cast<int>(day_from_march - 305);
+  } else {
+    f->year = march_year;
+    f->day_of_year = static_cast<int>(day_from_march) + 60 + civil::leap_flag(march_year);
+  }
+}
+
+// The fields of a count of ticks by day of the year (month and day left 0).
+constexpr Fields ordinal_fields_of(std::int64_t count) {
   Fields f;
   f.days = civil::floor_div(count, kTicksPerDay);
   const std::int64_t of_day = count - f.days * kTicksPerDay;  // [0, kTicksPerDay)
-  const std::int64_t seconds = of_day / kTicksPerSecond;
-  f.fraction = of_day % kTicksPerSecond;
+  const auto seconds = static_cast<std::uint64_t>(of_day) / kTicksPerSecond;
+  f.fraction = static_cast<std::int64_t>(static_cast<std::uint64_t>(of_day) % kTicksPerSecond);
   f.hour = static_cast<int>(seconds / 3600);
   f.minute = static_cast<int>(seconds / 60 % 60);
   f.second = static_cast<int>(seconds % 60);
-  f.year = civil::civil_year_from_days(f.days);
-  f.day_of_year = static_cast<int>(f.days - civil::days_from_civil(f.year, 1, 1) + 1);
+  if (f.days >= -719468) {
+    ordinal_from_march_0000(f.days, &f);
+  } else {
+    f.year = civil::civil_year_from_days(f.days);
+    f.day_of_year = static_cast<int>(f.days - civil::days_from_civil(f.year, 1, 1) + 1);
+  }
+  return f;
+}
+
+static_assert(ordinal_fields_of(0).year == 1970 && ordinal_fields_of(0).day_of_year == 1 &&
+                  ordinal_fields_of(-kTicksPerDay).day_of_year == 365 &&
+                  ordinal_fields_of(-719468 * kTicksPerDay).day_of_year == 61 &&
+                  ordinal_fields_of(-719469 * kTicksPerDay).day_of_year == 60 &&
+                  ordinal_fields_of(11016 * kTicksPerDay).day_of_year == 60 &&
+                  ordinal_fields_of(11017 * kTicksPerDay).day_of_year == 61,
+              "day 60 of 2000 is 29 February; 0000-03-01 is day 61 of a leap year");
+
+// All the fields of a count of ticks.
+constexpr Fields fields_of(std::int64_t count) {
+  Fields f = ordinal_fields_of(count);
   const civil::MonthDay month_day = civil::month_and_day(f.year, f.day_of_year);
   f.month = month_day.month;
   f.day = month_day.day;
@@ -110,6 +164,24 @@ constexpr std::int64_t ticks_of_ordinal(long long year, int day_of_year, int hou
   const long long days = civil::days_from_civil(year, 1, day_of_year);
   return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
 }
+
+// The same for years 0 to 9999, whose January 1 counts in unsigned arithmetic.
+constexpr std::int64_t ticks_of_four_digit_ordinal(int year, int day_of_year, int hour, int minute,
+                                                   int second) {
+  const auto y = static_cast<unsigned>(year);
+  // 719528: the days from 0000-01-01 to 1970-01-01.
+  const long long days =
+      static_cast<long long>(365 * y + (y + 3) / 4 - (y + 99) / 100 + (y + 399) / 400) - 719528 +
+      day_of_year - 1;
+  return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+}
+static_assert(ticks_of_four_digit_ordinal(1970, 1, 0, 0, 0) == 0 &&
+                  ticks_of_four_digit_ordinal(0, 1, 0, 0, 0) == ticks_of_ordinal(0, 1, 0, 0, 0) &&
+                  ticks_of_four_digit_ordinal(2000, 60, 0, 0, 1) ==
+                      ticks_of_ordinal(2000, 60, 0, 0, 1) &&
+                  ticks_of_four_digit_ordinal(9999, 365, 0, 0, 0) ==
+                      ticks_of_ordinal(9999, 365, 0, 0, 0),
+              "January 1 of four-digit years");
 
 constexpr int days_in_year(long long year) { return 365 + civil::leap_flag(year); }
 constexpr int days_in_month(long long year, int month) {
