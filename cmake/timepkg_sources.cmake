@@ -3,4 +3,8 @@
 set(TIMEPKG_LIBRARY_SOURCES
   src/libs/time_pkg.cpp
   src/libs/time_utils_pkg.cpp
+  src/libs/zone.cpp
+  src/libs/zone_cache.cpp
+  src/libs/zone_file.cpp
+  src/libs/zone_rule.cpp
 )
