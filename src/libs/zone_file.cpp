@@ -27,7 +27,7 @@ struct Header {
 constexpr std::size_t kMagicSize = 4;
 constexpr std::size_t kVersionAt = 4;
 constexpr std::size_t kCountsAt = 20;
-constexpr std::size_t kHeaderSize = kCountsAt + 6 * 4;
+constexpr std::size_t kHeaderSize = kCountsAt + std::size_t{6} * 4;
 
 std::uint32_t big_endian_32(const unsigned char* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
