@@ -1,0 +1,94 @@
+// Calendar arithmetic of the zone engine: the broken-down fields of an instant seen with an
+// offset, as glibc's localtime_r forms them, for every 64-bit count of seconds.
+#ifndef TIMEPKG_ZONE_CALENDAR_H
+#define TIMEPKG_ZONE_CALENDAR_H
+
+#include <climits>
+#include <cstdint>
+#include <ctime>
+
+#include "time_internal.h"
+
+namespace timepkg::tz {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+struct CivilDay {
+  std::int64_t year;  // proleptic Gregorian
+  int month;          // [1, 12]
+  int day;            // [1, 31]
+  int day_of_year;    // [0, 365]
+  int weekday;        // [0, 6], 0 = Sunday
+};
+
+// The calendar day `days` days after 1970-01-01, for any count of days of a 64-bit count of
+// seconds (|days| < 1.1 * 10^14). Whole 400-year cycles are added first, so that every
+// division is an unsigned one.
+constexpr CivilDay civil_of_days(std::int64_t days) {
+  constexpr std::int64_t kCycles = 1000000000;  // 400-year cycles: 1.46 * 10^14 days
+  // Days from 0000-03-01 of the cycle -kCycles: [0, 2.6 * 10^14].
+  const auto from_march = static_cast<std::uint64_t>(days + 719468 + 146097 * kCycles);
+  const std::uint64_t cycle = from_march / 146097;
+  const std::uint64_t day_of_cycle = from_march % 146097;  // [0, 146096]
+  const std::uint64_t year_of_cycle =
+      (day_of_cycle - day_of_cycle / 1460 + day_of_cycle / 36524 - day_of_cycle / 146096) /
+      365;  // [0, 399]
+  const std::uint64_t day_of_march_year =
+      day_of_cycle - (365 * year_of_cycle + year_of_cycle / 4 - year_of_cycle / 100);  // [0, 365]
+  const std::uint64_t march_month = (5 * day_of_march_year + 2) / 153;  // [0, 11], 0 = March
+  const auto day = static_cast<int>(day_of_march_year - (153 * march_month + 2) / 5 + 1);
+  const auto month = static_cast<int>(march_month < 10 ? march_month + 3 : march_month - 9);
+  const std::int64_t year =
+      static_cast<std::int64_t>(cycle * 400 + year_of_cycle) - 400 * kCycles + (month <= 2 ? 1 : 0);
+  const int day_of_year = kDaysBeforeMonth[leap_flag(year)][month - 1] + day - 1;
+  const auto weekday = static_cast<int>(floor_mod(days + 4, 7));  // 1970-01-01: Thursday
+  return {year, month, day, day_of_year, weekday};
+}
+
+static_assert(civil_of_days(0).year == 1970 && civil_of_days(0).weekday == 4 &&
+                  civil_of_days(-1).year == 1969 && civil_of_days(-1).day_of_year == 364 &&
+                  civil_of_days(11016).month == 2 && civil_of_days(11016).day == 29 &&
+                  civil_of_days(days_from_civil(-1, 12, 31)).year == -1 &&
+                  civil_of_days(days_from_civil(-1, 12, 32)).day_of_year == 0,
+              "civil_of_days inverts days_from_civil");
+
+// The UTC year of the instant `t`.
+constexpr std::int64_t utc_year_of(std::int64_t t) {
+  return civil_of_days(floor_div(t, kSecondsPerDay)).year;
+}
+
+// The instant of 1 January 00:00:00 UTC of `year` (|year| < 10^10).
+constexpr std::int64_t year_start(std::int64_t year) {
+  return days_from_civil(year, 1, 1) * kSecondsPerDay;
+}
+
+// Whether std::tm can hold the year: tm_year = year - 1900 must fit an int.
+constexpr bool year_fits_tm(std::int64_t year) {
+  return year - 1900 >= INT_MIN && year - 1900 <= INT_MAX;
+}
+
+// The fields of `t` seen `offset` seconds east of UTC (|offset| < 2^40), as glibc forms
+// them: every field but tm_isdst, tm_gmtoff and tm_zone. False, with `out` untouched, when
+// the year does not fit tm_year.
+inline bool civil_fields(std::int64_t t, std::int64_t offset, std::tm* out) {
+  // The day and the second of the day apart, so that no sum can overflow.
+  const std::int64_t shifted_second = floor_mod(t, kSecondsPerDay) + offset;
+  const std::int64_t days =
+      floor_div(t, kSecondsPerDay) + floor_div(shifted_second, kSecondsPerDay);
+  const auto second_of_day = static_cast<int>(floor_mod(shifted_second, kSecondsPerDay));
+  const CivilDay civil = civil_of_days(days);
+  if (!year_fits_tm(civil.year)) return false;
+  out->tm_year = static_cast<int>(civil.year - 1900);
+  out->tm_mon = civil.month - 1;
+  out->tm_mday = civil.day;
+  out->tm_yday = civil.day_of_year;
+  out->tm_wday = civil.weekday;
+  out->tm_hour = second_of_day / 3600;
+  out->tm_min = second_of_day / 60 % 60;
+  out->tm_sec = second_of_day % 60;
+  return true;
+}
+
+}  // namespace timepkg::tz
+
+#endif  // TIMEPKG_ZONE_CALENDAR_H
