@@ -14,6 +14,7 @@ set(TIMEPKG_LIBRARY_SOURCES
   src/libs/api_local.cpp
   src/libs/api_notations.cpp
   src/libs/api_numbers.cpp
+  src/libs/api_zone.cpp
   src/libs/zone.cpp
   src/libs/zone_cache.cpp
   src/libs/zone_file.cpp

@@ -5,7 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "time_internal.h"
+#include "civil.h"
+#include "digits.h"
+
+namespace timepkg {
+using civil::days_from_civil;
+using civil::floor_div;
+using civil::floor_mod;
+using civil::kDaysBeforeMonth;
+using civil::leap_flag;
+using digits::is_digit;
+}  // namespace timepkg
 #include "zone_calendar.h"
 
 namespace timepkg::tz {
