@@ -102,7 +102,10 @@ result<zone> zone::named(std::string_view name) noexcept {
   }
 }
 
-std::string_view zone::name() const noexcept { return data_ ? data_->name : "UTC"; }
+std::string_view zone::name() const noexcept {
+  if (data_) return data_->name;
+  return "UTC";
+}
 
 result<local_offset> offset_at(const zone& z, instant t) noexcept {
   const std::int64_t seconds = civil::floor_div(api::ticks_of(t), api::kTicksPerSecond);
