@@ -6,6 +6,7 @@
 #include "api_durations.h"
 #include "api_layouts.h"
 #include "api_local.h"
+#include "api_notations.h"
 #include "api_numbers.h"
 #include "api_support.h"
 #include "timepkg.hpp"
@@ -19,6 +20,8 @@ using api::layouts::Wall;
 constexpr error kNotReadable(errc::not_readable,
                              "written only: no instant can be read back from it");
 constexpr error kUnknownNotation(errc::unknown_notation, "not a notation of timepkg");
+constexpr error kUnknownNotationName(errc::unknown_notation,
+                                     "unknown notation (see timepkg::all_notations)");
 
 constexpr std::int64_t kTicksPerSecond = api::kTicksPerSecond;
 
@@ -185,22 +188,15 @@ result<text> format_time_string(instant t) {
   return written;
 }
 
-}  // namespace
-
-result<instant> parse(notation n, std::string_view text, const zone& z) noexcept {
-  if (n == notation::time_string) return parse_time_string(text, Leniency());
-  return parse(n, text, z, read_options());
-}
-
-result<instant> parse(notation n, std::string_view text, const zone& z,
-                      const read_options& options) noexcept {
+// Any notation but the time string.
+result<instant> parse_other(notation n, std::string_view text, const zone& z,
+                            const read_options& options) {
   const Leniency leniency{options.carries, options.legacy_span};
-  if (n == notation::time_string) return parse_time_string(text, leniency);
   Wall wall;
   bool is_layout = false;
   if (const error* e = read_layout(n, text, leniency, &wall, &is_layout)) return *e;
   if (!is_layout) return parse_number(n, text);
-  switch (zone_of(n)) {
+  switch (api::notations::info(n).zone) {
     case zone_use::utc:
       return api::instant_of(wall.ticks);
     case zone_use::local:
@@ -211,6 +207,21 @@ result<instant> parse(notation n, std::string_view text, const zone& z,
     default:
       return kUnknownNotation;
   }
+}
+
+}  // namespace
+
+result<instant> parse(notation n, std::string_view text, const zone& z) noexcept {
+  if (n == notation::time_string) return parse_time_string(text, Leniency());
+  return parse_other(n, text, z, read_options());
+}
+
+result<instant> parse(notation n, std::string_view text, const zone& z,
+                      const read_options& options) noexcept {
+  if (n == notation::time_string) {
+    return parse_time_string(text, Leniency{options.carries, options.legacy_span});
+  }
+  return parse_other(n, text, z, options);
 }
 
 result<text> format(notation n, instant t, const zone& z) noexcept {
@@ -240,7 +251,7 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
   }
   api::Fields fields;
   int offset_seconds = 0;
-  if (zone_of(n) == zone_use::local) {
+  if (api::notations::info(n).zone == zone_use::local) {
     if (const error* e =
             api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
       return *e;
@@ -257,12 +268,12 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
 }
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {
-  if (!is_duration(n)) return api::kWrongKindDuration;
+  if (!api::notations::info(n).duration) return api::kWrongKindDuration;
   return api::durations::read(n, text);
 }
 
 result<text> format_duration(notation n, std::chrono::seconds d) noexcept {
-  if (!is_duration(n)) return api::kWrongKindDuration;
+  if (!api::notations::info(n).duration) return api::kWrongKindDuration;
   return api::durations::write(n, d);
 }
 
@@ -277,5 +288,16 @@ double to_julian_seconds(instant t) noexcept { return api::numbers::julian_secon
 result<instant> from_julian_seconds(double jul_secs) noexcept {
   return api::numbers::instant_of_julian_seconds(jul_secs);
 }
+
+result<notation> notation_named(std::string_view name) noexcept {
+  notation n = notation::time_string;
+  if (!api::notations::named(name, &n)) return kUnknownNotationName;
+  return n;
+}
+
+std::string_view notation_name(notation n) noexcept { return api::notations::info(n).name; }
+zone_use zone_of(notation n) noexcept { return api::notations::info(n).zone; }
+bool is_readable(notation n) noexcept { return api::notations::info(n).readable; }
+bool is_duration(notation n) noexcept { return api::notations::info(n).duration; }
 
 }  // namespace timepkg

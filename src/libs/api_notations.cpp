@@ -1,22 +1,14 @@
 // The table of the C++ interface's notations: each one's name and zone, and whether it is
 // read, and whether it is a duration.
+#include "api_notations.h"
+
 #include <cstddef>
 #include <iterator>
 
-#include "api_support.h"
-
-namespace timepkg {
+namespace timepkg::api::notations {
 namespace {
 
-struct NotationInfo {
-  notation value;
-  std::string_view name;
-  zone_use zone;
-  bool readable;
-  bool duration;
-};
-
-constexpr NotationInfo kNotations[] = {
+constexpr Info kNotations[] = {
     {notation::time_string, "timestring", zone_use::utc, true, false},
     {notation::julian_seconds, "julian", zone_use::none, true, false},
     {notation::seconds_since_1980, "since1980", zone_use::none, true, false},
@@ -56,28 +48,23 @@ constexpr bool table_follows_enumeration() {
 }
 static_assert(table_follows_enumeration(), "one row per notation, in the enumeration's order");
 
-constexpr NotationInfo kNoNotation = {notation::time_string, "", zone_use::none, false, false};
+constexpr Info kNoNotation = {notation::time_string, "", zone_use::none, false, false};
 
-const NotationInfo& info(notation n) {
+}  // namespace
+
+const Info& info(notation n) {
   const auto index = static_cast<std::size_t>(n);
   return index < std::size(kNotations) ? kNotations[index] : kNoNotation;
 }
 
-constexpr error kUnknownNotation(errc::unknown_notation,
-                                 "unknown notation (see timepkg::all_notations)");
-
-}  // namespace
-
-result<notation> notation_named(std::string_view name) noexcept {
-  for (const NotationInfo& n : kNotations) {
-    if (n.name == name) return n.value;
+bool named(std::string_view name, notation* out) {
+  for (const Info& n : kNotations) {
+    if (n.name == name) {
+      *out = n.value;
+      return true;
+    }
   }
-  return kUnknownNotation;
+  return false;
 }
 
-std::string_view notation_name(notation n) noexcept { return info(n).name; }
-zone_use zone_of(notation n) noexcept { return info(n).zone; }
-bool is_readable(notation n) noexcept { return info(n).readable; }
-bool is_duration(notation n) noexcept { return info(n).duration; }
-
-}  // namespace timepkg
+}  // namespace timepkg::api::notations
