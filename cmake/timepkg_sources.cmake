@@ -3,6 +3,11 @@
 set(TIMEPKG_LIBRARY_SOURCES
   src/libs/time_pkg.cpp
   src/libs/time_utils_pkg.cpp
+  src/libs/time_string.cpp
+  src/libs/local_time.cpp
+  src/libs/calendar.cpp
+  src/libs/stamps.cpp
+  src/libs/vms.cpp
   src/libs/zone.cpp
   src/libs/zone_cache.cpp
   src/libs/zone_file.cpp

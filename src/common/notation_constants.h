@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace timepkg::notation {
+namespace timepkg::constants {
 
 // ---- Julian seconds and seconds since 1980 --------------------------------------------
 
@@ -28,8 +28,6 @@ constexpr char kTimeStringTemplate[22] = "0000.001:00:00:00.000";
 // seconds, exactly the instants whose seconds since 1980 fit an int.
 constexpr char kLowestTimeString[22] = "1911.347:20:45:52.000";
 constexpr char kHighestTimeString[22] = "2048.019:03:14:07.000";
-constexpr int kFirstTimeStringYear = 1911;
-constexpr int kLastTimeStringYear = 2048;
 // Written for instants whose year has no four-digit form.
 constexpr char kUnprintableTimeString[22] = "****.***:**:**:**.***";
 
@@ -48,6 +46,6 @@ constexpr int leap_flag(long long year) {
   return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0;
 }
 
-}  // namespace timepkg::notation
+}  // namespace timepkg::constants
 
 #endif  // TIMEPKG_NOTATION_CONSTANTS_H

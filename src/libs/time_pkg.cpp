@@ -1,522 +1,81 @@
-// Julian-seconds core: the time string parser and formatter, seconds since 1980 and the
-// current time.
+// Julian-seconds core: the exported definitions, in the order of time_pkg.h.
 #include "time_pkg.h"
 
-#include <locale.h>
+#include "civil.h"
+#include "time_string.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
+namespace ts = timepkg::time_string;
+using timepkg::civil::saturate_to_int;
 
-#include "time_internal.h"
-
-namespace timepkg {
-
-double strtod_c(const char* text, char** end) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  if (c_locale == static_cast<locale_t>(0)) return std::strtod(text, end);
-  return strtod_l(text, end, c_locale);
-}
-
-}  // namespace timepkg
-
-namespace {
-
-using timepkg::kDaysBeforeMonth;
-using timepkg::write_three_digits;
-using timepkg::write_two_digits;
-
-constexpr char kTemplate[22] = "0000.001:00:00:00.000";
-// 1980-01-01 00:00:00 minus 2^31 seconds and plus 2^31 - 1 seconds.
-constexpr char kLowest[22] = "1911.347:20:45:52.000";
-constexpr char kHighest[22] = "2048.019:03:14:07.000";
-// Written for instants whose year has no four-digit form.
-constexpr char kUnprintable[22] = "****.***:**:**:**.***";
-
-struct TimeFields {
-  int year;
-  int day_of_year;
-  int hour;
-  int minute;
-  double second;  // with its fraction
-};
-
-// The fixed-position fields of a time string written in full with digits.
-struct DigitFields {
-  int year, day_of_year, hour, minute, second, millis;
-};
-
-// timepkg::read_digits for the hot path: the same contract (`width` digits at `p`, false
-// at the first other character, a NUL included, so never past it), one compare per
-// character on its unsigned value.
-inline bool read_digits_fast(const char* p, int width, int* value) {
-  unsigned v = 0;
-  for (int i = 0; i < width; ++i) {
-    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(p[i])) - '0';
-    if (digit > 9) return false;
-    v = v * 10 + digit;
-  }
-  *value = static_cast<int>(v);
-  return true;
-}
-
-// Reads "YYYY.DDD:HH:MM:SS.sss" with every field in digits and the five separators in
-// place, character by character, so that it stops at the first one that does not fit (a
-// NUL or a blank included) and never reads past it. Characters after the 21st are not
-// read.
-bool read_full_digit_text(const char* str, DigitFields* out) {
-  DigitFields f;
-  return read_digits_fast(str, 4, &f.year) && str[4] == '.' &&
-         read_digits_fast(str + 5, 3, &f.day_of_year) && str[8] == ':' &&
-         read_digits_fast(str + 9, 2, &f.hour) && str[11] == ':' &&
-         read_digits_fast(str + 12, 2, &f.minute) && str[14] == ':' &&
-         read_digits_fast(str + 15, 2, &f.second) && str[17] == '.' &&
-         read_digits_fast(str + 18, 3, &f.millis) && (*out = f, true);
-}
-
-// The digits of a fully written time string as one number, YYYYDDDHHMMSSsss: for such
-// texts the byte-wise order of the texts is the order of these numbers.
-constexpr long long digit_key(const DigitFields& f) {
-  return ((((f.year * 1000LL + f.day_of_year) * 100 + f.hour) * 100 + f.minute) * 100 + f.second) *
-             1000 +
-         f.millis;
-}
-constexpr long long kLowestKey = digit_key({1911, 347, 20, 45, 52, 0});
-constexpr long long kHighestKey = digit_key({2048, 19, 3, 14, 7, 0});
-
-// The bounds of the parser for a fully written digit text; only the two end years need
-// more than the year to decide.
-bool within_bounds(const DigitFields& f) {
-  if (f.year > 1911 && f.year < 2048) return true;
-  const long long key = digit_key(f);
-  return key >= kLowestKey && key <= kHighestKey;
-}
-
-// Julian Day Number plus 0.5 (Meeus' N, the Julian Date of 00:00 plus 1524.5) of 1 January
-// of the years the parser accepts. Meeus' calendar formula with the Gregorian correction
-// gives the proleptic Gregorian Julian Date, and within a year N grows by one a day (day
-// 366 of a common year included), so N = table[year] + day_of_year - 1.
-constexpr int kFirstYear = 1911, kLastYear = 2048;
-struct JanuaryFirstTable {
-  int n[kLastYear - kFirstYear + 1];
-  constexpr JanuaryFirstTable() : n() {
-    // Julian Date of 1970-01-01 00:00 is 2440587.5; plus 1524.5.
-    for (int y = kFirstYear; y <= kLastYear; ++y) {
-      n[y - kFirstYear] = static_cast<int>(timepkg::days_from_civil(y, 1, 1)) + 2442112;
-    }
-  }
-};
-constexpr JanuaryFirstTable kJanuaryFirst;
-
-// Julian seconds of the fields of a time string written in full with digits, exactly as
-// the general reader takes that text: the same bounds, the same ranges and the same
-// double, as every partial sum of the general formula is an integer below 2^53. Returns
-// 0, or 1 (and `jul_secs` untouched) when the text is not accepted.
-int julian_seconds_of_digits(const DigitFields& f, double* jul_secs) {
-  const int thousandths = f.second * 1000 + f.millis;
-  if (!within_bounds(f) || f.day_of_year < 1 || f.day_of_year > 366 || f.hour > 24 ||
-      f.minute > 59 || thousandths > 60000) {
-    return 1;
-  }
-  const long long n = kJanuaryFirst.n[f.year - kFirstYear] + f.day_of_year - 1;
-  // (n - 1524.5) x 86400 + 3600 hour + 60 minute, all exact.
-  const long long whole = (n * 2 - 3049) * 43200 + f.hour * 3600LL + f.minute * 60LL;
-  *jul_secs = static_cast<double>(whole) + thousandths / 1000.0;
-  return 0;
-}
-
-// The common case: a time string written in full with digit fields. Returns false,
-// having decided nothing, for any other text.
-bool parse_full_digit_text(const char* str, int* status, double* jul_secs) {
-  DigitFields f;
-  if (!read_full_digit_text(str, &f)) return false;
-  *status = julian_seconds_of_digits(f, jul_secs);
-  return true;
-}
-
-// The fields of a completed work copy that holds digits only: read them by position. The
-// seconds are the one division (SS * 1000 + sss) / 1000.0, which rounds exactly as strtod
-// does on "SS.sss".
-bool read_digit_fields(const char* cc, TimeFields* out) {
-  int year, day, hour, minute, whole, millis;
-  if (!timepkg::read_digits(cc, 4, &year) || !timepkg::read_digits(cc + 5, 3, &day) ||
-      !timepkg::read_digits(cc + 9, 2, &hour) || !timepkg::read_digits(cc + 12, 2, &minute) ||
-      !timepkg::read_digits(cc + 15, 2, &whole) || !timepkg::read_digits(cc + 18, 3, &millis)) {
-    return false;
-  }
-  *out = {year, day, hour, minute, (whole * 1000 + millis) / 1000.0};
-  return true;
-}
-
-// Reads a field with strtol; fails when nothing is read or the value lies outside
-// [low, high].
-bool read_long_field(const char* field, long low, long high, int* value) {
-  char* end;
-  const long v = std::strtol(field, &end, 10);
-  if (end == field || v < low || v > high) return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
-// The general reader: fields cut apart at their separators and read as far as a number
-// reaches (signs, leading white space and trailing characters inside a field allowed).
-bool read_lenient_fields(char* cc, TimeFields* out) {
-  cc[4] = cc[8] = cc[11] = cc[14] = '\0';
-  TimeFields f;
-  if (!read_long_field(cc, 1911, 2048, &f.year) ||
-      !read_long_field(cc + 5, 1, 366, &f.day_of_year) ||
-      !read_long_field(cc + 9, 0, 24, &f.hour) || !read_long_field(cc + 12, 0, 59, &f.minute)) {
-    return false;
-  }
-  char* end;
-  f.second = timepkg::strtod_c(cc + 15, &end);
-  if (end == cc + 15 || !(f.second >= 0.0 && f.second <= 60.0)) return false;
-  *out = f;
-  return true;
-}
-
-bool in_range(const TimeFields& f) {
-  return f.year >= 1911 && f.year <= 2048 && f.day_of_year >= 1 && f.day_of_year <= 366 &&
-         f.hour >= 0 && f.hour <= 24 && f.minute >= 0 && f.minute <= 59 && f.second <= 60.0;
-}
-
-// Julian seconds of the fields: Meeus' calendar-to-Julian-Day formula with the Gregorian
-// correction, computed exactly as the library always has (truncations in double).
-double julian_seconds(const TimeFields& f) {
-  const int leap = timepkg::leap_flag(f.year);
-  int month = 12;
-  for (int i = 1; i < 12; ++i) {
-    if (kDaysBeforeMonth[leap][i] >= f.day_of_year) {
-      month = i;
-      break;
-    }
-  }
-  // Day 366 of a common year is 32 December, which the formula carries into January.
-  const int day = f.day_of_year - kDaysBeforeMonth[leap][month - 1];
-  int year = f.year;
-  if (month <= 2) {
-    year -= 1;
-    month += 12;
-  }
-  const int a = static_cast<int>(year / 100.0);
-  const int b = 2 - a + static_cast<int>(a / 4.0);
-  const int n =
-      static_cast<int>(365.25 * (year + 4716)) + static_cast<int>(30.6001 * (month + 1)) + day + b;
-  const double julian_date = n - 1524.5;
-  return julian_date * 86400.0 + 3600.0 * f.hour + 60.0 * f.minute + f.second;
-}
-
-// Writes "YYYY.DDD:HH:MM:SS.sss" and its NUL; every field must fit its width.
-void write_time_string(char* str, int year, int day, int hour, int minute, int second, int millis) {
-  const auto y = static_cast<unsigned>(year);
-  write_two_digits(str, y / 100);
-  write_two_digits(str + 2, y % 100);
-  str[4] = '.';
-  write_three_digits(str + 5, static_cast<unsigned>(day));
-  str[8] = ':';
-  write_two_digits(str + 9, static_cast<unsigned>(hour));
-  str[11] = ':';
-  write_two_digits(str + 12, static_cast<unsigned>(minute));
-  str[14] = ':';
-  write_two_digits(str + 15, static_cast<unsigned>(second));
-  str[17] = '.';
-  write_three_digits(str + 18, static_cast<unsigned>(millis));
-  str[21] = '\0';
-}
-
-bool fits(int value, int low, int high) { return value >= low && value <= high; }
-
-// The general reader, for every text: completed by position from the template, compared
-// with the bounds byte by byte, separators tested, fields read by position or, when they
-// hold anything but digits, as far as a number reaches. Kept out of line so that the
-// common case stays a short leaf.
-__attribute__((noinline)) int parse_completed_text(const char* str, double* jul_secs) {
-  time_str_type cc;
-  std::memcpy(cc, kTemplate, sizeof cc);
-  for (int i = 0; i < 21; ++i) {
-    const char c = str[i];
-    if (c == ' ' || c == '\0') break;
-    cc[i] = c;
-  }
-  // memcmp compares as unsigned char, the first differing byte deciding.
-  if (std::memcmp(cc, kLowest, sizeof cc) < 0 || std::memcmp(cc, kHighest, sizeof cc) > 0) return 1;
-  if (cc[4] != '.' || cc[8] != ':' || cc[11] != ':' || cc[14] != ':' || cc[17] != '.') return 1;
-
-  TimeFields fields;
-  if (read_digit_fields(cc, &fields)) {
-    if (!in_range(fields)) return 1;
-  } else if (!read_lenient_fields(cc, &fields)) {
-    return 1;
-  }
-  *jul_secs = julian_seconds(fields);
-  return 0;
-}
-
-int parse_time_string(const char* str, double* jul_secs) {
-  int status;
-  if (parse_full_digit_text(str, &status, jul_secs)) return status;
-  return parse_completed_text(str, jul_secs);
-}
-
-// Julian Dates (plus 0.5, as the formatter shifts them) of 0000-01-01 00:00 in the Julian
-// calendar and of 10000-01-01 00:00: the span of four-digit years. Outside it Meeus'
-// algorithm below gives a year outside 0-9999 (or a month outside 1-12) for every whole
-// day number down to -1e8 and up to 1e8, and no digits at all beyond.
-constexpr double kFirstPrintableDay = 1721058.0;
-constexpr double kEndPrintableDay = 5373485.0;
-
-// The year and the day of the year (1 = 1 January) that the time string shows for a
-// whole day number.
-struct YearAndDay {
-  int year, day;
-};
-
-// Meeus' Julian-Day-to-calendar algorithm (Julian calendar below day 2299161), in
-// integers, and the day of the year counted with the Gregorian leap flag (so in a
-// Julian century year such as 1500, 29 February and 1 March share day 60). Each double
-// quotient of the classic form ((z - 1867216.25) / 36524.25, (b - 122.1) / 365.25,
-// (b - d) / 30.6001, 365.25 c and 30.6001 e) is a rational of small denominator whose
-// distance from the next integer is far larger than its rounding error, so truncating it
-// equals the integer division here.
-YearAndDay meeus_year_and_day(int day_number) {  // [1721058, 5373484]
-  int a = day_number;
-  if (day_number >= 2299161) {
-    const int centuries = (4 * day_number - 7468865) / 146097;  // [10, 95]
-    a = day_number + 1 + centuries - centuries / 4;
-  }
-  const int b = a + 1524;                // [1722582, 5376608]
-  const int c = (20 * b - 2442) / 7305;  // [4716, 14715]
-  const int d = (1461 * c) / 4;
-  const int e = ((b - d) * 10000) / 306001;               // [4, 15]
-  const int day_of_month = b - d - (306001 * e) / 10000;  // [1, 31]
-  const int month = e <= 13 ? e - 1 : e - 13;
-  const int year = month > 2 ? c - 4716 : c - 4715;
-  return {year, kDaysBeforeMonth[timepkg::leap_flag(year)][month - 1] + day_of_month};
-}
-
-// The same for Gregorian dates (from day 2299161, 15 October 1582, on), where Meeus'
-// date is the proleptic Gregorian date and so its day of the year the true one: years of
-// 400, 100 and 4 years counted from 1 March of year 0 (day 1721120), so that the leap
-// day closes each year.
-YearAndDay gregorian_year_and_day(int day_number) {  // [2299161, 5373484]
-  const auto quarter_days = 4 * static_cast<std::uint32_t>(day_number - 1721120) + 3;
-  const std::uint32_t century = quarter_days / 146097;  // [15, 99]
-  const std::uint32_t quarter_days_of_century = (quarter_days % 146097) | 3;
-  const std::uint32_t year_of_century = quarter_days_of_century / 1461;     // [0, 99]
-  const std::uint32_t day_from_march = quarter_days_of_century % 1461 / 4;  // [0, 365]
-  const std::uint32_t march_year = 100 * century + year_of_century;
-  const bool leap = year_of_century != 0 ? year_of_century % 4 == 0 : century % 4 == 0;
-  if (day_from_march >= 306) {  // January or February of the next year
-    return {static_cast<int>(march_year + 1), static_cast<int>(day_from_march - 305)};
-  }
-  return {static_cast<int>(march_year), static_cast<int>(day_from_march + 60 + (leap ? 1 : 0))};
-}
-
-struct TimeOfDay {
-  int hour, minute, second, millis;
-};
-
-// Hours, minutes, seconds and thousandths of `fraction` of a day, truncated step by step
-// in double as the library always computed them.
-TimeOfDay time_of_day_in_doubles(double fraction) {
-  double secs = 86400.0 * fraction;
-  const int hour = static_cast<int>(secs / 3600.0);
-  secs = secs + hour * -3600.0;
-  const int minute = static_cast<int>(secs / 60.0);
-  secs = secs + minute * -60.0;
-  const int second = static_cast<int>(secs);
-  const int millis = static_cast<int>(1000.0 * (secs - second));
-  return {hour, minute, second, millis};
-}
-
-// Half a millisecond in days, added before the day is taken apart: every truncation then
-// rounds to the millisecond, and a carry runs into the day of the year but never into the
-// year.
-constexpr double kHalfMillisecondInDays = 5.787037037037037e-09;
-
-__extension__ typedef unsigned __int128 Uint128;
-
-constexpr std::uint64_t kDayFractionOne = std::uint64_t{1} << 63;
-constexpr auto kHalfMillisecondFixed =
-    static_cast<std::uint64_t>(kHalfMillisecondInDays * 0x1p63);  // low by < 2^-63 day
-// 2^-14 ms. The library's steps, from the day fraction f to the thousandths, stray from
-// exact arithmetic on f + half a millisecond by less than 2.5e-6 ms: 2^-45 day when the
-// half millisecond is added to the day of the year (below 512), 86400 f and two
-// subtractions rounded, each quotient off by half an ulp (an hour boundary must be
-// missed by 3600 x 2^-48 s). A value farther than this margin from every millisecond
-// boundary therefore truncates in doubles exactly as in exact arithmetic.
-constexpr std::uint64_t kBoundaryMargin = std::uint64_t{1} << 49;
-
-// The time of day of the day fraction `f` plus half a millisecond, in exact integer
-// arithmetic: `f` is a multiple of 2^-32 in [0, 1) (the fraction of a double of at
-// least 2^20), so f x 2^63 is exact, and so is its product with 86400000 in 63 fraction
-// bits. Returns false, computing nothing, when the value lies within the margin of a
-// millisecond boundary or carries into the next day, where only the library's double
-// steps can tell.
-bool time_of_day_exactly(double f, TimeOfDay* out) {
-  const std::uint64_t fixed_day =
-      static_cast<std::uint64_t>(static_cast<std::int64_t>(f * 0x1p63)) + kHalfMillisecondFixed;
-  const Uint128 fixed_ms = static_cast<Uint128>(fixed_day) * 86400000u;
-  const std::uint64_t below_ms = static_cast<std::uint64_t>(fixed_ms) & (kDayFractionOne - 1);
-  const auto ms_of_day = static_cast<std::uint64_t>(fixed_ms >> 63);
-  if (below_ms < kBoundaryMargin || below_ms > kDayFractionOne - kBoundaryMargin ||
-      ms_of_day >= 86400000) {
-    return false;
-  }
-  const auto ms = static_cast<std::uint32_t>(ms_of_day);
-  const std::uint32_t ms_of_hour = ms % 3600000;
-  const std::uint32_t ms_of_minute = ms_of_hour % 60000;
-  *out = {static_cast<int>(ms / 3600000), static_cast<int>(ms_of_hour / 60000),
-          static_cast<int>(ms_of_minute / 1000), static_cast<int>(ms_of_minute % 1000)};
-  return true;
-}
-
-// Meeus' algorithm as the library always computed it: the Julian Date moved to start at
-// midnight, its whole day number and fraction f, the calendar date and its day of the
-// year T, rday = T + f + half a millisecond (T + f is exact), then the time of day
-// truncated from the fraction of rday. The integer steps give the same values (see their
-// comments); the double steps that decide the text are the library's own.
-bool julian_seconds_fields(double jul_secs, timepkg::TimeStringDigits* out) {
-  const double jd = jul_secs / 86400.0 + 0.5;
-  if (!(jd >= kFirstPrintableDay && jd < kEndPrintableDay)) return false;  // NaN included
-  const int day_number = static_cast<int>(jd);
-  const double f = jd - day_number;
-  const YearAndDay date =
-      day_number >= 2299161 ? gregorian_year_and_day(day_number) : meeus_year_and_day(day_number);
-  int day = date.day;
-  TimeOfDay t;
-  if (!time_of_day_exactly(f, &t)) {
-    const double rday = date.day + f + kHalfMillisecondInDays;
-    day = static_cast<int>(rday);  // [1, 367]
-    t = time_of_day_in_doubles(rday - day);
-  }
-  *out = {date.year, day, t.hour, t.minute, t.second, t.millis};
-  return true;
-}
-
-void format_julian_seconds(double jul_secs, char* str) {
-  timepkg::TimeStringDigits f;
-  if (!julian_seconds_fields(jul_secs, &f)) {
-    std::memcpy(str, kUnprintable, sizeof kUnprintable);
-    return;
-  }
-  write_time_string(str, f.year, f.day_of_year, f.hour, f.minute, f.second, f.millis);
-}
-
-// Seconds since 1980 of Julian seconds, and back.
-double seconds_since_1980(double jul_secs) { return jul_secs - timepkg::kJulianSecs1980; }
-double julian_seconds_of(double seconds) { return timepkg::kJulianSecs1980 + seconds; }
-
-// The fields of the current UTC time's time string: whole seconds (a leap second 60 reads
-// as 59), thousandths 0. False when its year has no four digits.
-bool current_utc_fields(DigitFields* out) {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc;
-  if (gmtime_r(&now, &utc) == nullptr || !fits(utc.tm_year, -1900, 9999 - 1900)) return false;
-  *out = {utc.tm_year + 1900,
-          utc.tm_yday + 1,
-          utc.tm_hour,
-          utc.tm_min,
-          utc.tm_sec > 59 ? 59 : utc.tm_sec,
-          0};
-  return true;
-}
-
-void write_current_time(char* str) {
-  DigitFields f;
-  if (!current_utc_fields(&f)) {
-    std::memcpy(str, kUnprintable, sizeof kUnprintable);
-    return;
-  }
-  write_time_string(str, f.year, f.day_of_year, f.hour, f.minute, f.second, f.millis);
-}
-
-// The current time as its time string reads back: whole seconds, and a failure past the
-// parser's upper bound (or for a year without four digits, whose text has none). The
-// fields go to the reader's arithmetic directly; the text would give them back unchanged.
-int current_julian_seconds(double* jul_secs) {
-  DigitFields f;
-  if (!current_utc_fields(&f)) return 1;
-  return julian_seconds_of_digits(f, jul_secs);
-}
-
-}  // namespace
-
-bool timepkg::julian_seconds_to_fields(double jul_secs, TimeStringDigits* out) {
-  return julian_seconds_fields(jul_secs, out);
-}
-
-int time_str_2_jul(char* str, double* jul_secs) { return parse_time_string(str, jul_secs); }
+int time_str_2_jul(char* str, double* jul_secs) { return ts::read(str, jul_secs); }
 
 int time_jul_2_str(double* jul_secs, char* str) {
-  format_julian_seconds(*jul_secs, str);
+  ts::write(*jul_secs, str);
   return 0;
 }
 
 int time_jul_2_dbl(double* jul_secs, double* seconds) {
-  *seconds = seconds_since_1980(*jul_secs);
+  *seconds = ts::seconds_since_1980(*jul_secs);
   return 0;
 }
 
 int time_dbl_2_jul(double* seconds, double* jul_secs) {
-  *jul_secs = julian_seconds_of(*seconds);
+  *jul_secs = ts::julian_seconds_of(*seconds);
   return 0;
 }
 
 int time_jul_2_int(double* jul_secs, int* seconds) {
-  *seconds = timepkg::saturate_to_int(seconds_since_1980(*jul_secs));
+  *seconds = saturate_to_int(ts::seconds_since_1980(*jul_secs));
   return 0;
 }
 
 int time_int_2_jul(int* seconds, double* jul_secs) {
-  *jul_secs = julian_seconds_of(*seconds);
+  *jul_secs = ts::julian_seconds_of(*seconds);
   return 0;
 }
 
 int time_str_2_dbl(char* str, double* seconds) {
   double jul_secs;
-  if (parse_time_string(str, &jul_secs) != 0) return 1;
-  *seconds = seconds_since_1980(jul_secs);
+  if (ts::read(str, &jul_secs) != 0) return 1;
+  *seconds = ts::seconds_since_1980(jul_secs);
   return 0;
 }
 
 int time_str_2_int(char* str, int* seconds) {
   double jul_secs;
-  if (parse_time_string(str, &jul_secs) != 0) return 1;
-  *seconds = timepkg::saturate_to_int(seconds_since_1980(jul_secs));
+  if (ts::read(str, &jul_secs) != 0) return 1;
+  *seconds = saturate_to_int(ts::seconds_since_1980(jul_secs));
   return 0;
 }
 
 int time_dbl_2_str(double* seconds, char* str) {
-  format_julian_seconds(julian_seconds_of(*seconds), str);
+  ts::write(ts::julian_seconds_of(*seconds), str);
   return 0;
 }
 
 int time_int_2_str(int* seconds, char* str) {
-  format_julian_seconds(julian_seconds_of(*seconds), str);
+  ts::write(ts::julian_seconds_of(*seconds), str);
   str[18] = str[19] = str[20] = '0';
   return 0;
 }
 
 int time_current_str(char* str) {
-  write_current_time(str);
+  ts::write_current(str);
   return 0;
 }
 
-int time_current_jul(double* jul_secs) { return current_julian_seconds(jul_secs); }
+int time_current_jul(double* jul_secs) { return ts::current_julian_seconds(jul_secs); }
 
 int time_current_dbl(double* seconds) {
   double jul_secs;
-  if (current_julian_seconds(&jul_secs) != 0) return 1;
-  *seconds = seconds_since_1980(jul_secs);
+  if (ts::current_julian_seconds(&jul_secs) != 0) return 1;
+  *seconds = ts::seconds_since_1980(jul_secs);
   return 0;
 }
 
 int time_current_int(int* seconds) {
   double jul_secs;
-  if (current_julian_seconds(&jul_secs) != 0) return 1;
-  *seconds = timepkg::saturate_to_int(seconds_since_1980(jul_secs));
+  if (ts::current_julian_seconds(&jul_secs) != 0) return 1;
+  *seconds = saturate_to_int(ts::seconds_since_1980(jul_secs));
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "time_internal.h"
 #include "zone_calendar.h"
 
 namespace timepkg::tz {

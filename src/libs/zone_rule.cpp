@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "time_internal.h"
+#include "digits.h"
 #include "zone_calendar.h"
 
 namespace timepkg::tz {
 namespace {
+
+using digits::is_digit;
 
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

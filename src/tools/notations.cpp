@@ -23,15 +23,15 @@
 namespace timeconv {
 namespace {
 
-constexpr long long kTicksPerSecond = timepkg::notation::kQuadTicksPerSecond;
+constexpr long long kTicksPerSecond = timepkg::constants::kQuadTicksPerSecond;
 constexpr long long kTicksPerMillisecond = kTicksPerSecond / 1000;
-constexpr long long kQuadOffset = timepkg::notation::kQuadOffset;
+constexpr long long kQuadOffset = timepkg::constants::kQuadOffset;
 constexpr long long kQuadOffsetSeconds = kQuadOffset / kTicksPerSecond;  // 3506698350
 constexpr long long kQuadOffsetTicks = kQuadOffset % kTicksPerSecond;    // 351730
 // The whole Unix seconds whose quadword, with any fraction, fits 64 bits.
 constexpr long long kFirstQuadSecond = -925843902034;
 constexpr long long kLastQuadSecond = 918830505334;
-constexpr double kJulianSecs1970 = timepkg::notation::kJulianSecs1970;
+constexpr double kJulianSecs1970 = timepkg::constants::kJulianSecs1970;
 // Julian Date 2299160.5 (1582-10-15 00:00:00 UTC) in seconds. The core writes earlier
 // days in the Julian calendar, which the month/day functions do not follow.
 constexpr double kJulianSecsGregorianStart = 198647467200.0;
@@ -97,7 +97,7 @@ std::size_t copy_value(const char* text, char* value) {
 
 // ---- calendar checks (Gregorian rule, month table of the library) ----
 
-using timepkg::notation::leap_flag;
+using timepkg::constants::leap_flag;
 int days_in_year(int year) { return 365 + leap_flag(year); }
 int days_in_month(int year, int month) {
   const int leap = leap_flag(year);
@@ -212,9 +212,9 @@ struct QuadWords {
 
 // ---- time strings ----
 
-constexpr std::size_t kTimeStringLength = timepkg::notation::kTimeStringLength;
+constexpr std::size_t kTimeStringLength = timepkg::constants::kTimeStringLength;
 constexpr char kTimeStringPattern[] = "dddd.ddd:dd:dd:dd.ddd";
-using timepkg::notation::kTimeStringTemplate;
+using timepkg::constants::kTimeStringTemplate;
 
 // Checks a time string, whole or shortened after one of its fields ("2005.123",
 // "2005.123:14", ".2" for tenths), and writes it completed from the template into `full`
@@ -646,7 +646,6 @@ const char* write_week(const Instant& instant, char* value) {
   return nullptr;
 }
 
-
 // ---- the stamps area: TPIPE stamps and the database form ----
 
 bool looks_like_stamp(std::string_view text) { return is_word_of_length(text, 14); }
@@ -682,7 +681,6 @@ const char* write_database_form(const Instant& instant, char* value) {
   TIME_now_DBform(value);
   return value[0] == '\0' ? "the clock has no local date" : nullptr;
 }
-
 
 // ---- the VMS area: time vectors, local time strings ----
 
@@ -810,7 +808,6 @@ const char* write_fits_date(const Instant& instant, char* value) {
   TIME_fits_date(value, tvec[0], tvec[1], tvec[2]);
   return nullptr;
 }
-
 
 const char* write_local_compact(const Instant& instant, char* value) {
   if (!instant.is_now) return kNowOnly;

@@ -1,0 +1,106 @@
+// Fixed-width fields of text: the one reader and writer of decimal digits at a position, the
+// hexadecimal digit table, the range check, and strtod in the C locale. Every layout of the
+// library is composed of these.
+#ifndef TIMEPKG_DIGITS_H
+#define TIMEPKG_DIGITS_H
+
+#include <locale.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace timepkg::digits {
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// low <= value <= high.
+template <typename T>
+constexpr bool within(T value, T low, T high) {
+  return value >= low && value <= high;
+}
+
+// Reads `width` decimal digits at `p` into `*value`. Returns false, with `*value` untouched,
+// as soon as one of them is not a digit (a NUL included, so it never reads past the end of
+// a string). One compare per character, on its unsigned value.
+inline bool read_digits(const char* p, int width, int* value) {
+  unsigned v = 0;
+  for (int i = 0; i < width; ++i) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(p[i])) - '0';
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  *value = static_cast<int>(v);
+  return true;
+}
+
+// "00" to "99": two digits at a time, with no division chain per digit.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (std::size_t i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitPairs kDigitPairs;
+
+// Writes `value` (0 <= value < 10^width) as exactly `width` zero-padded digits at `p`.
+inline void write_digits(char* p, int width, unsigned value) {
+  const auto pair = [](char* at, unsigned two) {
+    std::memcpy(at, kDigitPairs.text + std::size_t{2} * two, 2);
+  };
+  switch (width) {
+    case 2:
+      pair(p, value);
+      return;
+    case 3:
+      p[0] = static_cast<char>('0' + value / 100);
+      pair(p + 1, value % 100);
+      return;
+    case 4:
+      pair(p, value / 100);
+      pair(p + 2, value % 100);
+      return;
+    default:
+      for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+      }
+  }
+}
+
+// One field of a fixed layout: `width` digits at `offset`.
+struct Field {
+  int offset;
+  int width;
+};
+
+// Value of each byte as a hexadecimal digit, -1 for the others: a table, since the digits
+// and letters of blackboard times mix at random and a chain of range tests mispredicts.
+struct HexDigitTable {
+  signed char value[256];
+  constexpr HexDigitTable() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                 : -1);
+    }
+  }
+};
+inline constexpr HexDigitTable kHexDigitValues;
+
+inline int hex_digit_value(char c) { return kHexDigitValues.value[static_cast<unsigned char>(c)]; }
+
+// strtod with '.' as the decimal point, whatever the program's locale.
+inline double strtod_c(const char* text, char** end) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (c_locale == static_cast<locale_t>(0)) return std::strtod(text, end);
+  return strtod_l(text, end, c_locale);
+}
+
+}  // namespace timepkg::digits
+
+#endif  // TIMEPKG_DIGITS_H

@@ -1,0 +1,38 @@
+// Local time of the zone that TZ names, as the platform's localtime_r and mktime see it.
+#ifndef TIMEPKG_LOCAL_TIME_H
+#define TIMEPKG_LOCAL_TIME_H
+
+#include <ctime>
+
+#include "civil.h"
+
+namespace timepkg::local {
+
+// Broken-down local time of `t`, seen through the current TZ (tzset() first, as localtime
+// does). Returns false when the platform cannot convert `t`.
+bool local_time(std::time_t t, std::tm* out);
+
+// The instant of the local time `fields` (its tm_isdst is not used), the same whatever the
+// process converted before: a local time that exists once is that instant; one that an
+// offset change repeats is the earlier of its two instants (daylight-saving time still in
+// force); one that a change skips is read with the offset in force before the change
+// (02:30 on the night of a one-hour spring-forward change is 03:30). Fields beyond their
+// ranges carry as mktime carries them. -1 when the time cannot be represented.
+// glibc's mktime with tm_isdst = -1 resolves repeated and skipped times from the offset of
+// its previous conversion, so it is used only where the offsets do not describe the local
+// time (zones counting leap seconds).
+std::time_t local_mktime(const std::tm& fields);
+
+// The local instant of the fields as local_mktime reads them (daylight-saving time decided
+// by the zone rules).
+inline std::time_t instant_of(const civil::CivilTime& fields) {
+  return local_mktime(civil::tm_of(fields));
+}
+
+// mktime(3) of `fields` with the daylight-saving flag it holds (0 or 1: the time is read
+// with that flag's offset; -1: as mktime resolves it). Normalises `fields` as mktime does.
+std::time_t mktime_with_dst_hint(std::tm* fields);
+
+}  // namespace timepkg::local
+
+#endif  // TIMEPKG_LOCAL_TIME_H
