@@ -72,6 +72,6 @@ awk -v n="$lines" -v j="$julian_ns" -v t="$tpipe_ns" -v d="$date_ns" 'BEGIN {
   printf "  %-44s %8.3f s %12.0f lines/s\n", "timeconv --from timestring --to julian", j / 1e9, rj
   printf "  %-44s %8.3f s %12.0f lines/s\n", "timeconv --from timestring --to tpipe", t / 1e9, rt
   printf "  %-44s %8.3f s %12.0f lines/s\n", "date -u -f FILE +%s", d / 1e9, rd
-  printf "  ratio --to julian / date: %.1f x   (target: 10 x)\n", rj / rd
+  printf "  ratio --to julian / date: %.1f x\n", rj / rd
   printf "  ratio --to tpipe  / date: %.1f x\n", rt / rd
 }'

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the library into a temporary prefix and builds two out-of-tree clients against
-# it, one with find_package and one with pkg-config; both must link, run and print the
-# expected conversion.
+# it, one with find_package and one with pkg-config, and a third that builds the library
+# from its sources with add_subdirectory (GoogleTest hidden from it: a parent project must
+# not need it); all must link, run and print the expected conversion.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh pkg-config
@@ -34,3 +35,16 @@ export PKG_CONFIG_PATH=$libdir
 g++ -std=c++17 tests/consumers/client.cpp -o "$work/pc_client" $(pkg-config --cflags --libs timepkg) \
   -Wl,-rpath,"$(pkg-config --variable=libdir timepkg)"
 check pkg-config "$work/pc_client"
+
+# GoogleTest made unfindable: the parent project must configure and build without it.
+cmake -S tests/consumers/add_subdirectory -B "$work/sub" -DTIMEPKG_SOURCE_DIR="$PWD" \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli >/dev/null
+cmake --build "$work/sub" -j"$(nproc)" >/dev/null
+for unwanted in test_core convert_example timepkg_bench; do
+  if cmake --build "$work/sub" --target help | grep -qw "$unwanted"; then
+    echo "add_subdirectory client: the parent project got $unwanted, which it did not ask for"
+    exit 1
+  fi
+done
+[ -x "$work/sub/timepkg/timeconv" ] || { echo "add_subdirectory client: timeconv was asked for but not built"; exit 1; }
+check add_subdirectory "$work/sub/client"

@@ -144,16 +144,26 @@ CalendarDay normalized_calendar_day(long long year, long long month, long long d
   return {civil_year, days - days_from_civil(civil_year, 1, 1) + 1, weekday_from_days(days)};
 }
 
+void write_compact(OrdinalTime f, char* timestr) {
+  carry_compact_fields(&f);
+  if (compact_fits_digits(f)) {
+    write_compact_digits(f, timestr);
+  } else {
+    snprintf_compact(f, timestr);
+  }
+  timestr[13] = '\0';
+}
+
 }  // namespace
 
-OrdinalTime read_time_string_to_second(const char* text) {
+void compact_of_time_string(const char* text, char* timestr) {
   OrdinalTime f;
   if (!read_time_string_to_second_digits(text, &f)) f = sscanf_time_string(text);
-  return f;
+  write_compact(f, timestr);
 }
 
 // The formatter's fields, as its text (every field in its width) reads back.
-bool write_compact_of_julian_seconds(double jsecs, char* timestr) {
+bool compact_of_julian_seconds(double jsecs, char* timestr) {
   time_string::Digits shown;
   if (!time_string::digits_of_julian_seconds(jsecs, &shown)) {
     timestr[0] = '\0';
@@ -165,28 +175,23 @@ bool write_compact_of_julian_seconds(double jsecs, char* timestr) {
   return true;
 }
 
-void write_compact(OrdinalTime f, char* timestr) {
-  carry_compact_fields(&f);
-  if (compact_fits_digits(f)) {
-    write_compact_digits(f, timestr);
-  } else {
-    snprintf_compact(f, timestr);
-  }
-  timestr[13] = '\0';
-}
-
 void time_string_of_compact(const char* compact, char* timestr) {
   // Where each of the 13 compact characters goes in the time string.
   static constexpr int kTimeStringIndex[13] = {0, 1, 2, 3, 5, 6, 7, 9, 10, 12, 13, 15, 16};
-  std::memcpy(timestr, constants::kTimeStringTemplate, sizeof constants::kTimeStringTemplate);
   if (strnlen(compact, 13) == 13) {
     std::memcpy(timestr, compact, 4);
+    timestr[4] = '.';
     std::memcpy(timestr + 5, compact + 4, 3);
+    timestr[8] = ':';
     std::memcpy(timestr + 9, compact + 7, 2);
+    timestr[11] = ':';
     std::memcpy(timestr + 12, compact + 9, 2);
+    timestr[14] = ':';
     std::memcpy(timestr + 15, compact + 11, 2);
+    std::memcpy(timestr + 17, ".000", 5);
     return;
   }
+  std::memcpy(timestr, constants::kTimeStringTemplate, sizeof constants::kTimeStringTemplate);
   for (int i = 0; i < 13 && compact[i] != '\0'; ++i)
     timestr[kTimeStringIndex[i]] = compact[i];
 }
@@ -255,22 +260,6 @@ int weekday_and_midnight(const char* date, double* jsecs) {
     (void)time_string::julian_seconds_of_digits(digits_of_midnight, jsecs);
   }
   return midnight.weekday;
-}
-
-bool week_of(double julian, int day_of_week, double* first_day, double* last_day) {
-  constexpr double kSecsPerDay = constants::kSecsPerDay;
-  if (day_of_week < 0 || day_of_week > 6) return false;
-  double monday, sunday;
-  if (day_of_week == 0) {
-    monday = julian - 6.0 * kSecsPerDay;
-    sunday = julian;
-  } else {
-    monday = (-kSecsPerDay * (day_of_week - 1)) + julian;
-    sunday = (kSecsPerDay * (7 - day_of_week)) + julian;
-  }
-  *first_day = monday;
-  *last_day = sunday;
-  return true;
 }
 
 }  // namespace timepkg::calendar

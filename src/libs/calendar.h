@@ -16,19 +16,16 @@ constexpr double mjd_of_julian_seconds(double jsecs) {
 
 // ---- compact day-of-year strings ----
 
-// The fields of a time string as the compact conversion reads them, the seconds rounded to
-// whole seconds (halves up): sscanf "%d.%d:%d:%d" (0 where it stops short) and strtod from
-// index 15 (0 when the text ends before it).
-civil::OrdinalTime read_time_string_to_second(const char* text);
+// The compact string of a time string: its fields as sscanf "%d.%d:%d:%d" reads them (0
+// where it stops short), the seconds as strtod reads them from index 15 (0 when the text
+// ends before it) rounded to whole seconds, halves up; each field carried once, in order
+// (a field over its limit restarts at 0, the day at 1); written as "%4d%03d%02d%02d%02d"
+// cut to 13 characters, and the NUL.
+void compact_of_time_string(const char* text, char* timestr);
 
-// The compact string of the time string the core writes for `jsecs`, rounded to whole
-// seconds and carried; false, with the empty string, where the core writes the
-// unprintable text.
-bool write_compact_of_julian_seconds(double jsecs, char* timestr);
-
-// Carries the fields once each, in order (a field over its limit restarts at 0, the day at
-// 1), and writes "%4d%03d%02d%02d%02d" cut to 13 characters and the NUL.
-void write_compact(civil::OrdinalTime f, char* timestr);
+// The same for the time string that the core writes for `jsecs`; false, with the empty
+// string, where the core writes the unprintable text.
+bool compact_of_julian_seconds(double jsecs, char* timestr);
 
 // The time string of a compact string: characters moved to their places in the template.
 void time_string_of_compact(const char* compact, char* timestr);
@@ -53,7 +50,21 @@ int weekday_and_midnight(const char* date, double* jsecs);
 
 // Julian seconds of the Monday and the Sunday of the week of `julian`, a day whose weekday
 // is `day_of_week` (0 = Sunday); false for a weekday outside 0-6.
-bool week_of(double julian, int day_of_week, double* first_day, double* last_day);
+inline bool week_of(double julian, int day_of_week, double* first_day, double* last_day) {
+  constexpr double kSecsPerDay = constants::kSecsPerDay;
+  if (day_of_week < 0 || day_of_week > 6) return false;
+  double monday, sunday;
+  if (day_of_week == 0) {
+    monday = julian - 6.0 * kSecsPerDay;
+    sunday = julian;
+  } else {
+    monday = (-kSecsPerDay * (day_of_week - 1)) + julian;
+    sunday = (kSecsPerDay * (7 - day_of_week)) + julian;
+  }
+  *first_day = monday;
+  *last_day = sunday;
+  return true;
+}
 
 }  // namespace timepkg::calendar
 

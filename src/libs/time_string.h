@@ -3,6 +3,7 @@
 #ifndef TIMEPKG_TIME_STRING_H
 #define TIMEPKG_TIME_STRING_H
 
+#include "civil.h"
 #include "digits.h"
 #include "notation_constants.h"
 
@@ -59,13 +60,86 @@ inline bool read_time_string_digits(const char* text, Digits* out) {
   return true;
 }
 
+// ---- the reader's span and its arithmetic for digit fields ----
+
+// The digits of a fully written time string as one number, YYYYDDDHHMMSSsss: for such
+// texts the byte-wise order of the texts is the order of these numbers.
+constexpr long long digit_key(const Digits& f) {
+  return ((((f.year * 1000LL + f.day_of_year) * 100 + f.hour) * 100 + f.minute) * 100 + f.second) *
+             1000 +
+         f.millis;
+}
+
+// The digits of a constant time string, at compile time.
+constexpr Digits constant_digits(const char (&text)[22]) {
+  const auto value = [&text](int offset, int width) {
+    int v = 0;
+    for (int i = offset; i < offset + width; ++i)
+      v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  return {value(0, 4), value(5, 3), value(9, 2), value(12, 2), value(15, 2), value(18, 3)};
+}
+constexpr Digits kLowestDigits = constant_digits(constants::kLowestTimeString);
+constexpr Digits kHighestDigits = constant_digits(constants::kHighestTimeString);
+constexpr long long kLowestKey = digit_key(kLowestDigits);
+constexpr long long kHighestKey = digit_key(kHighestDigits);
+constexpr int kFirstYear = kLowestDigits.year, kLastYear = kHighestDigits.year;
+static_assert(kFirstYear == 1911 && kLastYear == 2048 && kLowestKey == 1911347204552000 &&
+                  kHighestKey == 2048019031407000,
+              "the span of the reader is that of an int count of seconds since 1980");
+
+// The span of the reader for a fully written digit text; only the two end years need more
+// than the year to decide.
+inline bool within_span(const Digits& f) {
+  if (f.year > kFirstYear && f.year < kLastYear) return true;
+  const long long key = digit_key(f);
+  return key >= kLowestKey && key <= kHighestKey;
+}
+
+// Julian Day Number plus 0.5 (Meeus' N, the Julian Date of 00:00 plus 1524.5) of 1 January
+// of the years the parser accepts. Meeus' calendar formula with the Gregorian correction
+// gives the proleptic Gregorian Julian Date, and within a year N grows by one a day (day
+// 366 of a common year included), so N = table[year] + day_of_year - 1.
+struct JanuaryFirstTable {
+  int n[kLastYear - kFirstYear + 1];
+  constexpr JanuaryFirstTable() : n() {
+    // Julian Date of 1970-01-01 00:00 is 2440587.5; plus 1524.5.
+    for (int y = kFirstYear; y <= kLastYear; ++y) {
+      n[y - kFirstYear] = static_cast<int>(civil::days_from_civil(y, 1, 1)) + 2442112;
+    }
+  }
+};
+inline constexpr JanuaryFirstTable kJanuaryFirst;
+
+// The same bounds, the same ranges and the same double as the general reader, as every
+// partial sum of the general formula is an integer below 2^53.
+inline int julian_seconds_of_digits(const Digits& f, double* jul_secs) {
+  const int thousandths = f.second * 1000 + f.millis;
+  if (!within_span(f) || f.day_of_year < 1 || f.day_of_year > 366 || f.hour > 24 || f.minute > 59 ||
+      thousandths > 60000) {
+    return 1;
+  }
+  const long long n = kJanuaryFirst.n[f.year - kFirstYear] + f.day_of_year - 1;
+  // (n - 1524.5) x 86400 + 3600 hour + 60 minute, all exact.
+  const long long whole = (n * 2 - 3049) * 43200 + f.hour * 3600LL + f.minute * 60LL;
+  *jul_secs = static_cast<double>(whole) + thousandths / 1000.0;
+  return 0;
+}
+
+// The general reader, for every text: completed by position from the template, compared
+// with the span byte by byte, separators tested, fields read by position or, when they
+// hold anything but digits, by strtol and strtod. Out of line, so that the common case
+// stays a short leaf.
+int read_completed_text(const char* str, double* jul_secs);
+
 // The time string the reader takes for `str` in Julian seconds: 0, or 1 (and `jul_secs`
 // untouched) when it is not accepted. Reads at most 21 characters.
-int read(const char* str, double* jul_secs);
-
-// Julian seconds of fields written in full with digits, exactly as `read` takes their
-// text: 0, or 1 (and `jul_secs` untouched) when that text is not accepted.
-int julian_seconds_of_digits(const Digits& f, double* jul_secs);
+inline int read(const char* str, double* jul_secs) {
+  Digits f;
+  if (read_time_string_digits(str, &f)) return julian_seconds_of_digits(f, jul_secs);
+  return read_completed_text(str, jul_secs);
+}
 
 // The fields of the time string `write` writes for `jul_secs`: year 0-9999, day of the
 // year 1-367, hour 0-23, minute and second 0-59, thousandths 0-999. False, with `out`

@@ -32,17 +32,15 @@ void TIME_mjd_2_pemo(double mjd, char* timestring) {
 }
 
 int TIME_jul_2_YYYYDDDHHMMSS(double jsecs, char* timestr) {
-  return calendar::write_compact_of_julian_seconds(jsecs, timestr) ? 1 : 0;
+  return calendar::compact_of_julian_seconds(jsecs, timestr) ? 1 : 0;
 }
 
 int TIME_mjd_2_YYYYDDDHHMMSS(double mjd, char* timestr) {
-  return calendar::write_compact_of_julian_seconds(calendar::julian_seconds_of_mjd(mjd), timestr)
-             ? 1
-             : 0;
+  return calendar::compact_of_julian_seconds(calendar::julian_seconds_of_mjd(mjd), timestr) ? 1 : 0;
 }
 
 void TIME_str_2_YYYYDDDHHMMSS(char* zabetime, char* timestr) {
-  calendar::write_compact(calendar::read_time_string_to_second(zabetime), timestr);
+  calendar::compact_of_time_string(zabetime, timestr);
 }
 
 void TIME_YYYYDDDHHMMSS_2_str(char* zabetime, char* timestr) {

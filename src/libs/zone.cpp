@@ -7,17 +7,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "civil.h"
-#include "digits.h"
-
-namespace timepkg {
-using civil::days_from_civil;
-using civil::floor_div;
-using civil::floor_mod;
-using civil::kDaysBeforeMonth;
-using civil::leap_flag;
-using digits::is_digit;
-}  // namespace timepkg
 #include "zone_calendar.h"
 
 namespace timepkg::tz {

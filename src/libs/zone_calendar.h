@@ -8,18 +8,12 @@
 #include <ctime>
 
 #include "civil.h"
-#include "digits.h"
 
-namespace timepkg {
+namespace timepkg::tz {
+
 using civil::days_from_civil;
 using civil::floor_div;
 using civil::floor_mod;
-using civil::kDaysBeforeMonth;
-using civil::leap_flag;
-using digits::is_digit;
-}  // namespace timepkg
-
-namespace timepkg::tz {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
@@ -31,9 +25,9 @@ struct CivilDay {
   int weekday;        // [0, 6], 0 = Sunday
 };
 
-// The calendar day `days` days after 1970-01-01, for any count of days of a 64-bit count of
-// seconds (|days| < 1.1 * 10^14). Whole 400-year cycles are added first, so that every
-// division is an unsigned one.
+// The calendar day `days` days after 1970-01-01 (the inverse of days_from_civil, every
+// field), for any count of days of a 64-bit count of seconds (|days| < 1.1 * 10^14). Whole
+// 400-year cycles are added first, so that every division is an unsigned one.
 constexpr CivilDay civil_of_days(std::int64_t days) {
   constexpr std::int64_t kCycles = 1000000000;  // 400-year cycles: 1.46 * 10^14 days
   // Days from 0000-03-01 of the cycle -kCycles: [0, 2.6 * 10^14].
@@ -50,9 +44,8 @@ constexpr CivilDay civil_of_days(std::int64_t days) {
   const auto month = static_cast<int>(march_month < 10 ? march_month + 3 : march_month - 9);
   const std::int64_t year =
       static_cast<std::int64_t>(cycle * 400 + year_of_cycle) - 400 * kCycles + (month <= 2 ? 1 : 0);
-  const int day_of_year = kDaysBeforeMonth[leap_flag(year)][month - 1] + day - 1;
-  const auto weekday = static_cast<int>(floor_mod(days + 4, 7));  // 1970-01-01: Thursday
-  return {year, month, day, day_of_year, weekday};
+  const int day_of_year = civil::day_of_year_of(year, month, day) - 1;
+  return {year, month, day, day_of_year, civil::weekday_from_days(days)};
 }
 
 static_assert(civil_of_days(0).year == 1970 && civil_of_days(0).weekday == 4 &&
@@ -64,7 +57,7 @@ static_assert(civil_of_days(0).year == 1970 && civil_of_days(0).weekday == 4 &&
 
 // The UTC year of the instant `t`.
 constexpr std::int64_t utc_year_of(std::int64_t t) {
-  return civil_of_days(floor_div(t, kSecondsPerDay)).year;
+  return civil::civil_year_from_days(floor_div(t, kSecondsPerDay));
 }
 
 // The instant of 1 January 00:00:00 UTC of `year` (|year| < 10^10).

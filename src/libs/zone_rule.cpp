@@ -5,21 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "civil.h"
 #include "digits.h"
-
-namespace timepkg {
-using civil::days_from_civil;
-using civil::floor_div;
-using civil::floor_mod;
-using civil::kDaysBeforeMonth;
-using civil::leap_flag;
-using digits::is_digit;
-}  // namespace timepkg
 #include "zone_calendar.h"
 
 namespace timepkg::tz {
 namespace {
+
+using digits::is_digit;
 
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
