@@ -193,9 +193,7 @@ result<instant> read_quadword(std::string_view text) noexcept {
 result<text> write_quadword(instant t) noexcept {
   const result<std::int64_t> quad = quadword_of(t);
   if (!quad) return quad.error();
-  char digits[24];
-  const auto written = std::to_chars(digits, digits + sizeof digits, *quad);
-  return text_of(digits, static_cast<std::size_t>(written.ptr - digits));
+  return fixed_point_text(*quad, 0);
 }
 
 result<instant> instant_of_quadword(std::int64_t quad) noexcept {

@@ -1,5 +1,6 @@
 // timepkg::zone: UTC, the zone TZ names, a zone by name; each conversion goes to the
-// engine's zone, or, for a TZ text the engine does not read, to the platform.
+// engine's zone, or, for a TZ text the engine does not read, to the platform. (No
+// make_shared: its type tag would join the export table.)
 #include "api_zone.h"
 
 #include <cstdlib>
@@ -78,7 +79,7 @@ const detail::zone_data kPlatform{nullptr, ""};
 zone zone::current() noexcept {
   const char* tz_text = std::getenv("TZ");
   try {
-    auto data = std::make_shared<detail::zone_data>();
+    std::shared_ptr<detail::zone_data> data(new detail::zone_data);
     data->name = tz_text != nullptr ? tz_text : "";
     data->engine = tz::zone_of_tz_text(tz_text);
     return detail::zone_data::make(std::move(data));
@@ -93,7 +94,7 @@ result<zone> zone::named(std::string_view name) noexcept {
     const char* reason = nullptr;
     std::shared_ptr<const tz::Zone> engine = tz::zone_named(name, &reason);
     if (!engine) return error(errc::unknown_zone, reason != nullptr ? reason : "not a zone");
-    auto data = std::make_shared<detail::zone_data>();
+    std::shared_ptr<detail::zone_data> data(new detail::zone_data);
     data->engine = std::move(engine);
     data->name = std::string(name);
     return detail::zone_data::make(std::move(data));
