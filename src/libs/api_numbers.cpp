@@ -22,7 +22,7 @@ struct DecimalForm {
 };
 
 constexpr std::int64_t kTicksPerNanoDay = kTicksPerDay / 1000000000;  // 864: 86.4 us
-static_assert(kTicksPerNanoDay * 1000000000 == kTicksPerDay, "9 decimals of a day are count");
+static_assert(kTicksPerNanoDay * 1000000000 == kTicksPerDay, "9 decimals of a day are ticks");
 
 constexpr DecimalForm form_of(notation n) {
   switch (n) {
@@ -124,7 +124,7 @@ constexpr error kOutsideBlackboard =
 constexpr error kNotQuadword = malformed("expected the decimal digits of a quadword");
 constexpr error kBeyondQuadword = outside_span("outside the 64-bit range of a quadword");
 constexpr error kQuadwordBeforeInstant =
-    outside_span("a quadword before the year -27257 has no instant (the span of 64-bit count)");
+    outside_span("a quadword before the year -27257 has no instant (the span of 64-bit ticks)");
 constexpr error kInstantBeyondQuadword =
     outside_span("outside the span of a VMS quadword (after the year 31086)");
 constexpr error kNotFinite = outside_span("not a finite number");
