@@ -20,8 +20,10 @@
 //   next day). The lenient readings of the legacy functions (time_pkg.h,
 //   time_utils_pkg.h) stay with them.
 //   Every text that format() writes, parse() reads back to the same instant at the
-//   notation's resolution; where a legacy function accepts a text that parse() accepts,
-//   both give the same instant.
+//   notation's resolution (a local time that a change of offset repeats: to one of its two
+//   instants, as read_options choose); where a legacy function accepts a text that parse()
+//   accepts, both give the same instant (the legacy readers take a skipped local time with
+//   the offset before the change: skipped_time::offset_before).
 //
 // Example
 //   const auto berlin = timepkg::zone::named("Europe/Berlin");
@@ -83,7 +85,8 @@ class error {
 
   constexpr errc code() const noexcept { return code_; }
   // What is wrong, in words, e.g. "day of the year must be 001-365 (366 in a leap year)";
-  // empty for errc::none.
+  // empty for errc::none. The library's messages are string literals: message().data() is
+  // NUL-terminated and valid for the whole run.
   constexpr std::string_view message() const noexcept { return message_; }
 
  private:
@@ -349,8 +352,9 @@ TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text, const z
 // cut to the second (the other forms with seconds), kept in full (quadword, and ISO 8601,
 // whose fraction has 0, 3 or 7 digits as the instant needs). Halves round up (to the later
 // instant). Errors: errc::outside_span for an instant that has no text in the notation:
-// a year outside 0000-9999 (1000-9999 for compact, local compact and TPIPE stamps, whose
-// legacy writers pad with blanks; 1000-9999 for time vectors as their legacy reader needs),
+// a year outside 0000-9999 (1000-9999 for compact strings, TPIPE stamps and the database
+// form, whose legacy writers pad or cut other years, and for time vectors, as their legacy
+// reader needs),
 // a date before 1582-10-15 (the legacy writers give earlier dates in the Julian calendar;
 // the ISO 8601 forms are proleptic Gregorian and start at 0000-01-01), a blackboard time
 // outside 1970 to 2106-02-07 06:28:15 UTC, a quadword beyond 64 bits; errc::wrong_kind for

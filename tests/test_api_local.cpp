@@ -234,7 +234,9 @@ TEST(ApiLocal, RepeatedAndSkippedTimesFollowTheOptions) {
     options.skipped = row.skipped;
     const auto r = timepkg::parse(notation::tpipe, row.stamp, zone_of(row.zone), options);
     EXPECT_EQ(r.error().code(), row.code) << r.error().message();
-    if (row.code == errc::none) EXPECT_EQ(ticks_of(*r), row.unix_seconds * kTicksPerSecond);
+    if (row.code == errc::none) {
+      EXPECT_EQ(ticks_of(*r), row.unix_seconds * kTicksPerSecond);
+    }
   }
 }
 

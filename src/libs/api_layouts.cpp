@@ -322,6 +322,9 @@ const error* write_weekday(const Fields& f, text* out) {
 }
 
 const error* write_week(const Fields& f, text* out) {
+  if (const error* e = check_calendar_span(f, 0, kOutsideYears)) {
+    if (e != &kBeforeGregorian) return e;  // a week may start before the instant's year
+  }
   const long long since_monday = (civil::weekday_from_days(f.days) + 6) % 7;  // Sunday: 6
   const Fields monday = fields_of((f.days - since_monday) * kTicksPerDay);
   const Fields sunday = fields_of((f.days - since_monday + 6) * kTicksPerDay);
