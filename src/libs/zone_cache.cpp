@@ -298,10 +298,11 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
   PosixRule rule;
   const char* refused = read_strict_rule(text, &rule);
   if (refused == nullptr) return Zone::from_rule(std::string(name), rule);
-  // A text that does not even begin as a rule is a name.
-  const bool begins_as_rule = text.find_first_of("0123456789+-") != std::string::npos &&
-                              text.find('/') == std::string::npos;
-  *reason = begins_as_rule ? refused : "no zone file of that name, nor a time-zone rule";
+  // A text that does not begin as a rule and has a '/' or no digit is taken for a name.
+  const bool name_like =
+      !begins_as_rule(text.c_str()) && (text.find('/') != std::string::npos ||
+                                        text.find_first_of("0123456789") == std::string::npos);
+  *reason = name_like ? "no zone file of that name, nor a time-zone rule" : refused;
   return nullptr;
 }
 
