@@ -289,8 +289,10 @@ class TIMEPKG_CXX_API zone {
 
  private:
   friend struct detail::zone_data;
-  explicit zone(std::shared_ptr<const detail::zone_data> data) noexcept : data_(std::move(data)) {}
-  std::shared_ptr<const detail::zone_data> data_;  // null: UTC
+  explicit zone(std::shared_ptr<const void> data) noexcept : data_(std::move(data)) {}
+  // The zone's rules (a detail::zone_data), opaque here so that they are no part of the
+  // ABI; null: UTC.
+  std::shared_ptr<const void> data_;
 };
 
 // The offset from UTC in force in a zone at an instant, and its abbreviation ("CEST").

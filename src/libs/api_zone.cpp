@@ -104,7 +104,7 @@ result<zone> zone::named(std::string_view name) noexcept {
 }
 
 std::string_view zone::name() const noexcept {
-  if (data_) return data_->name;
+  if (const detail::zone_data* data = detail::zone_data::of(*this)) return data->name;
   return "UTC";
 }
 
