@@ -55,7 +55,8 @@ constexpr CivilDay civil_of_days_wide(std::int64_t days) {
 // The same for the days of the years -32799 to about 2.9 million, in 32-bit arithmetic:
 // C. Neri and L. Schneider, "Euclidean affine functions and their application to calendar
 // algorithms" (2022). Days are counted from 0000-03-01 shifted by 82 cycles of 400 years.
-constexpr std::int64_t kNarrowShift = 719468 + 146097 * 82;  // 1970-01-01 from the shifted start
+constexpr std::int64_t kNarrowCycles = 82;  // 400-year cycles before 0000-03-01
+constexpr std::int64_t kNarrowShift = 719468 + 146097 * kNarrowCycles;  // 1970-01-01 from then
 constexpr std::int64_t kNarrowLast = (std::int64_t{1} << 30) - 1 - kNarrowShift;
 constexpr CivilDay civil_of_days_narrow(std::int64_t days) {
   const auto n = static_cast<std::uint32_t>(days + kNarrowShift);  // [0, 2^30)
@@ -71,12 +72,13 @@ constexpr CivilDay civil_of_days_narrow(std::int64_t days) {
   const std::uint32_t march_month = month_n / 65536;  // [3, 14]
   const bool january_or_february = day_of_march_year >= 306;
   const bool leap = march_year % 100 != 0 ? march_year % 4 == 0 : march_year % 16 == 0;
-  return {static_cast<std::int64_t>(march_year) - 400 * 82 + (january_or_february ? 1 : 0),
-          static_cast<int>(january_or_february ? march_month - 12 : march_month),
-          static_cast<int>(month_n % 65536 / 2141 + 1),
-          static_cast<int>(january_or_february ? day_of_march_year - 306
-                                               : day_of_march_year + 59 + leap),
-          static_cast<int>((n + 3) % 7)};  // the shift is one more than a whole number of weeks
+  return {
+      static_cast<std::int64_t>(march_year) - 400 * kNarrowCycles + (january_or_february ? 1 : 0),
+      static_cast<int>(january_or_february ? march_month - 12 : march_month),
+      static_cast<int>(month_n % 65536 / 2141 + 1),
+      static_cast<int>(january_or_february ? day_of_march_year - 306
+                                           : day_of_march_year + 59 + leap),
+      static_cast<int>((n + 3) % 7)};  // the shift is one more than a whole number of weeks
 }
 
 constexpr CivilDay civil_of_days(std::int64_t days) {
