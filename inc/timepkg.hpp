@@ -267,17 +267,21 @@ class TIMEPKG_CXX_API zone {
 
   static zone utc() noexcept { return zone(); }
 
-  // The zone TZ names at the call, as glibc reads TZ (unset: /etc/localtime). The zone
-  // keeps those rules: a later change of TZ does not change it. This reads the environment:
-  // call it while no other thread changes it. A TZ that glibc cannot read gives UTC, as
-  // glibc does.
+  // The zone TZ names at the call, as glibc reads TZ (unset: /etc/localtime; a text glibc
+  // cannot read: UTC, as glibc reads it). The zone keeps those rules: a later change of TZ
+  // does not change it. This reads the environment: call it while no other thread changes
+  // it. The few TZ texts that the library's zone engine does not read itself (a rule
+  // without the dates of its changes, "CET-1CEST", which glibc completes from its
+  // posixrules file; see the engine's notes) give a zone that asks the platform, and so the
+  // process's TZ, at every conversion.
   static zone current() noexcept;
 
   // A zone by name: a zone file under /usr/share/zoneinfo (or $TZDIR) such as
   // "Europe/Berlin" or "UTC", an absolute path to one, or a POSIX TZ rule such as
   // "CET-1CEST,M3.5.0,M10.5.0/3". Refuses (errc::unknown_zone, with the reason) what glibc
   // would silently read as UTC: an empty or misspelt name, a file that is not a zone file,
-  // a rule with fields out of range.
+  // a rule with fields out of range; and the few zones the library's engine does not read
+  // (see current()). Allocates the zone; reads the file once.
   static result<zone> named(std::string_view name) noexcept;
 
   // The name given to named(), the TZ text of current() ("" when TZ was unset), "UTC" for
