@@ -116,6 +116,102 @@ BINARY = {
 }
 
 
+# The C++ interface: a byte naming the notation (its index in timepkg::all_notations) plus
+# 25 times the choice of zone and options, then the text.
+API_NOTATIONS = [
+    "timestring", "julian", "since1980", "unix", "mjd", "jd", "compact", "colon", "yyyymmdd",
+    "slash", "weekday", "week", "localstring", "tpipe", "tvec", "fits", "localcompact", "db",
+    "bb", "quad", "vms", "iso8601", "iso8601offset", "vmsdelta", "bbdelta",
+]
+API_TEXTS = {
+    "timestring": ["2005.123:14:05:09.250", "2005.123", "2005.123:24:00:00", "2005.366",
+                   "1911.347:20:45:52", "2048.019:03:14:07.001", "1582.288", "9999.365:23:59:59.999",
+                   "2005.1x3", "2005.123:14:05:09.2"],
+    "julian": ["211981889109.25", "-1.5", "1e5", "+.5", "99999999999999999999999"],
+    "since1980": ["799596309.25", "-0.0006"],
+    "unix": ["1115129109.25", "1.00000005", "-1.00000005", "999999999999"],
+    "mjd": ["53493.58691262", "0", "-678941"],
+    "jd": ["2453494.08691262", "0.5"],
+    "compact": ["2005123140509", "2005366120000", "1582288000000"],
+    "colon": ["2005:123:14:05:09", "2005:123:14:05.09"],
+    "yyyymmdd": ["20050503", "20040229", "19000229", "19111214"],
+    "slash": ["2005/05/03", "2005-05-03"],
+    "weekday": ["Tuesday"],
+    "localstring": ["2005.123:16:05:09.250", "2005.086:02:30:00", "2005.303:02:30:00"],
+    "tpipe": ["20050503160509", "20050327023000", "20051030023000", "2008XX31235959",
+              "20081301000000", "10000101000000"],
+    "tvec": ["2005,5,3,16,5,9,0", " 2005, 5, 3, 16, 5, 9, 0", "2005,5,3,16,5,9,5"],
+    "fits": ["2005-05-03", "03/05/05"],
+    "localcompact": ["2005123160509"],
+    "db": ["05/03/2005 16:05:09", "12/31/9999 23:59:59"],
+    "bb": ["495c077f", "0x495c077f", "0X495C077F", "ffffffff", "0x495c077"],
+    "quad": ["46218274592851730", "0", "-9223372036854775808", "9223372036854775807"],
+    "vms": ["2005.123:16:05:09", "16:05:09", "24:00:00"],
+    "iso8601": ["2005-05-03T14:05:09.250Z", "0000-01-01T00:00:00Z", "2005-05-03T14:05:09.1234567Z",
+                "2005-05-03T14:05:09.12345678Z"],
+    "iso8601offset": ["2005-05-03T16:05:09.25+02:00", "1874-12-07T19:33:28+00:53:28",
+                      "0000-01-01T00:00:00+23:59"],
+    "vmsdelta": ["1:02:03:04", "10:20:30", "-1:02:00:00", "2147483648:00:00:01", "1:02:03:04.00"],
+    "bbdelta": ["1:02:03:04", "00000000001:00:00:00", "9999999999:23:59:59"],
+}
+TEXTS["api_parse"] = [
+    chr(API_NOTATIONS.index(name) + 25 * choice) + text
+    for name, texts in API_TEXTS.items() for text in texts for choice in (0, 1, 2, 4, 9)
+]
+
+
+def tzif_block(version, transitions, types, names, leaps=(), indicators=0, time_format=">q"):
+    """One TZif header and its data block: transitions as (time, type index), types as
+    (UT offset, DST flag, abbreviation index), leaps as (time, correction)."""
+    size = struct.calcsize(time_format)
+    out = b"TZif" + version + bytes(15)
+    out += struct.pack(">6I", indicators, indicators, len(leaps), len(transitions), len(types),
+                       len(names))
+    out += b"".join(struct.pack(time_format, t) for t, _ in transitions)
+    out += bytes(index for _, index in transitions)
+    out += b"".join(struct.pack(">iBB", offset, dst, index) for offset, dst, index in types)
+    out += names
+    out += b"".join(struct.pack(time_format + "i", t, c) for t, c in leaps)
+    return out + bytes(2 * indicators)
+
+
+def tzif(transitions, types, names, footer, leaps=(), version=b"2", indicators=0):
+    """A version 2+ zone file: the 32-bit block (times that fit) and the 64-bit one."""
+    short = [(t, i) for t, i in transitions if -2**31 <= t < 2**31]
+    short_leaps = [(t, c) for t, c in leaps if -2**31 <= t < 2**31]
+    return (tzif_block(version, short, types, names, short_leaps, indicators, ">i") +
+            tzif_block(version, transitions, types, names, leaps, indicators) + footer)
+
+
+# Central European time with its summers of 2000 to 2037, as a zone file would hold them.
+EUROPE = []
+for year in range(2000, 2038):
+    march = 86400 * (sum(366 if y % 4 == 0 else 365 for y in range(1970, year)) + 31 + 28 +
+                     (1 if year % 4 == 0 else 0) + 24)
+    EUROPE += [(march + 3600, 1), (march + 3600 + 214 * 86400, 0)]
+SUMMER = [(1275350400, 1), (1283299200, 0)]
+ONE_TWO = [(3600, 0, 0), (7200, 1, 4)]
+ZONE_FILES = [
+    tzif_block(b"\0", SUMMER, ONE_TWO, b"ONE\0TWO\0", (), 0, ">i"),
+    tzif([], [(0, 0, 0)], b"UTC\0", b"\nUTC0\n"),
+    tzif(SUMMER, ONE_TWO, b"ONE\0TWO\0", b"\nONE-1TWO,M3.5.0,M10.5.0/3\n"),
+    tzif(EUROPE, [(3600, 0, 0), (7200, 1, 4)], b"CET\0CEST\0", b"\nCET-1CEST,M3.5.0,M10.5.0/3\n"),
+    tzif(SUMMER, ONE_TWO, b"ONE\0TWO\0", b"\n\n", [(1230768023, 24), (1483228826, 27)]),
+    tzif(SUMMER, [(7200, 1, 0), (3600, 0, 4)], b"TWO\0ONE\0", b"\n<+01>-1\n", (), b"4", 2),
+    tzif([(-2**40, 1), (2**40, 0)], [(-89999, 0, 0), (93599, 1, 4)], b"AAA\0BBB\0", b"\nAAA24\n"),
+    tzif(SUMMER, ONE_TWO, b"ONE\0TWO\0", b"\n"),
+    tzif(SUMMER, ONE_TWO, b"ONE\0TWO", b"\n\n"),
+]
+RULES = [
+    "JST-9", "<-0330>3:30", "ABC+25:70:70", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+    "AEST-10AEDT,M10.1.0,M4.1.0/3", "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",
+    "ABC5DEF,J60/1:30,J300/3", "ABC5DEF,0/0,365/25", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
+    "<-02>2<-01>,M1.1.0/-167,M12.5.6/167", "IST-1GMT0,M10.5.0,M3.5.0/1", "EST5EDT,M3.2.0",
+    "EST5,M3.2.0,M11.1.0", "Nowhere", "ab", "EST+", "CET-1CEST", "EST5EDT,M13.1.0,M11.1.0",
+    "", ":", ":UTC", "UTC0",
+]
+
+
 def write(target, content):
     directory = os.path.join(HERE, "corpus", target)
     os.makedirs(directory, exist_ok=True)
@@ -127,6 +223,12 @@ def write(target, content):
 # The fast-path target reads its input both as a time string and as a double.
 TEXTS["core_fastpath"] = TEXTS["core_time_str"]
 BINARY["core_fastpath"] = BINARY["core_jul_2_str"]
+
+# The zone target: an even first byte and a zone file, or an odd one and a TZ text.
+for blob in ZONE_FILES:
+    write("zone_glibc", b"\0" + blob)
+for rule in RULES:
+    write("zone_glibc", b"\1" + rule.encode("latin-1"))
 
 for target, texts in TEXTS.items():
     for text in texts:

@@ -1,4 +1,5 @@
-// Local time of the zone that TZ names, as the platform's localtime_r and mktime see it.
+// Local time of the zone that TZ names, as the platform's localtime_r and mktime see it:
+// computed by the zone engine (zone.h) wherever it models that zone, without tzset.
 #ifndef TIMEPKG_LOCAL_TIME_H
 #define TIMEPKG_LOCAL_TIME_H
 
@@ -8,8 +9,8 @@
 
 namespace timepkg::local {
 
-// Broken-down local time of `t`, seen through the current TZ (tzset() first, as localtime
-// does). Returns false when the platform cannot convert `t`.
+// Broken-down local time of `t` in the zone TZ names at this call, exactly as tzset() and
+// localtime_r give it. Returns false when localtime_r would fail (the year does not fit).
 bool local_time(std::time_t t, std::tm* out);
 
 // The instant of the local time `fields` (its tm_isdst is not used), the same whatever the
@@ -20,7 +21,7 @@ bool local_time(std::time_t t, std::tm* out);
 // ranges carry as mktime carries them. -1 when the time cannot be represented.
 // glibc's mktime with tm_isdst = -1 resolves repeated and skipped times from the offset of
 // its previous conversion, so it is used only where the offsets do not describe the local
-// time (zones counting leap seconds).
+// time (zones counting leap seconds) and the engine leaves the zone to the platform.
 std::time_t local_mktime(const std::tm& fields);
 
 // The local instant of the fields as local_mktime reads them (daylight-saving time decided
@@ -31,6 +32,7 @@ inline std::time_t instant_of(const civil::CivilTime& fields) {
 
 // mktime(3) of `fields` with the daylight-saving flag it holds (0 or 1: the time is read
 // with that flag's offset; -1: as mktime resolves it). Normalises `fields` as mktime does.
+// Always the platform's mktime (which calls tzset itself).
 std::time_t mktime_with_dst_hint(std::tm* fields);
 
 }  // namespace timepkg::local

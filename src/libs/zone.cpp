@@ -1,0 +1,320 @@
+// Zones: glibc's localtime_r in a zone read from a file or a POSIX rule, and the readings of
+// a local time.
+#include "zone.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
+
+#include "zone_calendar.h"
+
+namespace timepkg::tz {
+namespace {
+
+// The instants of 1 January of the least and of one past the greatest year of tm_year,
+// between which glibc evaluates a rule (it needs the UTC year as an int).
+constexpr std::int64_t kFirstRuleInstant = year_start(INT_MIN + 1900LL);
+constexpr std::int64_t kEndRuleInstant = year_start(INT_MAX + 1901LL);
+
+// Local times whose year fits tm_year, with room for any offset a file can hold.
+constexpr std::int64_t kLocalRange = std::int64_t{1} << 59;
+
+}  // namespace
+
+// What localtime_r shows at an instant: the type (or rule half) in force and the leap
+// seconds counted by then.
+struct Zone::State {
+  std::int64_t offset;       // tm_gmtoff
+  bool is_dst;               // tm_isdst
+  const char* abbreviation;  // tm_zone
+  std::int64_t correction;   // leap seconds: the fields are those of t + offset - correction
+  int hit;                   // inserted seconds shown at t: tm_sec 60 (or more)
+};
+
+// Instants [start, end) whose fields, carried as seconds, are t + shift.
+struct Zone::Span {
+  std::int64_t start;
+  std::int64_t end;
+  std::int64_t shift;
+};
+
+namespace {
+
+constexpr std::size_t kMostBuckets = 4096;
+
+// The distance of `t` from `first` (t >= first), without overflow.
+std::uint64_t distance(std::int64_t first, std::int64_t t) {
+  return static_cast<std::uint64_t>(t) - static_cast<std::uint64_t>(first);
+}
+
+}  // namespace
+
+void Zone::index_transitions() {
+  if (transitions_.size() < 2) return;
+  const std::uint64_t range = distance(transitions_.front(), transitions_.back());
+  int shift = 16;
+  while ((range >> shift) >= kMostBuckets)
+    ++shift;
+  const std::size_t buckets = static_cast<std::size_t>(range >> shift) + 1;
+  bucket_shift_ = shift;
+  bucket_first_.assign(buckets + 1, static_cast<std::uint32_t>(transitions_.size()));
+  std::size_t i = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    while (i < transitions_.size() &&
+           distance(transitions_.front(), transitions_[i]) < (std::uint64_t{b} << shift)) {
+      ++i;
+    }
+    bucket_first_[b] = static_cast<std::uint32_t>(i);
+  }
+}
+
+// The index of the last transition at or before `t`, for transitions_.front() <= t <
+// transitions_.back(): the search starts in the bucket of `t`.
+std::size_t Zone::last_transition_at(std::int64_t t) const {
+  const std::size_t bucket =
+      static_cast<std::size_t>(distance(transitions_.front(), t) >> bucket_shift_);
+  // Transitions before `first` lie before the bucket, those from `end` on after it.
+  const auto first = transitions_.begin() + bucket_first_[bucket];
+  const auto end = transitions_.begin() + bucket_first_[bucket + 1];
+  auto next = first;
+  while (next != end && *next <= t && next - first < 4)
+    ++next;
+  if (next != end && *next <= t) next = std::upper_bound(next, end, t);
+  return static_cast<std::size_t>(next - transitions_.begin()) - 1;
+}
+
+bool Zone::state_at(std::int64_t t, State* state) const {
+  const LocalTimeType* type = nullptr;
+  if (!rule_only_) {
+    if (transitions_.empty() || t < transitions_.front()) {
+      type = &types_[initial_type_];
+    } else if (t >= transitions_.back()) {
+      // After the last transition the footer rule, if there is one and the UTC year fits
+      // an int; otherwise the type of the last transition.
+      type = &types_[transition_types_.back()];
+      if (has_rule_ && year_fits_tm(utc_year_of(t))) type = nullptr;
+    } else {
+      type = &types_[transition_types_[last_transition_at(t)]];
+    }
+  }
+  if (type != nullptr) {
+    state->offset = type->offset;
+    state->is_dst = type->is_dst;
+    state->abbreviation = abbreviations_.c_str() + type->abbreviation;
+  } else {
+    const std::int64_t year = utc_year_of(t);
+    if (!year_fits_tm(year)) return false;
+    state->is_dst = rule_is_dst(rule_, t, year);
+    state->offset = state->is_dst ? rule_.dst_offset : rule_.std_offset;
+    state->abbreviation = state->is_dst ? rule_.dst_name.c_str() : rule_.std_name.c_str();
+  }
+  state->correction = 0;
+  state->hit = 0;
+  const auto after = std::upper_bound(
+      leaps_.begin(), leaps_.end(), t,
+      [](std::int64_t instant, const LeapSecond& leap) { return instant < leap.transition; });
+  if (after != leaps_.begin()) {
+    const auto i = static_cast<std::size_t>(after - leaps_.begin()) - 1;
+    state->correction = leaps_[i].correction;
+    if (t == leaps_[i].transition) state->hit = leap_hits_[i];
+  }
+  return true;
+}
+
+bool Zone::to_local(std::int64_t t, std::tm* out) const {
+  State state;
+  if (!state_at(t, &state)) return false;
+  std::tm fields{};
+  if (!civil_fields(t, state.offset - state.correction, &fields)) return false;
+  fields.tm_sec += state.hit;
+  fields.tm_isdst = state.is_dst ? 1 : 0;
+  fields.tm_gmtoff = state.offset;
+  fields.tm_zone = state.abbreviation;
+  *out = fields;
+  return true;
+}
+
+bool Zone::span_at(std::int64_t t, Span* span) const {
+  // The span of the offset: a rule's within its UTC year, a type's between transitions.
+  std::int64_t start = INT64_MIN;
+  std::int64_t end = INT64_MAX;
+  std::int64_t offset = 0;
+  const LocalTimeType* type = nullptr;
+  if (!rule_only_ && (transitions_.empty() || t < transitions_.front())) {
+    type = &types_[initial_type_];
+    if (!transitions_.empty()) end = transitions_.front();
+  } else if (!rule_only_ && t < transitions_.back()) {
+    const std::size_t last = last_transition_at(t);
+    type = &types_[transition_types_[last]];
+    start = transitions_[last];
+    end = transitions_[last + 1];
+  } else {
+    if (!rule_only_) start = transitions_.back();
+    const std::int64_t year = utc_year_of(t);
+    if (has_rule_ && year_fits_tm(year)) {
+      std::int64_t rule_start = 0;
+      std::int64_t rule_end = 0;
+      const bool dst = rule_is_dst(rule_, t, year, &rule_start, &rule_end);
+      offset = dst ? rule_.dst_offset : rule_.std_offset;
+      start = std::max(start, rule_start);
+      end = rule_end;
+    } else if (rule_only_) {
+      return false;
+    } else {
+      type = &types_[transition_types_.back()];
+      if (has_rule_ && t < kFirstRuleInstant) end = kFirstRuleInstant;
+      if (has_rule_ && t >= kEndRuleInstant) start = std::max(start, kEndRuleInstant);
+    }
+  }
+  if (type != nullptr) offset = type->offset;
+  // The span of the leap-second count; an inserted second is a span of its own.
+  std::int64_t shift = offset;
+  const auto after = std::upper_bound(
+      leaps_.begin(), leaps_.end(), t,
+      [](std::int64_t instant, const LeapSecond& leap) { return instant < leap.transition; });
+  if (after != leaps_.end()) end = std::min(end, after->transition);
+  if (after != leaps_.begin()) {
+    const auto i = static_cast<std::size_t>(after - leaps_.begin()) - 1;
+    const std::int64_t leap = leaps_[i].transition;
+    shift -= leaps_[i].correction;
+    if (leap_hits_[i] > 0 && leap < INT64_MAX) {
+      if (t == leap) {
+        shift += leap_hits_[i];
+        end = std::min(end, leap + 1);
+      } else {
+        start = std::max(start, leap + 1);
+      }
+    }
+    start = std::max(start, leap);
+  }
+  *span = {start, end, shift};
+  return true;
+}
+
+bool Zone::from_local(std::int64_t local_seconds, Readings* out) const {
+  if (local_seconds < -kLocalRange || local_seconds > kLocalRange ||
+      !year_fits_tm(utc_year_of(local_seconds))) {
+    return false;
+  }
+  // Every reading t has t + shift == local_seconds for a shift within the zone's bounds;
+  // the spans from just before the first candidate to just after the last hold them all,
+  // and the change that skips the local time when there is none.
+  const std::int64_t last = local_seconds - least_shift_ + 1;
+  Span span;
+  if (!span_at(local_seconds - most_shift_ - 1, &span)) return false;
+  int readings = 0;
+  Readings found{Readings::Kind::unique, 0, 0};
+  bool skip_found = false;
+  Readings skip{Readings::Kind::skipped, 0, 0};
+  for (;;) {
+    const std::int64_t candidate = local_seconds - span.shift;
+    if (candidate >= span.start && candidate < span.end) {
+      if (readings == 0) found.before = candidate;
+      found.after = candidate;
+      ++readings;
+    }
+    if (span.end > last || span.end == INT64_MAX) break;
+    Span next;
+    if (!span_at(span.end, &next) || next.end <= span.end) return false;
+    const std::int64_t change = span.end;
+    if (!skip_found && span.shift < next.shift && local_seconds >= change + span.shift &&
+        local_seconds < change + next.shift) {
+      skip_found = true;
+      skip.before = local_seconds - span.shift;
+      skip.after = local_seconds - next.shift;
+    }
+    span = next;
+  }
+  if (readings > 1) found.kind = Readings::Kind::repeated;
+  if (readings == 0) {
+    if (!skip_found) return false;
+    found = skip;
+  }
+  *out = found;
+  return true;
+}
+
+bool Zone::next_change(std::int64_t t, std::int64_t* change) const {
+  Span span;
+  if (!span_at(t, &span) || span.end == INT64_MAX) return false;
+  if (rule_only_ && span.end >= kEndRuleInstant) return false;
+  *change = span.end;
+  return true;
+}
+
+void Zone::find_offset_range() {
+  std::int64_t least = INT64_MAX;
+  std::int64_t most = INT64_MIN;
+  const auto include = [&](std::int64_t offset) {
+    least = std::min(least, offset);
+    most = std::max(most, offset);
+  };
+  for (const LocalTimeType& type : types_)
+    include(type.offset);
+  if (has_rule_) {
+    include(rule_.std_offset);
+    include(rule_.dst_offset);
+  }
+  std::int64_t least_correction = 0;
+  std::int64_t most_correction = 0;
+  int most_hit = 0;
+  for (std::size_t i = 0; i < leaps_.size(); ++i) {
+    least_correction = std::min<std::int64_t>(least_correction, leaps_[i].correction);
+    most_correction = std::max<std::int64_t>(most_correction, leaps_[i].correction);
+    most_hit = std::max(most_hit, leap_hits_[i]);
+  }
+  least_shift_ = least - most_correction;
+  most_shift_ = most - least_correction + most_hit;
+}
+
+std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule) {
+  std::shared_ptr<Zone> zone(new Zone);
+  zone->name_ = std::move(name);
+  zone->rule_only_ = true;
+  zone->has_rule_ = true;
+  zone->rule_ = rule;
+  zone->find_offset_range();
+  return zone;
+}
+
+std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data) {
+  std::shared_ptr<Zone> zone(new Zone);
+  zone->name_ = std::move(name);
+  // glibc reads the footer only after the last of at least one transition.
+  if (!data.footer.empty() && !data.transitions.empty()) {
+    if (!read_glibc_rule(data.footer.c_str(), &zone->rule_)) return nullptr;
+    zone->has_rule_ = true;
+  }
+  zone->transitions_ = std::move(data.transitions);
+  zone->transition_types_ = std::move(data.transition_types);
+  zone->types_ = std::move(data.types);
+  zone->abbreviations_ = std::move(data.abbreviations);
+  zone->leaps_ = std::move(data.leaps);
+  zone->index_transitions();
+  // Before the first transition glibc takes the first standard-time type (the first type
+  // when all are daylight-saving types).
+  const auto standard = std::find_if(zone->types_.begin(), zone->types_.end(),
+                                     [](const LocalTimeType& type) { return !type.is_dst; });
+  zone->initial_type_ = standard == zone->types_.end()
+                            ? 0
+                            : static_cast<std::size_t>(standard - zone->types_.begin());
+  // At an inserted leap second glibc shows second 60, 61 for two in a row, and so on.
+  const std::vector<LeapSecond>& leaps = zone->leaps_;
+  zone->leap_hits_.assign(leaps.size(), 0);
+  for (std::size_t i = 0; i < leaps.size(); ++i) {
+    const std::int64_t before = i == 0 ? 0 : leaps[i - 1].correction;
+    if (leaps[i].correction <= before) continue;
+    int hit = 1;
+    for (std::size_t j = i; j > 0 && leaps[j].transition == leaps[j - 1].transition + 1 &&
+                            std::int64_t{leaps[j].correction} == leaps[j - 1].correction + 1LL;
+         --j) {
+      ++hit;
+    }
+    zone->leap_hits_[i] = hit;
+  }
+  zone->find_offset_range();
+  return zone;
+}
+
+}  // namespace timepkg::tz

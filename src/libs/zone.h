@@ -1,0 +1,127 @@
+// The library's time-zone engine: zones read from the sources glibc reads (TZ, zone files
+// under TZDIR, /etc/localtime, POSIX rules) and converted exactly as glibc's localtime_r
+// converts them, without its lock and without a system call per conversion.
+//
+// A Zone is immutable once built; any thread may use it at any time. Where the engine does
+// not model glibc's reading of a case exactly, the loaders below return no zone and the
+// caller asks the platform (tzset + localtime_r / mktime) instead. Those cases:
+//   - a POSIX rule that names daylight-saving time without the dates of its changes
+//     ("CET-1CEST"), for which glibc takes the changes from the posixrules zone file;
+//   - a POSIX rule date glibc cannot read ("EST5EDT,M13.1.0"), after which it keeps a
+//     half-written rule; a number with white space or a sign where its digits belong
+//     ("EST+-5"), which glibc's sscanf reads;
+//   - a zone file glibc reads past its abbreviation text, whose transitions or leap seconds
+//     are out of order, or whose transitions are all to daylight-saving types while it has
+//     several types (glibc asserts); a footer rule of the kinds above; a file over 1 MiB;
+//   - a file that cannot be stat'ed or opened for another reason than its absence or its
+//     permissions (no descriptors left, an I/O error).
+// The local-time readers of the library also leave the local times of zones that count
+// leap seconds to mktime, as before (from_local is defined for them, see counts_leap_seconds).
+#ifndef TIMEPKG_ZONE_H
+#define TIMEPKG_ZONE_H
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zone_file.h"
+#include "zone_rule.h"
+
+namespace timepkg::tz {
+
+class Zone {
+ public:
+  // glibc's localtime_r(&t) in this zone: every std::tm field including tm_gmtoff,
+  // tm_isdst and tm_zone (pointing into storage owned by the Zone). False where
+  // localtime_r fails (the year does not fit an int).
+  bool to_local(std::int64_t t, std::tm* out) const;
+
+  // The readings of a local time given as seconds counted as if it were UTC
+  // (days_from_civil(y, m, d) * 86400 + h * 3600 + min * 60 + s, fields already carried).
+  // A reading is an instant whose to_local fields, carried the same way, give the local
+  // time. One reading is unique; several are repeated (before: the earliest, after: the
+  // latest); none is skipped, and then `before` and `after` are the local time read with the
+  // offsets in force before and after the first change that skips it (before > after).
+  struct Readings {
+    enum class Kind { unique, repeated, skipped } kind;
+    std::int64_t before;  // read with the offset in force before the change (unique: the instant)
+    std::int64_t after;   // read with the offset in force after it (unique: == before)
+  };
+  // False: out of range (the year of the local time, or of an instant near it, does not
+  // fit tm_year).
+  bool from_local(std::int64_t local_seconds, Readings* out) const;
+
+  // The text the zone was built from: a TZ text, a zone name, or "UTC".
+  const std::string& name() const { return name_; }
+
+  // True for a zone file with leap seconds (right/...): its clock shows second 60 at each
+  // inserted second (to_local) and its fields are not t + tm_gmtoff. from_local reads such
+  // local times the same way (the inserted second and the one after it both read as the
+  // next minute's 00, a repeated time); mktime reads them otherwise.
+  bool counts_leap_seconds() const { return !leaps_.empty(); }
+
+  // The first instant after `t` at which the offset, the daylight-saving flag, the
+  // abbreviation or the leap-second count changes, or at which the engine starts a new span
+  // of the same reading (the UTC years of a rule); false when there is none up to the end
+  // of the range of tm_year.
+  bool next_change(std::int64_t t, std::int64_t* change) const;
+
+  // Zones are built by these, or by the loaders below.
+  static std::shared_ptr<const Zone> from_rule(std::string name, const PosixRule& rule);
+  // Null when the footer rule of the file is not modelled.
+  static std::shared_ptr<const Zone> from_file(std::string name, ZoneFileData data);
+
+ private:
+  struct State;
+  struct Span;
+  Zone() = default;
+  bool state_at(std::int64_t t, State* state) const;
+  bool span_at(std::int64_t t, Span* span) const;
+  std::size_t last_transition_at(std::int64_t t) const;
+  void index_transitions();
+  void find_offset_range();
+
+  std::string name_;
+  bool rule_only_ = false;  // a POSIX rule, not a file
+  bool has_rule_ = false;   // the rule applies (rule_only_, or a footer after the last transition)
+  PosixRule rule_;
+  std::vector<std::int64_t> transitions_;
+  std::vector<std::uint8_t> transition_types_;
+  std::vector<LocalTimeType> types_;
+  std::string abbreviations_;
+  std::size_t initial_type_ = 0;  // the type before the first transition
+  // Buckets of 2^bucket_shift_ seconds from the first transition: bucket_first_[b] is the
+  // index of the first transition in bucket b or after it, so that a search looks at the
+  // one or two transitions of a bucket instead of halving the whole list.
+  int bucket_shift_ = 0;
+  std::vector<std::uint32_t> bucket_first_;
+  std::vector<LeapSecond> leaps_;
+  std::vector<int> leap_hits_;  // glibc's count of inserted seconds shown at each leap
+  // Bounds of the seconds that to_local's fields lie east of t (offset, leap seconds).
+  std::int64_t least_shift_ = 0;
+  std::int64_t most_shift_ = 0;
+};
+
+// The zone a TZ text names, read as glibc reads it (nullptr text: TZ unset). Returns
+// nullptr where the engine does not model the case; the caller then goes to the platform.
+std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text);
+
+// For users naming a zone explicitly: refuses an unknown name, a file that is not a zone
+// file, a rule with a field out of range (the reason: a short English phrase, a string
+// literal) instead of glibc's silent UTC.
+std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reason);
+
+// UTC, named "UTC".
+const Zone& utc();
+
+// The zone TZ names at this call, from the per-thread cache; nullptr: go to the platform.
+// The zone stays valid until this thread's next call of current(). With TZ unset, a
+// replaced /etc/localtime is noticed within about a second.
+const Zone* current();
+
+}  // namespace timepkg::tz
+
+#endif  // TIMEPKG_ZONE_H

@@ -1,0 +1,367 @@
+// Zones by TZ text, read as glibc's tzset reads TZ, and the caches that make current() a
+// lookup without a lock or a system call.
+#include "zone_cache.h"
+
+#include <sys/auxv.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "zone.h"
+#include "zone_file.h"
+#include "zone_rule.h"
+
+namespace timepkg::tz {
+namespace {
+
+constexpr char kLocaltimePath[] = "/etc/localtime";
+constexpr char kDefaultZoneDirectory[] = "/usr/share/zoneinfo";
+
+std::string& system_zone_path() {
+  static std::string* const path = new std::string(kLocaltimePath);
+  return *path;
+}
+
+// The directory glibc reads relative zone names from.
+std::string zone_directory() {
+  const char* directory = std::getenv("TZDIR");
+  return directory == nullptr || *directory == '\0' ? kDefaultZoneDirectory : directory;
+}
+
+// glibc's rule for set-user-ID (secure) programs: no absolute name but /etc/localtime and
+// those under the zone directory, no name that climbs with "../"; such a name is read as
+// one that cannot be opened.
+bool forbidden_to_secure_program(const std::string& text) {
+  static const bool secure = getauxval(AT_SECURE) != 0;
+  if (!secure) return false;
+  const bool outside =
+      text[0] == '/' && text != kLocaltimePath &&
+      text.compare(0, sizeof kDefaultZoneDirectory - 1, kDefaultZoneDirectory) != 0;
+  return outside || text.find("../") != std::string::npos;
+}
+
+std::shared_ptr<const Zone> named_utc(std::string name, const char* abbreviation) {
+  PosixRule rule;
+  rule.std_name = abbreviation;
+  rule.dst_name = abbreviation;
+  return Zone::from_rule(std::move(name), rule);
+}
+
+struct Loaded {
+  std::shared_ptr<const Zone> zone;  // nullptr: not modelled
+  FileIdentity identity;             // of the file read, if one was
+};
+
+// The zone that glibc's tzset makes of `tz_text` (nullptr: TZ unset, the system zone file).
+Loaded load(const char* tz_text, const std::string& directory) {
+  Loaded loaded;
+  const bool unset = tz_text == nullptr;
+  std::string text = unset ? system_zone_path() : *tz_text == '\0' ? "Universal" : tz_text;
+  const std::string name = unset ? text : tz_text;
+  if (!unset && text[0] == ':') text.erase(0, 1);
+  if (text.empty()) {
+    loaded.zone = named_utc(name, "UTC");
+    return loaded;
+  }
+  FileVerdict verdict = FileVerdict::unreadable;
+  if (unset || !forbidden_to_secure_program(text)) {
+    const std::string path = text[0] == '/' ? text : directory + "/" + text;
+    ZoneFileData data;
+    verdict = load_zone_file(path.c_str(), &data, &loaded.identity);
+    if (verdict == FileVerdict::zone) loaded.zone = Zone::from_file(name, std::move(data));
+  }
+  if (verdict != FileVerdict::unreadable) return loaded;
+  // A file glibc cannot read: UTC for the system zone file, otherwise the text as a rule.
+  if (unset || text == kLocaltimePath) {
+    loaded.zone = named_utc(name, "UTC");
+    return loaded;
+  }
+  PosixRule rule;
+  if (read_glibc_rule(text.c_str(), &rule)) loaded.zone = Zone::from_rule(name, rule);
+  return loaded;
+}
+
+// The zones every thread may take: by TZ text and zone directory, and the system zone by
+// the identity of its file. The oldest goes when the cache is full; threads that hold it
+// keep it as long as they need.
+class SharedCache {
+ public:
+  std::shared_ptr<const Zone> zone_of_text(const char* tz_text, const std::string& directory) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (const Entry& entry : entries_) {
+        if (!entry.system && entry.text == tz_text && entry.directory == directory) {
+          return entry.zone;
+        }
+      }
+    }
+    Loaded loaded = load(tz_text, directory);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    add({false, tz_text, directory, loaded.zone, {}});
+    return loaded.zone;
+  }
+
+  // The system zone for the file whose identity is `identity` now; `*read` receives the
+  // identity of the file actually read.
+  std::shared_ptr<const Zone> system_zone(const FileIdentity& identity, FileIdentity* read) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (const Entry& entry : entries_) {
+        if (entry.system && entry.identity == identity) {
+          *read = entry.identity;
+          return entry.zone;
+        }
+      }
+    }
+    Loaded loaded = load(nullptr, std::string());
+    if (!loaded.identity.exists) loaded.identity = identity;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    add({true, std::string(), std::string(), loaded.zone, loaded.identity});
+    *read = loaded.identity;
+    return loaded.zone;
+  }
+
+  std::size_t size() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return entries_.size();
+  }
+
+ private:
+  struct Entry {
+    bool system;
+    std::string text;
+    std::string directory;
+    std::shared_ptr<const Zone> zone;
+    FileIdentity identity;
+  };
+
+  void add(Entry entry) {
+    if (entries_.size() == kSharedZones) entries_.pop_front();
+    entries_.push_back(std::move(entry));
+  }
+
+  std::mutex mutex_;
+  std::deque<Entry> entries_;
+};
+
+// Never destroyed: threads may still convert while the process exits.
+SharedCache& shared_cache() {
+  static SharedCache* const cache = new SharedCache;
+  return *cache;
+}
+
+// Whole seconds of the coarse monotonic clock, which the vDSO reads without a system call.
+std::int64_t coarse_second() {
+  std::timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return now.tv_sec;
+}
+
+// The zones one thread has used, the most recent first.
+struct ThreadZone {
+  bool used = false;
+  bool system = false;  // TZ unset
+  std::string text;
+  std::string directory;
+  std::shared_ptr<const Zone> zone;
+  FileIdentity identity;            // system: of the file when last looked at
+  std::int64_t checked_second = 0;  // system: the coarse second of that look
+};
+
+// The front of a thread's cache as the hot path compares it: plain data, so that reading it
+// takes no guard of a thread_local's construction. `zone` belongs to the front entry.
+constexpr std::size_t kFastTextSize = 96;
+struct FastSlot {
+  const Zone* zone;
+  bool valid;
+  bool system;
+  bool finished;  // the thread's cache is gone (the thread is ending): ask the platform
+  std::int64_t checked_second;
+  char text[kFastTextSize];  // the TZ text, NUL-terminated
+};
+thread_local FastSlot t_fast{};
+
+// Whether the kept text equals `tz`; stops at the first difference or at the NUL.
+bool same_text(const char* kept, const char* tz) {
+  for (;; ++kept, ++tz) {
+    if (*kept != *tz) return false;
+    if (*kept == '\0') return true;
+  }
+}
+
+struct ThreadCache {
+  std::array<ThreadZone, kThreadZones> zones;
+
+  ThreadCache() = default;
+  ThreadCache(const ThreadCache&) = delete;
+  ThreadCache& operator=(const ThreadCache&) = delete;
+  ~ThreadCache() {
+    t_fast.valid = false;
+    t_fast.finished = true;
+  }
+
+  // Copies the front entry into the fast slot (a text too long for it stays on the slow
+  // path) and returns its zone.
+  const Zone* publish_front() {
+    const ThreadZone& front = zones[0];
+    t_fast.valid = front.used && (front.system || front.text.size() < kFastTextSize);
+    t_fast.system = front.system;
+    t_fast.zone = front.zone.get();
+    t_fast.checked_second = front.checked_second;
+    if (t_fast.valid && !front.system) {
+      front.text.copy(t_fast.text, front.text.size());
+      t_fast.text[front.text.size()] = '\0';
+    }
+    return front.zone.get();
+  }
+
+  // Moves zones[i] to the front.
+  ThreadZone& bring_forward(std::size_t i) {
+    for (; i > 0; --i)
+      std::swap(zones[i], zones[i - 1]);
+    return zones[0];
+  }
+
+  // The slot for a new zone: the least recent, moved to the front.
+  ThreadZone& take_slot() {
+    ThreadZone& slot = bring_forward(kThreadZones - 1);
+    slot = ThreadZone();
+    slot.used = true;
+    return slot;
+  }
+};
+
+thread_local ThreadCache t_zones;
+
+const Zone* current_system_zone() {
+  ThreadCache& cache = t_zones;
+  std::size_t i = 0;
+  while (i < kThreadZones && !(cache.zones[i].used && cache.zones[i].system))
+    ++i;
+  ThreadZone& entry = i < kThreadZones ? cache.bring_forward(i) : cache.take_slot();
+  const std::int64_t second = coarse_second();
+  if (i == kThreadZones || entry.checked_second != second) {
+    const FileIdentity identity = identify_file(system_zone_path().c_str());
+    if (i == kThreadZones || identity != entry.identity) {
+      entry.system = true;
+      entry.zone = shared_cache().system_zone(identity, &entry.identity);
+    }
+    entry.checked_second = second;
+  }
+  return cache.publish_front();
+}
+
+const Zone* current_zone_slow(const char* tz) {
+  ThreadCache& cache = t_zones;
+  std::string directory = zone_directory();
+  for (std::size_t i = 0; i < kThreadZones; ++i) {
+    const ThreadZone& entry = cache.zones[i];
+    if (entry.used && !entry.system && entry.text == tz && entry.directory == directory) {
+      cache.bring_forward(i);
+      return cache.publish_front();
+    }
+  }
+  std::shared_ptr<const Zone> zone = shared_cache().zone_of_text(tz, directory);
+  ThreadZone& entry = cache.take_slot();
+  entry.text = tz;
+  entry.directory = std::move(directory);
+  entry.zone = std::move(zone);
+  return cache.publish_front();
+}
+
+}  // namespace
+
+std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text) {
+  if (tz_text == nullptr) {
+    FileIdentity read;
+    return shared_cache().system_zone(identify_file(system_zone_path().c_str()), &read);
+  }
+  return shared_cache().zone_of_text(tz_text, zone_directory());
+}
+
+const Zone* current() {
+  const char* tz = std::getenv("TZ");
+  const FastSlot& fast = t_fast;
+  if (fast.valid) {
+    if (tz != nullptr) {
+      if (!fast.system && same_text(fast.text, tz)) return fast.zone;
+    } else if (fast.system && fast.checked_second == coarse_second()) {
+      return fast.zone;
+    }
+  }
+  if (fast.finished) return nullptr;
+  return tz == nullptr ? current_system_zone() : current_zone_slow(tz);
+}
+
+const Zone& utc() {
+  static const std::shared_ptr<const Zone>* const zone =
+      new std::shared_ptr<const Zone>(named_utc("UTC", "UTC"));
+  return **zone;
+}
+
+std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reason) {
+  *reason = nullptr;
+  std::string text(name);
+  if (!text.empty() && text[0] == ':') text.erase(0, 1);
+  if (text.empty()) {
+    *reason = "an empty zone name";
+    return nullptr;
+  }
+  if (text.find('\0') != std::string::npos) {
+    *reason = "a NUL inside the zone name";
+    return nullptr;
+  }
+  if (forbidden_to_secure_program(text)) {
+    *reason = "a zone file that a set-user-ID program may not read";
+    return nullptr;
+  }
+  const std::string path = text[0] == '/' ? text : zone_directory() + "/" + text;
+  ZoneFileData data;
+  FileIdentity identity;
+  switch (load_zone_file(path.c_str(), &data, &identity)) {
+    case FileVerdict::zone:
+      if (std::shared_ptr<const Zone> zone = Zone::from_file(std::string(name), std::move(data))) {
+        return zone;
+      }
+      *reason = "a zone file whose footer rule the library does not read";
+      return nullptr;
+    case FileVerdict::unmodelled:
+      *reason = "a zone file the library does not read";
+      return nullptr;
+    case FileVerdict::unreadable:
+      break;
+  }
+  if (identify_file(path.c_str()).exists) {
+    *reason = "not a zone file";
+    return nullptr;
+  }
+  PosixRule rule;
+  const char* refused = read_strict_rule(text, &rule);
+  if (refused == nullptr) return Zone::from_rule(std::string(name), rule);
+  // A text that does not begin as a rule and has a '/' or no digit is taken for a name.
+  const bool name_like =
+      !begins_as_rule(text.c_str()) && (text.find('/') != std::string::npos ||
+                                        text.find_first_of("0123456789") == std::string::npos);
+  *reason = name_like ? "no zone file of that name, nor a time-zone rule" : refused;
+  return nullptr;
+}
+
+std::size_t shared_cache_size() { return shared_cache().size(); }
+
+std::size_t thread_cache_size() {
+  std::size_t used = 0;
+  for (const ThreadZone& entry : t_zones.zones)
+    used += entry.used ? 1 : 0;
+  return used;
+}
+
+void set_system_zone_path(std::string path) { system_zone_path() = std::move(path); }
+
+}  // namespace timepkg::tz
