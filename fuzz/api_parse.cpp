@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string legacy_text = copy;
     double jul = 0;
     if (time_str_2_jul(legacy_text.data(), &jul) == 0) {
-      const long long millis = std::llround((jul - fuzz::kUnixEpochJul) * 1000.0);
+      const long long millis = std::llround((jul - fuzz::kJulianSecs1970) * 1000.0);
       FUZZ_CHECK(ticks_of(*read) == millis * 10000, "the legacy reader reads another instant");
     } else {
       FUZZ_CHECK(!options.legacy_span, "the legacy span accepts what the legacy reader refuses");
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (n == notation::tpipe && fuzz::g_utc && choice % 3 == 0) {
     std::string stamp = copy;
-    FUZZ_CHECK(ticks_of(*read) == TPIPE_to_time_t(stamp.data()) * fuzz::kTicksPerSecond,
+    FUZZ_CHECK(ticks_of(*read) == TPIPE_to_time_t(stamp.data()) * fuzz::kQuadTicksPerSecond,
                "TPIPE_to_time_t reads another instant");
   }
   return 0;
