@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Runs every shell example of the documentation against the built tool and compares its
+output with what the document shows: the document is the fixture.
+
+    check_examples.py TIMECONV ROOT
+
+Examples are taken from README.md (fenced code blocks), the manual page
+src/tools/timeconv.1 (.EX/.EE blocks) and the examples of `timeconv --help`. In each, a line
+"$ COMMAND" is an example and the lines after it, up to the next "$ " line or the end of the
+block, are its output (standard output and standard error as a terminal shows them). A last
+output line "..." means the output goes on: the lines shown must be its first lines. An
+example that reads the clock (its command says "now") is compared for shape: every digit
+stands for any digit.
+
+Commands run under bash in examples/data/ (where the files the examples read are kept),
+with the tool's directory first in PATH, TZ=UTC unless the command sets it, and LC_ALL=C.
+"""
+import os
+import re
+import subprocess
+import sys
+
+
+def unroff(line):
+    """The text a roff line shows, for the plain lines of an .EX block."""
+    return line.replace("\\-", "-").replace("\\e", "\\").replace("\\(aq", "'").replace("\\&", "")
+
+
+def blocks_of_markdown(text):
+    block = None
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.startswith("```"):
+            if block is None:
+                block = (number, [])
+            else:
+                yield block
+                block = None
+        elif block is not None:
+            block[1].append(line)
+
+
+def blocks_of_manual(text):
+    block = None
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.startswith(".EX"):
+            block = (number, [])
+        elif line.startswith(".EE"):
+            if block is not None:
+                yield block
+            block = None
+        elif block is not None:
+            block[1].append(unroff(line))
+
+
+def blocks_of_help(text):
+    """The examples of --help: the indented lines after a line "Examples:"."""
+    lines = text.splitlines()
+    for number, line in enumerate(lines, 1):
+        if line.strip() == "Examples:":
+            block = []
+            for following in lines[number:]:
+                if following and not following.startswith("  "):
+                    break
+                block.append(following[2:])
+            yield (number + 1, block)
+
+
+def examples_of(blocks):
+    for first_line, lines in blocks:
+        example = None
+        for offset, line in enumerate(lines):
+            if line.startswith("$ "):
+                if example is not None:
+                    yield example
+                example = (first_line + offset + 1, line[2:], [])
+            elif example is not None:
+                example[2].append(line)
+        if example is not None:
+            yield example
+
+
+def shape(text):
+    return re.sub(r"[0-9]", "0", text)
+
+
+def run(command, tool_dir, data_dir):
+    env = dict(os.environ)
+    env["PATH"] = tool_dir + os.pathsep + env.get("PATH", "")
+    env["LC_ALL"] = "C"
+    env["TZ"] = "UTC"
+    done = subprocess.run(["bash", "-c", command], cwd=data_dir, env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=60)
+    return done.stdout.decode("utf-8", "replace")
+
+
+def check(source, line, command, expected, tool_dir, data_dir):
+    while expected and expected[-1] == "":
+        expected = expected[:-1]
+    prefix_only = bool(expected) and expected[-1] == "..."
+    if prefix_only:
+        expected = expected[:-1]
+    actual = run(command, tool_dir, data_dir).rstrip("\n").split("\n")
+    if actual == [""]:
+        actual = []
+    if prefix_only:
+        actual = actual[:len(expected)]
+    if "now" in command.split():
+        same = [shape(a) for a in actual] == [shape(e) for e in expected]
+    else:
+        same = actual == expected
+    if same:
+        return True
+    print(f"FAIL {source}:{line}: $ {command}")
+    print("  the document shows:")
+    print("".join(f"    {e}\n" for e in expected), end="")
+    print("  the tool prints:")
+    print("".join(f"    {a}\n" for a in actual), end="")
+    return False
+
+
+def main():
+    timeconv, root = sys.argv[1], sys.argv[2]
+    tool_dir = os.path.dirname(os.path.abspath(timeconv))
+    data_dir = os.path.join(root, "examples", "data")
+    help_text = subprocess.run([timeconv, "--help"], stdout=subprocess.PIPE,
+                               check=True).stdout.decode()
+    sources = [
+        ("README.md", blocks_of_markdown(open(os.path.join(root, "README.md")).read())),
+        ("src/tools/timeconv.1",
+         blocks_of_manual(open(os.path.join(root, "src", "tools", "timeconv.1")).read())),
+        ("timeconv --help", blocks_of_help(help_text)),
+    ]
+    failures = count = 0
+    for source, blocks in sources:
+        in_source = 0
+        for line, command, expected in examples_of(blocks):
+            count += 1
+            in_source += 1
+            if not check(source, line, command, expected, tool_dir, data_dir):
+                failures += 1
+        print(f"{source}: {in_source} examples")
+        if in_source == 0:
+            print(f"FAIL {source}: no examples found")
+            failures += 1
+    print(f"{count} examples, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
