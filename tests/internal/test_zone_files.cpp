@@ -3,6 +3,9 @@
 // regular (a FIFO never blocks), and zone files written for the test in each layout and
 // with each defect that glibc refuses, reads oddly, or reads past.
 #include <gtest/gtest.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -167,6 +170,44 @@ TEST(ZoneTzText, AFifoNeverBlocks) {
   ASSERT_TRUE(by_name->to_local(0, &fields));
   EXPECT_STREQ(fields.tm_zone, "Pipe");  // UTC named by the name's letters
   EXPECT_EQ(fields.tm_gmtoff, 0);
+}
+
+// In a set-user-ID program glibc reads no zone file outside the zone directory and none
+// named with "../" (the loader also drops TZDIR). Run as root, the test runs a copy of
+// itself owned by nobody and set-user-ID, which compares the engine with glibc.
+constexpr char kSecureChild[] = "TIMEPKG_SECURE_CHILD";
+
+TEST(ZoneTzText, SetUserIdChild) {
+  if (std::getenv(kSecureChild) == nullptr) GTEST_SKIP() << "run by SetUserIdProgramsAsGlibc";
+  if (getauxval(AT_SECURE) == 0) std::exit(77);  // the copy did not run set-user-ID
+  const std::string copy = std::getenv(kSecureChild);
+  for (const std::string& text :
+       {std::string("Asia/Tokyo"), std::string("/usr/share/zoneinfo/Asia/Tokyo"), copy, ":" + copy,
+        std::string("../zoneinfo/Asia/Tokyo"), std::string("Asia/../Asia/Tokyo"),
+        std::string("/etc/localtime"), std::string("/usr/share/zoneinfoX")}) {
+    expect_same_as_glibc(text.c_str());
+  }
+}
+
+TEST(ZoneTzText, SetUserIdProgramsAsGlibc) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a set-user-ID copy";
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  const std::string program = dir.path() + "/secure_child";
+  const std::string zone = dir.path() + "/Tokyo";
+  const std::string command = "cp /proc/" + std::to_string(getpid()) + "/exe " + program +
+                              " && cp /usr/share/zoneinfo/Asia/Tokyo " + zone + " && chmod 644 " +
+                              zone + " && chown nobody " + program + " && chmod 4755 " + program;
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "cannot make the copy";
+  // LeakSanitizer cannot work in a set-user-ID process: off for the copy in that build.
+  const std::string run = "ASAN_OPTIONS=detect_leaks=0 " + std::string(kSecureChild) + "=" + zone +
+                          " " + program +
+                          " --gtest_filter=ZoneTzText.SetUserIdChild > /dev/null 2>&1";
+  const int status = std::system(run.c_str());
+  std::remove(program.c_str());
+  std::remove(zone.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no set-user-ID here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the set-user-ID copy failed";
 }
 
 // Zone files in every layout glibc reads, and with the defects it refuses (then TZ reads as
