@@ -187,6 +187,8 @@ TEST(ZoneTzText, SetUserIdChild) {
         std::string("/etc/localtime"), std::string("/usr/share/zoneinfoX")}) {
     expect_same_as_glibc(text.c_str());
   }
+  // Ends here, past the exit handlers: LeakSanitizer cannot work in a set-user-ID process.
+  std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
 TEST(ZoneTzText, SetUserIdProgramsAsGlibc) {
@@ -199,9 +201,7 @@ TEST(ZoneTzText, SetUserIdProgramsAsGlibc) {
                               " && cp /usr/share/zoneinfo/Asia/Tokyo " + zone + " && chmod 644 " +
                               zone + " && chown nobody " + program + " && chmod 4755 " + program;
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "cannot make the copy";
-  // LeakSanitizer cannot work in a set-user-ID process: off for the copy in that build.
-  const std::string run = "ASAN_OPTIONS=detect_leaks=0 " + std::string(kSecureChild) + "=" + zone +
-                          " " + program +
+  const std::string run = std::string(kSecureChild) + "=" + zone + " " + program +
                           " --gtest_filter=ZoneTzText.SetUserIdChild > /dev/null 2>&1";
   const int status = std::system(run.c_str());
   std::remove(program.c_str());
