@@ -124,14 +124,13 @@ bool Zone::state_at(std::int64_t t, State* state) const {
 
 bool Zone::to_local(std::int64_t t, std::tm* out) const {
   State state;
-  if (!state_at(t, &state)) return false;
-  std::tm fields{};
-  if (!civil_fields(t, state.offset - state.correction, &fields)) return false;
-  fields.tm_sec += state.hit;
-  fields.tm_isdst = state.is_dst ? 1 : 0;
-  fields.tm_gmtoff = state.offset;
-  fields.tm_zone = state.abbreviation;
-  *out = fields;
+  if (!state_at(t, &state) || !civil_fields(t, state.offset - state.correction, out)) {
+    return false;
+  }
+  out->tm_sec += state.hit;
+  out->tm_isdst = state.is_dst ? 1 : 0;
+  out->tm_gmtoff = state.offset;
+  out->tm_zone = state.abbreviation;
   return true;
 }
 
