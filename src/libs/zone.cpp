@@ -267,9 +267,11 @@ void Zone::find_offset_range() {
   most_shift_ = most - least_correction + most_hit;
 }
 
-std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule) {
+std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule,
+                                            bool names_special_file) {
   std::shared_ptr<Zone> zone(new Zone);
   zone->name_ = std::move(name);
+  zone->names_special_file_ = names_special_file;
   zone->rule_only_ = true;
   zone->has_rule_ = true;
   zone->rule_ = rule;
