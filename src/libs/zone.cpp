@@ -192,8 +192,13 @@ bool Zone::span_at(std::int64_t t, Span* span) const {
 }
 
 bool Zone::from_local(std::int64_t local_seconds, Readings* out) const {
+  // Every instant near the local time must have a local time whose year fits tm_year (the
+  // readings of a skipped time lie on either side of its change); within twice the largest
+  // shift they all do.
+  const std::int64_t reach = 2 * (std::max(most_shift_, -least_shift_) + 1);
   if (local_seconds < -kLocalRange || local_seconds > kLocalRange ||
-      !year_fits_tm(utc_year_of(local_seconds))) {
+      !year_fits_tm(utc_year_of(local_seconds - reach)) ||
+      !year_fits_tm(utc_year_of(local_seconds + reach))) {
     return false;
   }
   // Every reading t has t + shift == local_seconds for a shift within the zone's bounds;
