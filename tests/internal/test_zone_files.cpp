@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "test_support.h"
 #include "zone.h"
 #include "zone_cache.h"
+#include "zone_calendar.h"
 #include "zone_file.h"
 #include "zone_support.h"
 
@@ -296,6 +298,28 @@ TEST(ZoneFiles, WrittenFilesAsGlibcReadsThem) {
       continue;
     }
     expect_same_as_glibc(path.c_str());
+  }
+}
+
+// At the ends of tm_year's range a local time has readings only where glibc converts every
+// instant near it: a skipped time's readings lie on both sides of its change. (The footer
+// rule starts only where the UTC year fits tm_year, after the last transition's offset.)
+TEST(ZoneFiles, ReadingsAtTheEndsOfTmYear) {
+  using timepkg::tz::year_start;
+  const TzifBlock far =
+      zone_test::tzif_block({-(std::int64_t{1} << 56)}, {0}, {{93, 0, 0}}, std::string("ONE\0", 4));
+  TempDir dir;
+  const std::string path =
+      dir.write("Far", zone_test::tzif('2', one_offset(), far, "\nONE-1TWO,M3.5.0,M10.5.0/3\n"));
+  ScopedTZ tz(path.c_str());
+  const auto zone = zone_of_tz_text(path.c_str());
+  ASSERT_NE(zone, nullptr);
+  const std::int64_t start = year_start(INT_MIN + 1900LL);  // where the rule begins
+  for (std::int64_t local = start - 7200; local <= start + 7200; ++local) {
+    timepkg::tz::Zone::Readings readings{};
+    if (!zone->from_local(local, &readings)) continue;
+    ASSERT_TRUE(zone_test::glibc_local(readings.before).ok) << local;
+    ASSERT_TRUE(zone_test::glibc_local(readings.after).ok) << local;
   }
 }
 
