@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "notation_constants.h"
+
 namespace bench {
 
 constexpr std::size_t kInputs = 4096;  // a power of two: the walk wraps with a mask
-constexpr double kJulianSecs1980 = 211182292800.0;
+using timepkg::constants::kJulianSecs1980;
 
 using TimeText = std::array<char, 32>;
 

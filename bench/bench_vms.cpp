@@ -5,6 +5,7 @@
 #include <random>
 
 #include "bench_support.h"
+#include "notation_constants.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -12,17 +13,20 @@ namespace {
 using bench::TimeText;
 using bench::walk;
 
-constexpr long long kQuadOffset = 35066983500351730LL;
+using timepkg::constants::kQuadOffset;
+using timepkg::constants::kQuadTicksPerMicrosecond;
+using timepkg::constants::kQuadTicksPerSecond;
 
 using Quad = std::array<int, 2>;  // the 8 bytes a quadword parameter points to
 using Vector = std::array<short, 7>;
 
 std::vector<Quad> quadwords() {
-  std::mt19937_64 rng(35066983500351730ULL);
+  std::mt19937_64 rng(static_cast<unsigned long long>(kQuadOffset));
   std::uniform_int_distribution<long long> micro(0, 999999);
   std::vector<Quad> out;
   for (std::time_t t : bench::sample_time_t()) {
-    const long long ticks = static_cast<long long>(t) * 10000000 + micro(rng) * 10 + kQuadOffset;
+    const long long ticks = static_cast<long long>(t) * kQuadTicksPerSecond +
+                            micro(rng) * kQuadTicksPerMicrosecond + kQuadOffset;
     Quad q;
     std::memcpy(q.data(), &ticks, sizeof ticks);
     out.push_back(q);

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "notation_constants.h"
+
 namespace peers {
 
 // Unix seconds (1970-01-01 00:00:00 UTC) of Julian seconds, and back.
-constexpr double kUnixEpochJulianSecs = 2440587.5 * 86400.0;
+constexpr double kUnixEpochJulianSecs = timepkg::constants::kJulianSecs1970;
 
 // glibc: strptime("%Y.%j:%T") + timegm + strtod of the fraction. Unix seconds.
 double glibc_parse(const char* text);

@@ -5,13 +5,15 @@
 // - a plain time string of years 1000-9999 gives the compact string of its instant
 //   rounded to the nearest second (halves up, carries through the year);
 // - the time string is the input moved by position and completed from the template, and
-//   a plain compact string goes there and back unchanged.
+//   a plain compact string goes there and back unchanged;
+// - the compact string is the reference reading of the text (tests/reference/calendar.h:
+//   sscanf, strtod, the carries, snprintf).
 #include "fuzz_support.h"
+#include "reference/calendar.h"
 #include "time_utils_pkg.h"
 
 namespace {
 
-constexpr char kTemplate[] = "0000.001:00:00:00.000";
 // Where character i of a compact string goes in the time string.
 constexpr int kCompactToTimeString[13] = {0, 1, 2, 3, 5, 6, 7, 9, 10, 12, 13, 15, 16};
 
@@ -64,7 +66,7 @@ void check_from_compact(fuzz::Text& text) {
   FUZZ_CHECK(text.unchanged(), "TIME_YYYYDDDHHMMSS_2_str changed its input");
   FUZZ_CHECK(time_string.guards_intact(), "time string past its 22 bytes");
   char expected[22];
-  std::memcpy(expected, kTemplate, sizeof expected);
+  std::memcpy(expected, timepkg::constants::kTimeStringTemplate, sizeof expected);
   const size_t length = text.length();
   for (size_t i = 0; i < 13 && i < length; ++i)
     expected[kCompactToTimeString[i]] = text.get()[i];
@@ -92,5 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
   check_to_compact(text);
   check_from_compact(text);
+  reference::Mismatches bad;
+  reference::calendar::check_compact_string(text.get(), &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "compact string differs from the literal reading");
   return 0;
 }

@@ -3,10 +3,13 @@
 // - a plain "YYYY.DDD" of a day of years 1000-9999 gives that calendar date;
 // - TIME_mmdd_2_jul returns the weekday of the date its fields name (read as sscanf
 //   "%4d%2d%2d" reads them, rolled over as a plain calendar date) and stores the Julian
-//   seconds of that midnight exactly when the parser's span holds it, else nothing.
+//   seconds of that midnight exactly when the parser's span holds it, else nothing;
+// - both are the reference readings of the text (tests/reference/calendar.h: sscanf,
+//   snprintf, timegm).
 #include <cmath>
 
 #include "fuzz_support.h"
+#include "reference/calendar.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -47,7 +50,7 @@ void check_mmdd_2_jul(fuzz::Text& text) {
   FUZZ_CHECK(weekday == static_cast<int>(((days + 4) % 7 + 7) % 7), "weekday of another date");
   if (days >= kFirstMidnight && days <= kLastMidnight) {
     FUZZ_CHECK(!jsecs.untouched(), "a midnight in the span was not stored");
-    FUZZ_CHECK(jsecs.value() == fuzz::kUnixEpochJul + static_cast<double>(days) * 86400.0,
+    FUZZ_CHECK(jsecs.value() == fuzz::kJulianSecs1970 + static_cast<double>(days) * 86400.0,
                "Julian seconds of another midnight");
   } else {
     FUZZ_CHECK(jsecs.untouched(), "a midnight outside the span was stored");
@@ -62,5 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
   check_mmdd(text);
   check_mmdd_2_jul(text);
+  reference::Mismatches bad;
+  reference::calendar::check_compact_date(text.get(), &bad);
+  reference::calendar::check_midnight(text.get(), &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "a date differs from the literal reading");
   return 0;
 }

@@ -6,11 +6,14 @@
 //   the day asked for, in its thread_local buffer;
 // - TIME_jul_2_week returns 0 with both outputs unwritten for a weekday outside 0-6, and
 //   otherwise a Monday and a Sunday six days apart around `julian`;
-// - the MJD and compact forms are the core's time string reworked, as documented.
+// - the MJD and compact forms are the core's time string reworked, as documented;
+// - the slash date and the compact string are the reference readings
+//   (tests/reference/calendar.h: snprintf; the reference writer's text, read by sscanf).
 #include <cmath>
 #include <string>
 
 #include "fuzz_support.h"
+#include "reference/calendar.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -73,10 +76,12 @@ std::string core_text(double jul) {
 void check_mjd_forms(double mjd) {
   double jul = 0;
   TIME_mjd_2_jul(mjd, &jul);
-  if (std::isfinite(mjd)) FUZZ_CHECK(jul == (mjd + 2400000.5) * 86400.0, "TIME_mjd_2_jul");
+  if (std::isfinite(mjd))
+    FUZZ_CHECK(jul == (mjd + timepkg::constants::kMjdJulianDate) * 86400.0, "TIME_mjd_2_jul");
   double mjd_back = 0;
   TIME_jul_2_mjd(jul, &mjd_back);
-  if (std::isfinite(jul)) FUZZ_CHECK(mjd_back == jul / 86400.0 - 2400000.5, "TIME_jul_2_mjd");
+  if (std::isfinite(jul))
+    FUZZ_CHECK(mjd_back == jul / 86400.0 - timepkg::constants::kMjdJulianDate, "TIME_jul_2_mjd");
 
   const std::string time_string = core_text(jul);
   fuzz::OutBuffer pemo(22);
@@ -113,5 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_day2month(year, day);
   check_week(number, day);
   check_mjd_forms(number);
+  reference::Mismatches bad;
+  reference::calendar::check_slash_date(year, day, &bad);
+  reference::calendar::check_compact_string_of_jul(number, &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "a calendar text differs from the literal reading");
   return 0;
 }

@@ -1,32 +1,21 @@
 // The core's fast paths against the literal reader and writer of the test suite
-// (tests/core_fastpath_reference.h): on any text, time_str_2_jul, time_str_2_dbl and
+// (tests/reference/core.h): on any text, time_str_2_jul, time_str_2_dbl and
 // time_str_2_int give the reference's status and the same double bit for bit; on the
 // first 8 bytes as a double, time_jul_2_str and time_dbl_2_str write the reference's text
 // byte for byte, never past 22 bytes.
-#include "../tests/core_fastpath_reference.h"
 #include "fuzz_support.h"
-
-namespace {
-
-void check(bool condition, const reference::Mismatches& bad, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "%s\n", bad.examples().c_str());
-    fuzz::fail(__FILE__, __LINE__, what);
-  }
-}
-
-}  // namespace
+#include "reference/core.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
   reference::Mismatches bad;
-  if (text.length() < sizeof(reference::Text::c)) {
-    reference::check_parse(text.get(), &bad);
-    check(bad.count() == 0, bad, "the reader differs from the literal reader");
+  if (text.length() < sizeof(reference::core::Text::c)) {
+    reference::core::check_parse(text.get(), &bad);
+    FUZZ_CHECK_NO_MISMATCH(bad, "the reader differs from the literal reader");
   }
   FUZZ_CHECK(text.unchanged(), "a reader changed its input");
   fuzz::Bytes bytes(data, size);
-  reference::check_format(bytes.take<double>(), &bad);
-  check(bad.count() == 0, bad, "the writer differs from the literal writer");
+  reference::core::check_format(bytes.take<double>(), &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "the writer differs from the literal writer");
   return 0;
 }

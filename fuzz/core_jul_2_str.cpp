@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr char kUnprintable[] = "****.***:**:**:**.***";
+using timepkg::constants::kUnprintableTimeString;
+
 // Julian seconds of the first instant of year 0 (Julian calendar) and of 10000-01-01
 // 00:00:00 (Gregorian).
 constexpr double kFirstPrintable = 1721057.5 * 86400.0;
@@ -46,7 +47,7 @@ void check_formatted(double value) {
   FUZZ_CHECK(out.guards_intact(), "time_jul_2_str wrote past 22 bytes");
   FUZZ_CHECK(out.text()[21] == '\0' && std::strlen(out.text()) == 21, "text not 21 characters");
 
-  const bool unprintable = std::strcmp(out.text(), kUnprintable) == 0;
+  const bool unprintable = std::strcmp(out.text(), kUnprintableTimeString) == 0;
   if (!std::isfinite(value) || value < kFirstPrintable - 1.0 || value >= kPastPrintable + 1.0) {
     FUZZ_CHECK(unprintable, "a value outside years 0-9999 printed digits");
     return;
@@ -57,7 +58,7 @@ void check_formatted(double value) {
   if (unprintable) return;
   check_layout(out.text());
 
-  const double since_1980 = value - fuzz::kJul1980;
+  const double since_1980 = value - fuzz::kJulianSecs1980;
   if (since_1980 < -2147483648.0 || since_1980 > 2147483647.0) return;
   double back = 0;
   if (time_str_2_jul(out.get(), &back) == 0) {
@@ -77,7 +78,8 @@ void check_whole_seconds(int seconds) {
   FUZZ_CHECK(std::strcmp(out.text() + 17, ".000") == 0, "whole seconds with thousandths");
   double back = 0, jul = 0;
   FUZZ_CHECK(time_str_2_jul(out.get(), &back) == 0, "formatted int second rejected");
-  FUZZ_CHECK(time_int_2_jul(&copy, &jul) == 0 && jul == fuzz::kJul1980 + seconds, "time_int_2_jul");
+  FUZZ_CHECK(time_int_2_jul(&copy, &jul) == 0 && jul == fuzz::kJulianSecs1980 + seconds,
+             "time_int_2_jul");
   FUZZ_CHECK(back == jul, "int second did not read back exactly");
   int again = 0;
   FUZZ_CHECK(time_str_2_int(out.get(), &again) == 0 && again == seconds,

@@ -41,7 +41,7 @@ bool plain_instant(const char* s, size_t length, double* jul) {
   if (second * 1000 + millis > 60000) return false;
   const long long days = fuzz::days_from_civil(year, 1, day);
   const long long whole = days * 86400 + hour * 3600 + minute * 60;
-  *jul = fuzz::kUnixEpochJul + static_cast<double>(whole) + (second * 1000 + millis) / 1000.0;
+  *jul = fuzz::kJulianSecs1970 + static_cast<double>(whole) + (second * 1000 + millis) / 1000.0;
   return true;
 }
 
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const double value = jul.value();
   FUZZ_CHECK(std::isfinite(value), "accepted text gave a non-finite value");
-  FUZZ_CHECK(seconds.value() == value - fuzz::kJul1980, "seconds since 1980 differ");
-  FUZZ_CHECK(whole.value() == truncated(value - fuzz::kJul1980), "int seconds differ");
+  FUZZ_CHECK(seconds.value() == value - fuzz::kJulianSecs1980, "seconds since 1980 differ");
+  FUZZ_CHECK(whole.value() == truncated(value - fuzz::kJulianSecs1980), "int seconds differ");
 
   double expected;
   if (plain_instant(text.get(), text.length(), &expected)) {
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(std::fabs(back - value) <= kHalfMilli,
                "round trip moved by half a millisecond or more");
   } else {
-    const double since_1980 = value - fuzz::kJul1980;
+    const double since_1980 = value - fuzz::kJulianSecs1980;
     FUZZ_CHECK(since_1980 < kLowestSeconds - 0.0005 || since_1980 > kHighestSeconds + 0.0005 ||
                    day_past_year_end(formatted.text()),
                "the formatted form of an accepted instant is rejected");

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "notation_constants.h"
+
 namespace fuzz {
 
 [[noreturn]] inline void fail(const char* file, int line, const char* what) {
@@ -25,6 +27,16 @@ namespace fuzz {
 #define FUZZ_CHECK(condition, what)                           \
   do {                                                        \
     if (!(condition)) ::fuzz::fail(__FILE__, __LINE__, what); \
+  } while (0)
+
+// Stops the run when the checks of the tests' reference readings (tests/reference/) have
+// recorded a difference in `bad`, and prints the differences first.
+#define FUZZ_CHECK_NO_MISMATCH(bad, what)                     \
+  do {                                                        \
+    if ((bad).count() != 0) {                                 \
+      std::fprintf(stderr, "%s\n", (bad).examples().c_str()); \
+      ::fuzz::fail(__FILE__, __LINE__, what);                 \
+    }                                                         \
   } while (0)
 
 // The fuzz input as a NUL-terminated, writable text on the heap of exactly its length
@@ -142,12 +154,13 @@ class Bytes {
 // Wide enough for any difference of two quadwords.
 __extension__ typedef __int128 wide_int;
 
-// Julian seconds of 1970-01-01 00:00:00 UTC and of 1980-01-01 00:00:00 UTC.
-constexpr double kUnixEpochJul = 2440587.5 * 86400.0;
-constexpr double kJul1980 = 211182292800.0;
-// Quadword of 1970-01-01 00:00:00 UTC and ticks per second.
-constexpr long long kQuadOffset = 35066983500351730LL;
-constexpr long long kTicksPerSecond = 10000000LL;
+// The notations' constants, as the library defines them: Julian seconds of 1970-01-01 and
+// of 1980-01-01 00:00:00 UTC, the quadword of 1970-01-01 00:00:00 UTC and its ticks per
+// second.
+using timepkg::constants::kJulianSecs1970;
+using timepkg::constants::kJulianSecs1980;
+using timepkg::constants::kQuadOffset;
+using timepkg::constants::kQuadTicksPerSecond;
 
 // Days from 1970-01-01 to year-month-day of the proleptic Gregorian calendar, month and
 // day allowed to run out of their ranges (month 13 is January of the next year).

@@ -3,8 +3,11 @@
 //   span 00000000-ffffffff is 1970-2106, four-digit years in every zone), guards
 //   untouched, and it reads back (TPIPE_to_time_t) as an instant of that span;
 // - in UTC, a text that starts with one to eight hexadecimal digits gives the stamp of
-//   their value.
+//   their value;
+// - for a text whose number fits 32 bits the stamp is the reference reading
+//   (tests/reference/stamps.h: sscanf "%x", strftime of the local time).
 #include "fuzz_support.h"
+#include "reference/stamps.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -24,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(text.unchanged(), "TIME_bb_to_tpipe changed its input");
   FUZZ_CHECK(stamp.guards_intact(), "TIME_bb_to_tpipe wrote past 15 bytes");
   FUZZ_CHECK(stamp.text()[14] == '\0' && fuzz::all_digits(stamp.text(), 14), "stamp not 14 digits");
+  reference::Mismatches bad;
+  reference::stamps::check_blackboard_stamp(text.get(), &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "the stamp differs from the literal reading");
   if (!fuzz::g_utc) return 0;
 
   std::string copy = stamp.text();

@@ -7,6 +7,7 @@
 // - TPIPE_from_time_t returns its own buffer, never past 15 bytes; in UTC it holds the
 //   stamp of the instant for local years -999 to 9999 and the empty string beyond.
 #include "fuzz_support.h"
+#include "reference/stamps.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -39,9 +40,8 @@ void check_fits(int year, int month, int day, bool variable_set) {
                "year -1 is not today's local date");
     return;
   }
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "%4.4d-%2.2d-%2.2d", year, month, day);
-  FUZZ_CHECK(std::strcmp(out.text(), expected) == 0, "FITS date is not the new form of the values");
+  FUZZ_CHECK(out.text() == reference::stamps::sprintf_fits_date(year, month, day),
+             "FITS date is not the new form of the values");
 }
 
 void check_stamp(std::time_t t) {

@@ -5,8 +5,11 @@
 // - a time string with digits at its field positions gives the exact count of seconds
 //   since 1970 of those fields, whatever the separators, before 1970 and after 2038 too;
 // - a delta text without a colon in its first 20 characters gives -1, and one with plain
-//   digit fields gives days x 86400 + hours x 3600 + minutes x 60 + seconds.
+//   digit fields gives days x 86400 + hours x 3600 + minutes x 60 + seconds;
+// - both are the reference readings (tests/reference/stamps.h: atoi at the fixed
+//   positions, timegm; the delta where its first colon lies at index 9 or before).
 #include "fuzz_support.h"
+#include "reference/stamps.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -59,5 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
   check_time_string(text);
   check_delta(text);
+  reference::Mismatches bad;
+  reference::stamps::check_time_string_seconds(text.get(), &bad);
+  reference::stamps::check_delta_seconds(text.get(), &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "blackboard seconds differ from the literal reading");
   return 0;
 }

@@ -7,8 +7,12 @@
 //   the hexadecimal form of TPIPE_to_time_t's value (its leading 8 digits, so ffffffff
 //   for -2^32 to -1);
 // - in UTC the value of a 14-digit stamp is its fields carried as plain calendar
-//   arithmetic, and a stamp of one calendar second formats back to itself.
+//   arithmetic, and a stamp of one calendar second formats back to itself;
+// - in UTC both readers give the reference readings (tests/reference/stamps.h: sscanf
+//   and mktime; in other zones glibc's mktime decides repeated and skipped local times
+//   by its previous call, which the library does not follow).
 #include "fuzz_support.h"
+#include "reference/stamps.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -51,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPIPE_to_time_t(winter);
   FUZZ_CHECK(after_summer == t && TPIPE_to_time_t(text.get()) == t,
              "the result depends on earlier calls");
+  if (fuzz::g_utc) {
+    reference::Mismatches bad;
+    reference::stamps::check_stamp_readers(text.get(), &bad);
+    FUZZ_CHECK_NO_MISMATCH(bad, "a stamp reader differs from the literal reading");
+  }
 
   const char* s = text.get();
   if (text.length() < 14 || !fuzz::all_digits(s, 14)) return 0;

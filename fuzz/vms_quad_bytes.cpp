@@ -8,8 +8,11 @@
 //   truncated toward zero, and for years 1000-9999 it comes back as that whole second:
 //   at or before the quadword from 1970 on, at or after it before 1970;
 // - the time string and the stamp name that same second (read back by TIME_tzabe2quad_c
-//   and TPIPE_to_time_t).
+//   and TPIPE_to_time_t);
+// - in any zone the vector and both texts are the reference readings
+//   (tests/reference/vms.h: localtime_r of the truncated second, snprintf).
 #include "fuzz_support.h"
+#include "reference/vms.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -42,7 +45,7 @@ void check_texts(long long quad, const Tvec& tvec, long long back) {
   TIME_tzabe2quad_c(text.data(), reinterpret_cast<int*>(&read));
   FUZZ_CHECK(read == back, "time string does not read back as its second");
   text = stamp;
-  FUZZ_CHECK(TPIPE_to_time_t(text.data()) * fuzz::kTicksPerSecond + fuzz::kQuadOffset == back,
+  FUZZ_CHECK(TPIPE_to_time_t(text.data()) * fuzz::kQuadTicksPerSecond + fuzz::kQuadOffset == back,
              "stamp does not read back as its second");
 }
 
@@ -67,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // (quad - offset) / ticks, truncated toward zero, without overflow.
   const fuzz::wide_int since_1970 = static_cast<fuzz::wide_int>(quad) - fuzz::kQuadOffset;
-  const long long t = static_cast<long long>(since_1970 / fuzz::kTicksPerSecond);
+  const long long t = static_cast<long long>(since_1970 / fuzz::kQuadTicksPerSecond);
   if (fuzz::g_utc) {
     const fuzz::Civil c = fuzz::civil_from_seconds(t);
     FUZZ_CHECK(v.v[0] == c.year && v.v[1] == c.month && v.v[2] == c.day && v.v[3] == c.hour &&
@@ -80,17 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(TIME_unix_tvec2quad(in.v, reinterpret_cast<int*>(&back)) == 0,
                "TIME_unix_tvec2quad failed");
     if (fuzz::g_utc) {
-      const long long whole = t * fuzz::kTicksPerSecond + fuzz::kQuadOffset;
+      const long long whole = t * fuzz::kQuadTicksPerSecond + fuzz::kQuadOffset;
       FUZZ_CHECK(back == whole, "vector came back as another second");
       if (quad >= fuzz::kQuadOffset) {
-        FUZZ_CHECK(back <= quad && quad - back < fuzz::kTicksPerSecond,
+        FUZZ_CHECK(back <= quad && quad - back < fuzz::kQuadTicksPerSecond,
                    "not the second at or before");
       } else {
-        FUZZ_CHECK(back >= quad && back - quad < fuzz::kTicksPerSecond,
+        FUZZ_CHECK(back >= quad && back - quad < fuzz::kQuadTicksPerSecond,
                    "not the second at or after");
       }
     }
   }
   check_texts(quad, v, back);
+  reference::Mismatches bad;
+  reference::vms::check_quad_readings(quad, &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "a quadword reading differs from the literal reading");
   return 0;
 }

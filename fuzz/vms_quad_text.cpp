@@ -4,13 +4,16 @@
 // - a 14-digit stamp of a year 1000-9999 whose month and day are not 00 gives the
 //   quadword of TPIPE_to_time_t's value, in any zone;
 // - in UTC, a plain time string or stamp of one calendar second of years 1000-9999 gives
-//   the quadword of that instant.
+//   the quadword of that instant;
+// - in any zone both readers give the reference readings (tests/reference/vms.h: sscanf
+//   at the fixed positions or by width, then the vector's stamp).
 #include "fuzz_support.h"
+#include "reference/vms.h"
 #include "time_utils_pkg.h"
 
 namespace {
 
-long long quad_of(long long t) { return t * fuzz::kTicksPerSecond + fuzz::kQuadOffset; }
+long long quad_of(long long t) { return t * fuzz::kQuadTicksPerSecond + fuzz::kQuadOffset; }
 
 bool calendar_second(int year, int month, int day, int hour, int minute, int second) {
   return year >= 1000 && month >= 1 && month <= 12 && day >= 1 &&
@@ -19,7 +22,7 @@ bool calendar_second(int year, int month, int day, int hour, int minute, int sec
 }
 
 void check_whole_second(long long quad) {
-  FUZZ_CHECK((quad - fuzz::kQuadOffset) % fuzz::kTicksPerSecond == 0,
+  FUZZ_CHECK((quad - fuzz::kQuadOffset) % fuzz::kQuadTicksPerSecond == 0,
              "quadword not a whole second");
 }
 
@@ -79,5 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
   check_time_string(text);
   check_stamp(text);
+  reference::Mismatches bad;
+  reference::vms::check_time_string_quad(text.get(), &bad);
+  reference::vms::check_stamp_quad(text.get(), &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "a quadword differs from the literal reading");
   return 0;
 }

@@ -5,11 +5,15 @@
 //   its day count x 86400 plus a time of day of at most 23:59:61;
 // - plain "HH:MM:SS" and "D:HH:MM:SS" deltas give their exact length;
 // - in UTC a plain "YYYY.DDD:HH:MM:SS" of years 1000-9999 gives the exact count of
-//   seconds since 1970, and a plain "HH:MM:SS" gives that time of today.
+//   seconds since 1970, and a plain "HH:MM:SS" gives that time of today;
+// - in any zone both readers give the reference readings (tests/reference/vms.h: strtol
+//   and strptime "%T"; strptime "%Y.%j:%T" and the stamp of its fields; "%T" on today's
+//   date through mktime).
 #include <cctype>
 #include <climits>
 
 #include "fuzz_support.h"
+#include "reference/vms.h"
 #include "time_utils_pkg.h"
 
 namespace {
@@ -113,5 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Text text(data, size);
   check_delta(text);
   check_absolute(text);
+  reference::Mismatches bad;
+  reference::vms::check_vms_delta(text.get(), &bad);
+  reference::vms::check_vms_absolute(text.get(), &bad);
+  FUZZ_CHECK_NO_MISMATCH(bad, "a VMS time differs from the strptime reading");
   return 0;
 }

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "reference/notation.h"
 #include "time_pkg.h"
 
 TEST(LongRoundTrip, EveryWholeSecondOfTheIntRange) {
-  constexpr double kJul1980 = 211182292800.0;
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   const long long first = INT_MIN, count = 1LL << 32;
   std::atomic<long long> failures{0}, first_failure{LLONG_MAX};
@@ -22,7 +22,7 @@ TEST(LongRoundTrip, EveryWholeSecondOfTheIntRange) {
       const long long end = first + count * (t + 1) / threads;
       char text[22];
       for (long long n = begin; n < end; ++n) {
-        double jul = kJul1980 + static_cast<double>(n), back = 0;
+        double jul = reference::kJul1980 + static_cast<double>(n), back = 0;
         time_jul_2_str(&jul, text);
         if (time_str_2_jul(text, &back) != 0 || back != jul) {
           ++failures;

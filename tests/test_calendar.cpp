@@ -8,54 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "reference/common.h"
+#include "reference/notation.h"
 #include "test_support.h"
 #include "time_utils_pkg.h"
 
 namespace {
 
-// An output buffer of `size` bytes followed by guard bytes that must stay untouched.
-class GuardedBuffer {
- public:
-  explicit GuardedBuffer(size_t size) : size_(size), bytes_(size + kGuard, '#') {}
-  char* data() { return bytes_.data(); }
-  std::string text() const { return std::string(bytes_.data(), strnlen(bytes_.data(), size_)); }
-  bool terminated() const { return strnlen(bytes_.data(), size_) < size_; }
-  bool guard_intact() const {
-    for (size_t i = size_; i < bytes_.size(); ++i) {
-      if (bytes_[i] != '#') return false;
-    }
-    return true;
-  }
-
- private:
-  static constexpr size_t kGuard = 16;
-  size_t size_;
-  std::vector<char> bytes_;
-};
-
-// A copy of `text` whose NUL is the last byte before an unreadable page, so that reading
-// past the NUL faults. Valid until the next call.
-char* at_page_end(const std::string& text) {
-  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  static char* const pages = [] {
-    void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED || mprotect(static_cast<char*>(map) + page, page, PROT_NONE) != 0) {
-      std::abort();
-    }
-    return static_cast<char*>(map);
-  }();
-  char* start = pages + page - (text.size() + 1);
-  std::memcpy(start, text.c_str(), text.size() + 1);
-  return start;
-}
+using reference::at_page_end;
+using reference::Guarded;
 
 double jul_of(const char* time_string) {
   char* text = at_page_end(time_string);
@@ -66,19 +31,19 @@ double jul_of(const char* time_string) {
 
 std::string compact_of(const std::string& time_string) {
   char* text = at_page_end(time_string);
-  GuardedBuffer out(14);
+  Guarded<14> out;
   TIME_str_2_YYYYDDDHHMMSS(text, out.data());
   EXPECT_TRUE(out.terminated()) << time_string;
-  EXPECT_TRUE(out.guard_intact()) << time_string;
+  EXPECT_TRUE(out.guards_intact()) << time_string;
   return out.text();
 }
 
 std::string time_string_of_compact(const std::string& compact) {
   char* text = at_page_end(compact);
-  GuardedBuffer out(22);
+  Guarded<22> out;
   TIME_YYYYDDDHHMMSS_2_str(text, out.data());
   EXPECT_EQ(out.data()[21], '\0') << compact;
-  EXPECT_TRUE(out.guard_intact()) << compact;
+  EXPECT_TRUE(out.guards_intact()) << compact;
   return out.text();
 }
 
@@ -129,14 +94,14 @@ TEST(Mjd, FormatsColonAndCompactStrings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colon);
-    GuardedBuffer colon(22);
+    Guarded<22> colon;
     TIME_mjd_2_pemo(c.mjd, colon.data());
     EXPECT_EQ(colon.text(), c.colon);
-    EXPECT_TRUE(colon.guard_intact());
-    GuardedBuffer compact(14);
+    EXPECT_TRUE(colon.guards_intact());
+    Guarded<14> compact;
     EXPECT_EQ(TIME_mjd_2_YYYYDDDHHMMSS(c.mjd, compact.data()), 1);
     EXPECT_EQ(compact.text(), c.compact);
-    EXPECT_TRUE(compact.guard_intact());
+    EXPECT_TRUE(compact.guards_intact());
   }
 }
 
@@ -145,10 +110,10 @@ TEST(Mjd, UnprintableInstants) {
   const double values[] = {NAN, INFINITY, -INFINITY, 1.0e12, -1.0e12};
   for (double mjd : values) {
     SCOPED_TRACE(mjd);
-    GuardedBuffer colon(22);
+    Guarded<22> colon;
     TIME_mjd_2_pemo(mjd, colon.data());
     EXPECT_EQ(colon.text(), "****:***:**:**:**");
-    GuardedBuffer compact(14);
+    Guarded<14> compact;
     std::memcpy(compact.data(), "previous", 9);
     EXPECT_EQ(TIME_mjd_2_YYYYDDDHHMMSS(mjd, compact.data()), 0);
     EXPECT_EQ(compact.text(), "");
@@ -157,7 +122,7 @@ TEST(Mjd, UnprintableInstants) {
     std::memcpy(compact.data(), "previous", 9);
     EXPECT_EQ(TIME_jul_2_YYYYDDDHHMMSS(jul, compact.data()), 0);
     EXPECT_EQ(compact.text(), "");
-    EXPECT_TRUE(compact.guard_intact());
+    EXPECT_TRUE(compact.guards_intact());
   }
 }
 
@@ -169,7 +134,7 @@ TEST(JulToCompact, RoundsTheFormattersMilliseconds) {
     double jul;
     const char* compact;
   };
-  const double jul_1980 = 211182292800.0;
+  const double jul_1980 = reference::kJul1980;
   const Case cases[] = {
       {"whole second", jul_1980, "1980001000000"},
       {"0.4994 s prints .499", jul_1980 + 0.4994, "1980001000000"},
@@ -180,10 +145,10 @@ TEST(JulToCompact, RoundsTheFormattersMilliseconds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    GuardedBuffer out(14);
+    Guarded<14> out;
     EXPECT_EQ(TIME_jul_2_YYYYDDDHHMMSS(c.jul, out.data()), 1);
     EXPECT_EQ(out.text(), c.compact);
-    EXPECT_TRUE(out.guard_intact());
+    EXPECT_TRUE(out.guards_intact());
   }
 }
 
@@ -228,69 +193,6 @@ TEST(StrToCompact, RoundsAndCarries) {
   }
 }
 
-// The conversion as plainly written: scan, strtod at index 15, round, carry, print, cut.
-std::string literal_compact_string(const char* text) {
-  int year = 0, yday = 0, hour = 0, min = 0;
-  std::sscanf(text, "%d.%d:%d:%d:%*d.%*d", &year, &yday, &hour, &min);
-  const double seconds = std::strlen(text) >= 15 ? std::strtod(text + 15, nullptr) : 0.0;
-  const double rounded = seconds + 0.5;
-  long long isecs = 0;
-  if (rounded >= 2147483647.0) {
-    isecs = INT_MAX;
-  } else if (rounded <= -2147483648.0) {
-    isecs = INT_MIN;
-  } else if (rounded == rounded) {
-    isecs = static_cast<int>(rounded);
-  }
-  long long y = year, d = yday, h = hour, m = min;
-  if (isecs > 59) isecs = 0, ++m;
-  if (m > 59) m = 0, ++h;
-  if (h > 23) h = 0, ++d;
-  const bool leap = y % 400 == 0 || (y % 4 == 0 && y % 100 != 0);
-  if ((!leap && d > 365) || (leap && d > 366)) d = 1, ++y;
-  char wide[128];
-  std::snprintf(wide, sizeof wide, "%4lld%03lld%02lld%02lld%02lld", y, d, h, m, isecs);
-  return std::string(wide, 13);
-}
-
-// Every seconds-and-thousandths text, with endings that do and do not extend the number.
-TEST(StrToCompact, MatchesThePlainConversionForEverySecondsField) {
-  const char* prefixes[] = {"2023.365:23:59:", "2024.366:23:59:", "2024.075:12:30:"};
-  const char* endings[] = {"", "7", "e1", "e", " x"};
-  int n = 0;
-  for (const char* prefix : prefixes) {
-    for (int thousandths = 0; thousandths < 100000; ++thousandths, ++n) {
-      char text[40];
-      std::snprintf(text, sizeof text, "%s%02d.%03d%s", prefix, thousandths / 1000,
-                    thousandths % 1000, endings[n % 5]);
-      ASSERT_EQ(compact_of(text), literal_compact_string(text)) << text;
-    }
-  }
-}
-
-// Formatted strings with a few characters replaced, cut short or extended.
-TEST(StrToCompact, MatchesThePlainConversionForMangledText) {
-  std::mt19937 rng(20240315);
-  const char alphabet[] = "0123456789.:+- eEx\t";
-  auto pick = [&rng](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(rng);
-  };
-  for (int n = 0; n < 200000; ++n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d.%03d:%02d:%02d:%02d.%03d", pick(0, 9999), pick(0, 999),
-                  pick(0, 99), pick(0, 99), pick(0, 99), pick(0, 999));
-    for (int k = pick(0, 3); k > 0; --k) {
-      text[pick(0, 20)] = alphabet[pick(0, static_cast<int>(sizeof alphabet) - 2)];
-    }
-    if (pick(0, 3) == 0) {
-      text[21] = alphabet[pick(0, static_cast<int>(sizeof alphabet) - 2)];
-      text[22] = '\0';
-    }
-    if (pick(0, 7) == 0) text[pick(0, 21)] = '\0';
-    ASSERT_EQ(compact_of(text), literal_compact_string(text)) << text;
-  }
-}
-
 // ---- compact strings to time strings -------------------------------------------------------
 
 TEST(CompactToStr, MovesCharactersByPosition) {
@@ -320,7 +222,7 @@ TEST(CompactToStr, MovesCharactersByPosition) {
 TEST(CompactToStr, RoundTripsThroughTheTimeString) {
   const int years[] = {1911, 1999, 2000, 2023, 2024, 2048, 2100, 9999};
   for (int year : years) {
-    for (int day = 1; day <= 365 + (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)); ++day) {
+    for (int day = 1; day <= (reference::is_leap_year(year) ? 366 : 365); ++day) {
       const int second_of_day = (day * 7919) % 86400;
       char compact[32];
       std::snprintf(compact, sizeof compact, "%04d%03d%02d%02d%02d", year, day,
@@ -330,7 +232,7 @@ TEST(CompactToStr, RoundTripsThroughTheTimeString) {
       double jul = 0.0;
       char* text = at_page_end(time_string);
       if (time_str_2_jul(text, &jul) != 0) continue;  // outside the core's span
-      GuardedBuffer again(14);
+      Guarded<14> again;
       ASSERT_EQ(TIME_jul_2_YYYYDDDHHMMSS(jul, again.data()), 1);
       ASSERT_EQ(again.text(), compact) << time_string;
     }
@@ -349,7 +251,7 @@ std::string local_compact(std::time_t t) {
 
 // Calls TIME_get_YYYYDDDHHMMSS_c until the clock stays on one second around the call;
 // returns that second.
-std::time_t current_compact(GuardedBuffer* out) {
+std::time_t current_compact(Guarded<14>* out) {
   for (;;) {
     const std::time_t before = std::time(nullptr);
     TIME_get_YYYYDDDHHMMSS_c(out->data());
@@ -362,18 +264,18 @@ TEST(CurrentCompact, IsLocalTime) {
   for (const char* zone : zones) {
     SCOPED_TRACE(zone);
     ScopedTZ tz(zone);
-    GuardedBuffer out(14);
+    Guarded<14> out;
     const std::time_t now = current_compact(&out);
     EXPECT_EQ(out.text(), local_compact(now));
     EXPECT_EQ(out.text().size(), 13u);
-    EXPECT_TRUE(out.guard_intact());
+    EXPECT_TRUE(out.guards_intact());
   }
 }
 
 TEST(CurrentCompact, RereadsTheZoneOnEveryCall) {
   ScopedTZ tz("UTC");
   setenv("TZ", "UTC-14", 1);  // no tzset: the library must re-read it
-  GuardedBuffer out(14);
+  Guarded<14> out;
   const std::time_t now = current_compact(&out);
   tzset();
   EXPECT_EQ(out.text(), local_compact(now));
@@ -463,10 +365,10 @@ TEST(StrToMmdd, WritesTheCompactDate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     char* text = at_page_end(c.time_string);
-    GuardedBuffer out(9);
+    Guarded<9> out;
     TIME_str_2_mmdd(text, out.data());
     EXPECT_EQ(out.text(), c.date);
-    EXPECT_TRUE(out.guard_intact());
+    EXPECT_TRUE(out.guards_intact());
   }
 }
 
@@ -594,7 +496,7 @@ TEST(JulToWeek, KeepsTheTimeOfDay) {
     double days_back_to_monday;
   };
   const Case cases[] = {{0, 6}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}};
-  const double noon = 211182292800.0 + 43200.25;  // 1980-01-01 (Tuesday) 12:00:00.25
+  const double noon = reference::kJul1980 + 43200.25;  // 1980-01-01 (Tuesday) 12:00:00.25
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weekday);
     double monday = 0.0, sunday = 0.0;
@@ -603,7 +505,7 @@ TEST(JulToWeek, KeepsTheTimeOfDay) {
     EXPECT_EQ(sunday, noon + 86400.0 * (6 - c.days_back_to_monday));
   }
   double monday = 0.0, sunday = 0.0;
-  ASSERT_EQ(TIME_jul_2_week(211182292800.0, 2, &monday, &sunday), 1);
+  ASSERT_EQ(TIME_jul_2_week(reference::kJul1980, 2, &monday, &sunday), 1);
   EXPECT_EQ(monday, 211182206400.0);  // Monday 1979-12-31
   EXPECT_EQ(sunday, 211182724800.0);  // Sunday 1980-01-06
 }
@@ -612,7 +514,7 @@ TEST(JulToWeek, RejectsWeekdaysOutOfRange) {
   for (int weekday : {7, -1, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(weekday);
     double monday = 1.5, sunday = 2.5;
-    EXPECT_EQ(TIME_jul_2_week(211182292800.0, weekday, &monday, &sunday), 0);
+    EXPECT_EQ(TIME_jul_2_week(reference::kJul1980, weekday, &monday, &sunday), 0);
     EXPECT_EQ(monday, 1.5);
     EXPECT_EQ(sunday, 2.5);
   }

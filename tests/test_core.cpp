@@ -8,12 +8,13 @@
 #include <limits>
 #include <string>
 
+#include "reference/notation.h"
 #include "time_pkg.h"
 #include "time_utils_pkg.h"
 
 namespace {
 
-constexpr double kJul1980 = 211182292800.0;
+using reference::kJul1980;
 constexpr double kSentinel = -12345.0;
 
 // Parses `text` through a writable copy that is checked unchanged afterwards.
@@ -381,8 +382,7 @@ TEST(CurrentTime, AllFormsAgreeWithTheClock) {
   EXPECT_LE(std::atoi(text + 15), 59);
   double parsed = 0;
   ASSERT_EQ(parse(text, &parsed), 0);
-  // Unix time 0 is Julian seconds 2440587.5 * 86400.
-  const double unix_jul = 2440587.5 * 86400.0;
+  const double unix_jul = reference::kJul1970;  // Unix time 0
   for (double value : {parsed, jul}) {
     EXPECT_GE(value, unix_jul + static_cast<double>(before));
     EXPECT_LE(value, unix_jul + static_cast<double>(after));

@@ -1,7 +1,12 @@
-// The core's reader and writer against their literal definition (core_fastpath_reference.h)
-// on a few million random and adversarial inputs; long_core_fastpath.cpp runs the same
-// checks at a far larger scale.
-#include "core_fastpath_reference.h"
+// The core's reader and writer against their literal definition (reference/core.h) on a
+// few million random and adversarial inputs; long_core_fastpath.cpp runs the same checks
+// at a far larger scale.
+#include "reference/core.h"
+#include "test_support.h"
+
+namespace {
+
+namespace core = reference::core;
 
 // Sanitizer builds run the same checks on a quarter of the inputs (every fourth day); the
 // plain builds run them all.
@@ -12,40 +17,44 @@ constexpr long long kShare = 1;
 #endif
 
 TEST(CoreFastPathParse, RandomValidDigitAndMangledTexts) {
-  reference::parse_random_texts(100000 / kShare);
+  EXPECT_NO_MISMATCH(core::parse_random_texts(100000 / kShare));
 }
 
 TEST(CoreFastPathParse, EverySingleByteChange) {
-  reference::parse_every_single_byte_change(40 / kShare);
+  EXPECT_NO_MISMATCH(core::parse_every_single_byte_change(40 / kShare));
 }
 
 TEST(CoreFastPathParse, ShortTextsAndTextsCutByABlank) {
-  reference::parse_prefixes(10000 / kShare);
+  EXPECT_NO_MISMATCH(core::parse_prefixes(10000 / kShare));
 }
 
 TEST(CoreFastPathParse, EveryDayFieldOfEveryYearNearTheRange) {
-  reference::parse_every_year_and_day(static_cast<int>(kShare));
+  EXPECT_NO_MISMATCH(core::parse_every_year_and_day(static_cast<int>(kShare)));
 }
 
-TEST(CoreFastPathParse, Bounds) { reference::parse_bounds(); }
+TEST(CoreFastPathParse, Bounds) { EXPECT_NO_MISMATCH(core::parse_bounds()); }
 
 TEST(CoreFastPathFormat, WholeSeconds) {
-  reference::format_whole_seconds(200000 / kShare, 20000 / kShare);
+  EXPECT_NO_MISMATCH(core::format_whole_seconds(200000 / kShare, 20000 / kShare));
 }
 
-TEST(CoreFastPathFormat, RandomFractions) { reference::format_random_fractions(200000 / kShare); }
+TEST(CoreFastPathFormat, RandomFractions) {
+  EXPECT_NO_MISMATCH(core::format_random_fractions(200000 / kShare));
+}
 
 TEST(CoreFastPathFormat, NearMillisecondBoundariesAndExactTies) {
-  reference::format_near_boundaries(30000 / kShare);
+  EXPECT_NO_MISMATCH(core::format_near_boundaries(30000 / kShare));
 }
 
 // Every day of the four-digit years (0000.001 is day number 1721058, 9999.365 is
 // 5373484) and a few thousand days beyond either end: the calendar arithmetic of the
 // writer against Meeus' algorithm in double, exhaustively.
 TEST(CoreFastPathFormat, EveryDayOfTheFourDigitYears) {
-  reference::format_every_day(1721058 - 5000, 5373484 + 5000, kShare);
+  EXPECT_NO_MISMATCH(core::format_every_day(1721058 - 5000, 5373484 + 5000, kShare));
 }
 
 TEST(CoreFastPathFormat, OutsideFourDigitYearsAndOddValues) {
-  reference::format_random_bits(200000 / kShare);
+  EXPECT_NO_MISMATCH(core::format_random_bits(200000 / kShare));
 }
+
+}  // namespace

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,15 +10,16 @@
 #include <ctime>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "reference/stamps.h"
 #include "test_support.h"
 #include "time_utils_pkg.h"
 
 namespace {
+
+using reference::stamps::strftime_of;
 
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin", "America/New_York"};
 
@@ -135,132 +135,12 @@ std::string bb_char() {
   return std::string(out.get(), strnlen(out.get(), 9));
 }
 
-std::string strftime_of(time_t t, const char* format, bool local) {
-  std::tm fields;
-  if (local) {
-    localtime_r(&t, &fields);
-  } else {
-    gmtime_r(&t, &fields);
-  }
-  char out[64];
-  const size_t length = std::strftime(out, sizeof out, format, &fields);
-  return std::string(out, length);
-}
-
 bool is_blackboard_text(const std::string& text) {
   if (text.size() != 8) return false;
   for (char c : text) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
-}
-
-// Random texts in which three characters out of four are digits and the others come from
-// `alphabet`, with a fixed seed so that a failure repeats.
-std::vector<std::string> random_texts(const std::string& alphabet, size_t max_length, int count,
-                                      unsigned seed) {
-  std::mt19937 engine(seed);
-  std::uniform_int_distribution<size_t> length_of(0, max_length);
-  std::uniform_int_distribution<size_t> any_char(0, alphabet.size() - 1);
-  std::uniform_int_distribution<int> digit_or_other(0, 3);
-  std::uniform_int_distribution<int> digit_of(0, 9);
-  std::vector<std::string> texts;
-  for (int n = 0; n < count; ++n) {
-    std::string text(length_of(engine), ' ');
-    for (char& c : text) {
-      c = digit_or_other(engine) < 3 ? static_cast<char>('0' + digit_of(engine))
-                                     : alphabet[any_char(engine)];
-    }
-    texts.push_back(text);
-  }
-  return texts;
-}
-
-// ---- The readings as the platform functions make them, for comparison ----------------
-
-time_t scanf_tpipe_to_time_t(const std::string& stamp) {
-  std::tm fields{};
-  fields.tm_isdst = -1;
-  std::sscanf(stamp.c_str(), "%4d%2d%2d%2d%2d%2d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
-              &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
-  fields.tm_year -= 1900;
-  fields.tm_mon -= 1;
-  return std::mktime(&fields);
-}
-
-std::string scanf_tpipe_to_bb(const std::string& stamp) {
-  char padded[32] = {};  // offsets past the text read the padding's NULs
-  std::memcpy(padded, stamp.data(), std::min(stamp.size(), sizeof padded - 1));
-  std::tm fields{};
-  fields.tm_isdst = -1;
-  std::sscanf(padded + 0, "%4d", &fields.tm_year);
-  std::sscanf(padded + 4, "%2d", &fields.tm_mon);
-  std::sscanf(padded + 6, "%2d", &fields.tm_mday);
-  std::sscanf(padded + 8, "%2d", &fields.tm_hour);
-  std::sscanf(padded + 10, "%2d", &fields.tm_min);
-  std::sscanf(padded + 12, "%2d", &fields.tm_sec);
-  fields.tm_year -= 1900;
-  fields.tm_mon -= 1;
-  const time_t now = std::mktime(&fields);
-  char rendered[32];
-  std::snprintf(rendered, sizeof rendered, "%08lx", static_cast<unsigned long>(now));
-  return std::string(rendered, 8);
-}
-
-struct AtoiTimeString {
-  int year, day_of_year, hour, minute, second;
-};
-
-AtoiTimeString atoi_time_string(const std::string& text) {
-  char cbuf[24] = {};
-  std::memcpy(cbuf, text.data(), std::min(text.size(), sizeof cbuf));
-  AtoiTimeString f;
-  cbuf[4] = '\0';
-  f.year = std::atoi(cbuf);
-  cbuf[8] = '\0';
-  f.day_of_year = std::atoi(cbuf + 5);
-  cbuf[11] = '\0';
-  f.hour = std::atoi(cbuf + 9);
-  cbuf[14] = '\0';
-  f.minute = std::atoi(cbuf + 12);
-  cbuf[17] = '\0';
-  f.second = std::atoi(cbuf + 15);
-  return f;
-}
-
-// The calendar's count for the fields read by atoi: 1 January of the year through timegm.
-long long calendar_tzabe_seconds(const AtoiTimeString& f) {
-  std::tm january_first{};
-  january_first.tm_year = f.year - 1900;
-  january_first.tm_mday = 1;
-  return static_cast<long long>(timegm(&january_first)) + (f.day_of_year - 1) * 86400LL +
-         f.hour * 3600LL + f.minute * 60LL + f.second;
-}
-
-// The 32-bit form with (yr + 1) / 4 leap days, here formed in 64 bits.
-long long leap_by_four_tzabe_seconds(const AtoiTimeString& f) {
-  const long long yr = f.year - 1970;
-  return (yr * 365 + (yr + 1) / 4 + (f.day_of_year - 1)) * 86400 + f.hour * 3600LL +
-         f.minute * 60LL + f.second;
-}
-
-// Only for texts whose first colon, if any, lies at index 9 or before: then every planted
-// NUL lies inside the 20 bytes and the days fit atoi's int.
-long long atoi_delta_seconds(const std::string& text) {
-  char cbuf[20] = {};
-  std::memcpy(cbuf, text.data(), std::min(text.size(), sizeof cbuf));
-  const char* colon = static_cast<const char*>(std::memchr(cbuf, ':', sizeof cbuf));
-  if (colon == nullptr) return -1;
-  const long i = colon - cbuf;
-  cbuf[i] = '\0';
-  const long days = std::atoi(cbuf);
-  cbuf[i + 3] = '\0';
-  const long hours = std::atoi(cbuf + i + 1);
-  cbuf[i + 6] = '\0';
-  const long minutes = std::atoi(cbuf + i + 4);
-  cbuf[i + 9] = '\0';
-  const long seconds = std::atoi(cbuf + i + 7);
-  return days * 86400 + hours * 3600 + minutes * 60 + seconds;
 }
 
 // ---- Clock probe -----------------------------------------------------------------------
@@ -602,49 +482,6 @@ TEST(TpipeToBb, NullIsNow) {
   EXPECT_LE(now, after);
 }
 
-// Both stamp readers against sscanf and mktime themselves, on stamps of every shape.
-TEST(TpipeReaders, MatchTheScanfReading) {
-  std::vector<std::string> stamps = {
-      "",
-      "2",
-      "20081231",
-      "2008123123595",
-      "20081231235959",
-      "  2008 12 31",
-      "+2008+1+2+3+4+5",
-      "-999-1-1-1-1-1",
-      "2008-1-1",
-      "0000000000000",
-      "\t2008\n12\v3",
-      "x2008",
-      "2008x",
-      "20081231 23:59",
-      "99999999999999",
-      "--12",
-      "+-12",
-      "1 2 3 4 5 6 7",
-  };
-  for (const std::string& text : random_texts(" +-x\t", 16, 3000, 20240305)) {
-    stamps.push_back(text);
-  }
-  std::mt19937 engine(14);
-  std::uniform_int_distribution<int> digit_of(0, 9);
-  for (int n = 0; n < 1000; ++n) {  // all digits, every field out of range at times
-    std::string stamp(14 + n % 3, '0');
-    for (char& c : stamp)
-      c = static_cast<char>('0' + digit_of(engine));
-    stamps.push_back(stamp);
-  }
-  for (const char* name : {"UTC", "Europe/Berlin"}) {
-    ScopedTZ zone(name);
-    for (const std::string& stamp : stamps) {
-      SCOPED_TRACE(std::string(name) + " '" + stamp + "'");
-      ASSERT_EQ(read_tpipe(stamp), scanf_tpipe_to_time_t(stamp));
-      ASSERT_EQ(tpipe_to_bb(stamp), scanf_tpipe_to_bb(stamp));
-    }
-  }
-}
-
 // ---- TIME_bb_to_tpipe ------------------------------------------------------------------
 
 TEST(BbToTpipe, WritesLocalStamps) {
@@ -681,33 +518,6 @@ TEST(BbToTpipe, WritesLocalStamps) {
     SCOPED_TRACE(std::string(c.zone) + " '" + c.htime + "'");
     ScopedTZ zone(c.zone);
     EXPECT_EQ(bb_to_tpipe(c.htime), c.stamp);
-  }
-}
-
-// The hexadecimal reading against sscanf's "%x", for every text whose number fits.
-TEST(BbToTpipe, MatchesTheScanfReading) {
-  ScopedTZ zone("UTC");
-  std::vector<std::string> texts = {"0x0",
-                                    "0xg",
-                                    "+1f",
-                                    "-0",
-                                    "  \n1a",
-                                    "1aZ",
-                                    "x1",
-                                    "00000000ffffffff",
-                                    "0x0000000012345678",
-                                    "FfFfFfFf"};
-  for (const std::string& text : random_texts("abcdefABCDEFxX +-g\t", 12, 3000, 1998)) {
-    texts.push_back(text);
-  }
-  for (const std::string& text : texts) {
-    errno = 0;
-    const unsigned long expected_value = std::strtoul(text.c_str(), nullptr, 16);
-    if (errno != 0 || expected_value > 0xffffffffUL) continue;  // %x would not fit
-    unsigned scanned = 0;
-    std::sscanf(text.c_str(), "%x", &scanned);
-    SCOPED_TRACE("'" + text + "'");
-    ASSERT_EQ(bb_to_tpipe(text), strftime_of(static_cast<time_t>(scanned), "%Y%m%d%H%M%S", false));
   }
 }
 
@@ -761,34 +571,6 @@ TEST(TzabeToBbInt, CountsSecondsSince1970) {
   }
 }
 
-// The fixed-position reading against strncpy/atoi, the result against the calendar, and,
-// inside 1969.001 to 2038.019:03:14:07, against the 32-bit (yr + 1) / 4 form.
-TEST(TzabeToBbInt, MatchesTheAtoiReading) {
-  std::vector<std::string> texts = {"   1.  2: 3: 4: 5", "+123.+45:+6:-7:+8", "-999.-99:-9:-9:-9",
-                                    "0000.000:00:00:00", "\t\t\t\t\t\t\t\t\t\t\t\t"};
-  for (const std::string& text : random_texts(" +-.:x\t", 24, 4000, 1970))
-    texts.push_back(text);
-  std::mt19937 engine(2038);
-  std::uniform_int_distribution<int> year_of(1969, 2037), day_of(1, 366), hour_of(0, 23),
-      sixty(0, 59);
-  for (int n = 0; n < 2000; ++n) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d.%03d:%02d:%02d:%02d.%03d", year_of(engine),
-                  day_of(engine), hour_of(engine), sixty(engine), sixty(engine), sixty(engine));
-    texts.push_back(text);
-  }
-  for (const std::string& text : texts) {
-    SCOPED_TRACE("'" + text + "'");
-    const AtoiTimeString fields = atoi_time_string(text);
-    const long long seconds = tzabe_seconds(text);
-    ASSERT_EQ(seconds, calendar_tzabe_seconds(fields));
-    const long long by_four = leap_by_four_tzabe_seconds(fields);
-    if (fields.year >= 1969 && by_four >= 0 - 31536000LL && by_four <= INT_MAX) {
-      ASSERT_EQ(seconds, by_four);
-    }
-  }
-}
-
 // ---- TIME_tdelta_to_BB_int ---------------------------------------------------------------
 
 TEST(TdeltaToBbInt, CountsSeconds) {
@@ -829,31 +611,6 @@ TEST(TdeltaToBbInt, CountsSeconds) {
   }
 }
 
-TEST(TdeltaToBbInt, MatchesTheAtoiReading) {
-  std::vector<std::string> texts = {
-      ":", "::::", "+:+1:+2:+3", "- 1: -2: -3: -4", "123456789:99:99:99.99", "\t1:\t2:\t3:\t4"};
-  for (const std::string& text : random_texts(" +-.:::x\t", 24, 5000, 86400)) {
-    texts.push_back(text);
-  }
-  std::mt19937 engine(1440);
-  std::uniform_int_distribution<long> days_of(0, 999999999);
-  std::uniform_int_distribution<int> field_of(0, 99), separator_of(0, 3);
-  for (int n = 0; n < 2000; ++n) {
-    const char separators[] = ":.x ";
-    char text[40];
-    std::snprintf(text, sizeof text, "%ld:%02d%c%02d%c%02d.%02d", days_of(engine) >> (n % 30),
-                  field_of(engine), separators[separator_of(engine)], field_of(engine),
-                  separators[separator_of(engine)], field_of(engine), field_of(engine));
-    texts.push_back(text);
-  }
-  for (const std::string& text : texts) {
-    const size_t colon = text.substr(0, 20).find(':');
-    if (colon != std::string::npos && colon > 9) continue;  // outside the literal's reach
-    SCOPED_TRACE("'" + text + "'");
-    ASSERT_EQ(delta_seconds(text), atoi_delta_seconds(text));
-  }
-}
-
 // ---- TIME_now_DBform ---------------------------------------------------------------------
 
 TEST(NowDbForm, WritesLocalNow) {
@@ -863,8 +620,8 @@ TEST(NowDbForm, WritesLocalNow) {
     const time_t before = std::time(nullptr);
     const std::string now = now_dbform();
     const time_t after = std::time(nullptr);
-    EXPECT_TRUE(now == strftime_of(before, "%m/%d/%Y %H:%M:%S", true) ||
-                now == strftime_of(after, "%m/%d/%Y %H:%M:%S", true))
+    EXPECT_TRUE(now == strftime_of(before, "%m/%d/%Y %H:%M:%S") ||
+                now == strftime_of(after, "%m/%d/%Y %H:%M:%S"))
         << now;
     EXPECT_EQ(now.size(), 19u);
   }
@@ -905,8 +662,7 @@ TEST(FitsDate, YearMinusOneIsTodayLocal) {
     const time_t before = std::time(nullptr);
     const std::string today = fits_date(-1, 7, 4);
     const time_t after = std::time(nullptr);
-    EXPECT_TRUE(today == strftime_of(before, "%Y-%m-%d", true) ||
-                today == strftime_of(after, "%Y-%m-%d", true))
+    EXPECT_TRUE(today == strftime_of(before, "%Y-%m-%d") || today == strftime_of(after, "%Y-%m-%d"))
         << today;
   }
 }

@@ -2,9 +2,19 @@
 #ifndef TIMEPKG_TEST_SUPPORT_H
 #define TIMEPKG_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+// Expects a sweep of the reference readings (tests/reference/) to have found no input on
+// which the library differs, and names the first few it found.
+#define EXPECT_NO_MISMATCH(sweep)                                                                 \
+  do {                                                                                            \
+    const auto report_of_sweep = (sweep);                                                         \
+    EXPECT_EQ(report_of_sweep.mismatches, 0) << "first differences:" << report_of_sweep.examples; \
+  } while (0)
 
 // Sets TZ (and calls tzset) for the lifetime of the object, then restores the previous
 // setting.
@@ -32,5 +42,16 @@ class ScopedTZ {
   bool had_old_ = false;
   std::string old_;
 };
+
+// Runs `sweep()`, a sweep of the reference readings, in each of `zones` in turn and
+// expects no mismatch in any of them.
+template <class Zones, class Sweep>
+void expect_no_mismatch_in_zones(const Zones& zones, Sweep sweep) {
+  for (const char* zone : zones) {
+    SCOPED_TRACE(zone);
+    ScopedTZ tz(zone);
+    EXPECT_NO_MISMATCH(sweep());
+  }
+}
 
 #endif  // TIMEPKG_TEST_SUPPORT_H

@@ -17,29 +17,23 @@
 #include <thread>
 #include <vector>
 
+#include "reference/notation.h"
 #include "test_support.h"
 #include "time_utils_pkg.h"
 
 namespace {
 
-constexpr long long kQuadOffset = 35066983500351730LL;
-constexpr long long kTicks = 10000000LL;
+constexpr long long kQuadOffset = reference::kQuadOffset;
+constexpr long long kTicks = reference::kQuadTicksPerSecond;
 constexpr int kFirstYear = 1000, kLastYear = 9999;
-
-bool is_leap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-int days_in_month(int year, int month) {
-  static const int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap(year) ? 29 : kLength[month - 1];
-}
 
 // Days from 1970-01-01 to 1 January of `year`, counted year by year.
 long long days_to_new_year(int year) {
   long long days = 0;
   for (int y = 1970; y < year; ++y)
-    days += is_leap(y) ? 366 : 365;
+    days += reference::is_leap_year(y) ? 366 : 365;
   for (int y = year; y < 1970; ++y)
-    days -= is_leap(y) ? 366 : 365;
+    days -= reference::is_leap_year(y) ? 366 : 365;
   return days;
 }
 
@@ -67,7 +61,7 @@ void sweep_years(int first, int last, Failures* quad_failures, Failures* stamp_f
   long long day_number = days_to_new_year(first);
   for (int year = first; year <= last; ++year) {
     for (int month = 1; month <= 12; ++month) {
-      for (int day = 1; day <= days_in_month(year, month); ++day, ++day_number) {
+      for (int day = 1; day <= reference::days_in_month(year, month); ++day, ++day_number) {
         // Never the day's last second, so the vector's second stays on the same day.
         const long long second_of_day = (day_number * 7919 % 86399 + 86399) % 86399;
         const long long t = day_number * 86400 + second_of_day;

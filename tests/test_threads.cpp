@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "reference/notation.h"
 #include "test_support.h"
 #include "time_pkg.h"
 #include "time_utils_pkg.h"
@@ -28,9 +29,10 @@ namespace {
 
 constexpr int kThreads = 8;
 constexpr auto kRunTime = std::chrono::milliseconds(2000);
-constexpr long long kQuadOffset = 35066983500351730LL;
-constexpr long long kTicks = 10000000LL;
-constexpr double kUnixEpochJul = 2440587.5 * 86400.0;
+constexpr long long kQuadOffset = reference::kQuadOffset;
+constexpr long long kTicks = reference::kQuadTicksPerSecond;
+using reference::kJul1970;
+using reference::kJul1980;
 
 // A result as text: every byte of a double, the status and the output together.
 std::string exact(double value) {
@@ -202,7 +204,7 @@ std::vector<Call> core_calls() {
        }},
       {"time_dbl_2_str", kJulianSeconds.size(),
        [](size_t i) {
-         double seconds = kJulianSeconds[i] - 211182292800.0;
+         double seconds = kJulianSeconds[i] - kJul1980;
          time_str_type text;
          const int status = time_dbl_2_str(&seconds, text);
          return status_and(status, text);
@@ -233,9 +235,9 @@ std::vector<Call> core_calls() {
                time_current_int(&whole) != 0) {
              return -1LL;
            }
-           const long long from_jul = std::llround(jul - kUnixEpochJul);
-           const long long from_dbl = std::llround(seconds + 211182292800.0 - kUnixEpochJul);
-           const long long from_int = whole + std::llround(211182292800.0 - kUnixEpochJul);
+           const long long from_jul = std::llround(jul - kJul1970);
+           const long long from_dbl = std::llround(seconds + kJul1980 - kJul1970);
+           const long long from_int = whole + std::llround(kJul1980 - kJul1970);
            // All three read the clock; a second may tick between them.
            const bool agree =
                from_dbl >= from_jul && from_int >= from_dbl && from_int - from_jul <= 1;
@@ -320,7 +322,7 @@ std::vector<Call> calendar_calls() {
       {"TIME_jul_2_week", kInts.size(),
        [](size_t i) {
          double first = -1, last = -1;
-         const int status = TIME_jul_2_week(211182292800.0, kInts[i] % 9, &first, &last);
+         const int status = TIME_jul_2_week(kJul1980, kInts[i] % 9, &first, &last);
          return status_and(status, exact(first) + exact(last));
        }},
   };

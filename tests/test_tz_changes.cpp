@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "reference/notation.h"
 #include "test_support.h"
 #include "time_pkg.h"
 #include "time_utils_pkg.h"
 
 namespace {
-
-constexpr long long kQuadOffset = 35066983500351730LL;
-constexpr long long kTicks = 10000000LL;
 
 struct Zone {
   const char* tz;
@@ -63,8 +61,6 @@ std::string shifted(std::time_t t, long offset, const char* format) {
   return text;
 }
 
-long long quad_of(std::time_t t) { return static_cast<long long>(t) * kTicks + kQuadOffset; }
-
 // Checks every conversion of one instant in the zone just switched to.
 void check_instant(std::time_t t, long offset) {
   const std::string stamp = shifted(t, offset, "%Y%m%d%H%M%S");
@@ -81,7 +77,7 @@ void check_instant(std::time_t t, long offset) {
   TIME_tpipe_to_bb(text.data(), out);
   EXPECT_STREQ(out, hex);
 
-  long long quad = quad_of(t);
+  long long quad = reference::quad_of_unix(t);
   short tvec[7] = {};
   ASSERT_EQ(TIME_unix_quad2tvec(tvec, reinterpret_cast<int*>(&quad)), 0);
   char vector_stamp[40];

@@ -11,31 +11,21 @@
 #include <thread>
 #include <vector>
 
+#include "reference/notation.h"
+#include "reference/stamps.h"
+#include "reference/vms.h"
 #include "test_support.h"
 #include "time_utils_pkg.h"
 
 namespace {
 
-constexpr std::int64_t kOffset = 35066983500351730;  // quadword of 1970-01-01 00:00:00 UTC
-constexpr std::int64_t kTicksPerSecond = 10000000;
+constexpr std::int64_t kOffset = reference::kQuadOffset;
+constexpr std::int64_t kTicksPerSecond = reference::kQuadTicksPerSecond;
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin", "Asia/Kolkata"};
 
-std::int64_t quad_of_unix(std::int64_t seconds) { return seconds * kTicksPerSecond + kOffset; }
+using reference::quad_of_unix;
 
-// 8 bytes of quadword followed by 8 guard bytes that no call may touch.
-struct QuadBox {
-  static constexpr int kGuard = 0x5a5a5a5a;
-  int words[4] = {kGuard, kGuard, kGuard, kGuard};
-  QuadBox() = default;
-  explicit QuadBox(std::int64_t value) { std::memcpy(words, &value, sizeof value); }
-  int* quad() { return words; }
-  std::int64_t value() const {
-    std::int64_t v;
-    std::memcpy(&v, words, sizeof v);
-    return v;
-  }
-  bool guard_intact() const { return words[2] == kGuard && words[3] == kGuard; }
-};
+using reference::vms::QuadBox;
 
 // A time vector followed by one guard element.
 using Vec = std::array<short, 7>;
@@ -69,31 +59,6 @@ std::string show(const Vec& v) {
 // by the address sanitizer.
 std::vector<char> heap_text(const char* text) {
   return std::vector<char>(text, text + std::strlen(text) + 1);
-}
-
-// Local civil time as a quadword, computed by mktime directly (fields may be out of range).
-std::int64_t local_quad(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return quad_of_unix(std::mktime(&tm));
-}
-
-Vec local_vector(std::time_t t) {
-  std::tm tm;
-  localtime_r(&t, &tm);
-  return {static_cast<short>(tm.tm_year + 1900),
-          static_cast<short>(tm.tm_mon + 1),
-          static_cast<short>(tm.tm_mday),
-          static_cast<short>(tm.tm_hour),
-          static_cast<short>(tm.tm_min),
-          static_cast<short>(tm.tm_sec),
-          0};
 }
 
 // The clock the quadword functions read (time() reads a coarser clock that may lag
@@ -157,16 +122,14 @@ TEST(VectorToQuad, RoundTripOverSampledYears) {
   const short years[] = {1000, 1583, 1899, 1900, 1969, 1970, 1971,
                          2000, 2004, 2038, 2100, 2400, 4321, 9999};
   const short times[][3] = {{0, 0, 0}, {1, 23, 45}, {12, 34, 56}, {23, 59, 59}};
-  constexpr short kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (const char* zone : kZones) {
     ScopedTZ tz(zone);
     const bool utc = std::strcmp(zone, "UTC") == 0;
     for (short year : years) {
-      const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
       std::int64_t previous_midnight = 0;
       bool first_day = true;
       for (short month = 1; month <= 12; ++month) {
-        const short days = static_cast<short>(kDaysInMonth[month - 1] + (leap && month == 2));
+        const auto days = static_cast<short>(reference::days_in_month(year, month));
         for (short day = 1; day <= days; ++day) {
           for (const auto& t : times) {
             const Vec vec = {year, month, day, t[0], t[1], t[2], 0};
@@ -328,8 +291,8 @@ void expect_text_rows(void (*reader)(char*, int*), const TextRow (&rows)[N]) {
       std::vector<char> text = heap_text(row.text);
       QuadBox out;
       reader(text.data(), out.quad());
-      EXPECT_EQ(out.value(),
-                local_quad(row.year, row.month, row.day, row.hour, row.minute, row.second));
+      EXPECT_EQ(out.value(), quad_of_unix(reference::stamps::mktime_of(
+                                 row.year, row.month, row.day, row.hour, row.minute, row.second)));
       EXPECT_TRUE(out.guard_intact());
       EXPECT_STREQ(text.data(), row.text);
     }
@@ -519,18 +482,10 @@ TEST(QuadToText, NullIsTheCurrentLocalTime) {
     ASSERT_NE(time_string, nullptr);
     bool stamp_matched = false, string_matched = false;
     for (std::time_t t = before; t <= after; ++t) {
-      QuadBox q(quad_of_unix(t));
-      // Reference texts from the vector of a known instant (checked in LocalTexts).
-      const Vec v = local_vector(t);
-      char expected_stamp[64], expected_string[64];
-      std::snprintf(expected_stamp, sizeof expected_stamp, "%04d%02d%02d%02d%02d%02d", v[0], v[1],
-                    v[2], v[3], v[4], v[5]);
-      std::tm tm;
-      localtime_r(&t, &tm);
-      std::snprintf(expected_string, sizeof expected_string, "%04d.%03d:%02d:%02d:%02d.000", v[0],
-                    tm.tm_yday + 1, v[3], v[4], v[5]);
-      stamp_matched = stamp_matched || stamp == expected_stamp;
-      string_matched = string_matched || std::string(time_string) == expected_string;
+      reference::vms::QuadReading want;
+      ASSERT_TRUE(reference::vms::localtime_quad(quad_of_unix(t), &want));
+      stamp_matched = stamp_matched || stamp == want.stamp;
+      string_matched = string_matched || want.time_string == time_string;
     }
     EXPECT_TRUE(stamp_matched) << stamp;
     EXPECT_TRUE(string_matched) << time_string;

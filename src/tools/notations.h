@@ -1,40 +1,36 @@
-// The notations timeconv reads and writes: one small reader and one small writer each,
-// built on the library's exported functions, and the shapes by which an input is
-// recognised.
+// The notations timeconv reads and writes, as the command line presents them: each one's
+// name, label, form and example, the shapes by which an input is recognised, and the zone
+// of the run. Reading and writing are the library's (timepkg.hpp); this only chooses how.
 #ifndef TIMECONV_NOTATIONS_H
 #define TIMECONV_NOTATIONS_H
 
 #include <cstddef>
 #include <string_view>
 
+#include "timepkg.hpp"
+
 namespace timeconv {
 
-// One instant, as exact as the notation it was read from gives it.
+// One instant, and whether it was read as "now" (the forms of the current time apply).
 struct Instant {
-  long long quad;   // VMS quadword (100 ns ticks, the library's offset): the instant itself
-  double jul_secs;  // Julian seconds: as the library computed them, or from `quad`
-  bool is_now;      // read as "now": the forms of the current time apply
+  timepkg::instant time;
+  bool is_now;
 };
 
-// Every written value, and every text a reader looks at, fits this many bytes.
-constexpr std::size_t kValueSize = 64;
-
-// A reader returns nullptr with `*out` set, or the reason the text is not of its
-// notation (a string literal). A writer returns nullptr with `value` (kValueSize bytes)
-// holding the text, or the reason the instant has no form in its notation.
-using Reader = const char* (*)(std::string_view text, Instant* out);
-using Writer = const char* (*)(const Instant& instant, char* value);
+// Every written value fits this many bytes.
+constexpr std::size_t kValueSize = timepkg::text::capacity + 1;
 
 enum class Zone { kNone, kUtc, kLocal };
 
 struct Notation {
-  const char* name;   // for --from and --to
+  const char* name;   // for --from and --to: the library's name of `id`
   const char* label;  // in the explanation, followed by its zone
   Zone zone;
   const char* form;  // for --help and --list
   const char* example;
-  Reader read;                                // nullptr: written only
-  Writer write;                               // nullptr: read only
+  timepkg::notation id;
+  bool readable;
+  bool writable;
   bool (*looks_like)(std::string_view text);  // nullptr: read only with --from
   bool now_only;                              // written only for the current time
 };
@@ -46,6 +42,12 @@ const Notation* find_notation(std::string_view name);
 
 // The notation that a time string is read in: UTC, or local time with --local.
 const Notation* time_string_notation(bool local);
+
+// Reads `text` in notation `n` (timeconv reads time strings as the legacy reader does: with
+// its carries and within its span). Returns nullptr with `*out` set, or the reason.
+const char* read(const Notation& n, std::string_view text, Instant* out);
+// Writes the instant into `value` (kValueSize bytes); nullptr, or the reason it has none.
+const char* write(const Notation& n, const Instant& instant, char* value);
 
 // The notations an input's shape fits (two for 8 decimal digits), or none with a reason.
 struct Recognition {
@@ -60,14 +62,14 @@ Recognition recognise(std::string_view text, bool local);
 bool is_now(std::string_view text);
 const char* read_now(Instant* out);
 
-// Readers and writers of durations: seconds of a VMS delta time and of a blackboard
-// delta text. Each returns nullptr with `*seconds` set, or the reason.
+// Seconds of a VMS delta time and of a blackboard delta text. Each returns nullptr with
+// `*seconds` set, or the reason.
 const char* read_vms_delta(std::string_view text, long long* seconds);
 const char* read_blackboard_delta(std::string_view text, long long* seconds);
 
-// Names the local zone of `instant`: `zone_name` as last set (the TZ setting, or
-// "system zone") and the zone's abbreviation at that instant, e.g. "Europe/Berlin CEST".
-void set_local_zone_name(const char* zone_name);
+// The zone of the local notations, and its name in labels ("Europe/Berlin", "system zone").
+void set_local_zone(const timepkg::zone& zone, const char* zone_name);
+// The zone's name and its abbreviation at `instant`, e.g. "Europe/Berlin CEST".
 void describe_local_zone(const Instant& instant, char* out, std::size_t size);
 
 }  // namespace timeconv

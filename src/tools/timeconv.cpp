@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -68,7 +67,7 @@ void list_names(bool readable, char* out, std::size_t size) {
   std::size_t used = 0;
   out[0] = '\0';
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-    if (readable ? n->read == nullptr : n->write == nullptr) continue;
+    if (readable ? !n->readable : !n->writable) continue;
     const int written =
         std::snprintf(out + used, size - used, "%s%s", used > 0 ? ", " : "", n->name);
     if (written < 0 || static_cast<std::size_t>(written) >= size - used) break;
@@ -105,7 +104,7 @@ bool take_value(int argc, char** argv, int* i, const char* long_name, const char
 
 int resolve_notation(const char* name, bool for_reading, const Notation** out) {
   const Notation* n = find_notation(name);
-  if (n != nullptr && (for_reading ? n->read != nullptr : n->write != nullptr)) {
+  if (n != nullptr && (for_reading ? n->readable : n->writable)) {
     *out = n;
     return kSuccess;
   }
@@ -174,37 +173,6 @@ int parse_options(int argc, char** argv, Options* options) {
   return kSuccess;
 }
 
-// TZ names a zone file (under TZDIR or /usr/share/zoneinfo, or by its path) or is a
-// POSIX TZ rule such as "CET-1CEST,M3.5.0,M10.5.0/3". glibc takes anything else as UTC
-// without a word, so the tool refuses it.
-bool is_known_zone(const char* zone) {
-  std::string_view name = zone;
-  if (!name.empty() && name[0] == ':') name.remove_prefix(1);
-  if (name.empty()) return false;
-  std::error_code error;
-  if (name[0] == '/') return std::filesystem::is_regular_file(std::filesystem::path(name), error);
-  if (name.find("..") == std::string_view::npos) {
-    const char* directory = std::getenv("TZDIR");
-    std::filesystem::path file(directory != nullptr && *directory != '\0' ? directory
-                                                                          : "/usr/share/zoneinfo");
-    file /= std::filesystem::path(name);
-    if (std::filesystem::is_regular_file(file, error)) return true;
-  }
-  std::size_t i = 0;
-  if (name[0] == '<') {
-    i = name.find('>');
-    if (i == std::string_view::npos) return false;
-    ++i;
-  } else {
-    while (i < name.size() &&
-           ((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z')))
-      ++i;
-    if (i < 3) return false;
-  }
-  if (i < name.size() && (name[i] == '+' || name[i] == '-')) ++i;
-  return i < name.size() && name[i] >= '0' && name[i] <= '9';
-}
-
 // ---- help ----
 
 void print_help() {
@@ -224,7 +192,7 @@ void print_help() {
       "                       needed for bare numbers (julian, since1980, unix, mjd, jd)\n"
       "  -t, --to NOTATION    write only NOTATION\n"
       "  -l, --local          read time strings as local time instead of UTC\n"
-      "      --tz ZONE        set the local time zone (TZ) for this run\n"
+      "      --tz ZONE        the local time zone of this run (instead of TZ)\n"
       "      --delta TEXT     print the seconds of a VMS delta time (D:HH:MM:SS or\n"
       "                       HH:MM:SS) or blackboard delta text (days:HH:MM:SS)\n"
       "      --list           list the notation names\n"
@@ -240,8 +208,8 @@ void print_help() {
       "Notations (r: can be read, w: can be written; the examples are one instant, with\n"
       "the local forms in Europe/Berlin):\n");
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-    std::printf("  %-12s %c%c  %-24s %s%s\n", n->name, n->read != nullptr ? 'r' : ' ',
-                n->write != nullptr ? 'w' : ' ', n->example, n->form,
+    std::printf("  %-12s %c%c  %-24s %s%s\n", n->name, n->readable ? 'r' : ' ',
+                n->writable ? 'w' : ' ', n->example, n->form,
                 n->zone == Zone::kUtc ? ", UTC" : (n->zone == Zone::kLocal ? ", local time" : ""));
   }
   std::printf(
@@ -252,8 +220,7 @@ void print_help() {
 void print_list() {
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     std::printf("%-12s %-5s %s%s\n", n->name,
-                n->read != nullptr && n->write != nullptr ? "rw" : (n->read != nullptr ? "r" : "w"),
-                n->form,
+                n->readable && n->writable ? "rw" : (n->readable ? "r" : "w"), n->form,
                 n->zone == Zone::kUtc ? ", UTC" : (n->zone == Zone::kLocal ? ", local time" : ""));
   }
 }
@@ -283,11 +250,11 @@ void print_explanation(std::string_view text, const Notation* read_as, const Ins
   std::size_t count = 0;
   std::size_t label_width = 0;
   for (const Notation* n = notations_begin(); n != notations_end() && count < 64; ++n) {
-    if (n->write == nullptr || (n->now_only && !instant.is_now)) continue;
+    if (!n->writable || (n->now_only && !instant.is_now)) continue;
     Row& row = rows[count++];
     row.notation = n;
     full_label(*n, instant, row.label, sizeof row.label);
-    row.reason = n->write(instant, row.value);
+    row.reason = write(*n, instant, row.value);
     label_width = std::max(label_width, std::strlen(row.label));
   }
   char heading[160] = "the current time";
@@ -312,7 +279,7 @@ int explain(std::string_view text, const Options& options, int* blocks) {
   if (is_now(text) || options.from != nullptr) {
     const Notation* read_as = is_now(text) ? nullptr : options.from;
     if (const char* reason =
-            read_as == nullptr ? read_now(&instant) : read_as->read(text, &instant)) {
+            read_as == nullptr ? read_now(&instant) : read(*read_as, text, &instant)) {
       report_unreadable("", text, reason);
       return kUnreadable;
     }
@@ -329,7 +296,7 @@ int explain(std::string_view text, const Options& options, int* blocks) {
   bool printed = false;
   for (int i = 0; i < recognition.count; ++i) {
     const Notation* n = recognition.candidates[i];
-    if (const char* reason = n->read(text, &instant)) {
+    if (const char* reason = read(*n, text, &instant)) {
       if (first_reason == nullptr) first_reason = reason;
       continue;
     }
@@ -351,7 +318,7 @@ const char* read_value(std::string_view text, const Options& options, Instant* i
   *needs_from = false;
   if (text.empty()) return "empty input";
   if (is_now(text)) return read_now(instant);
-  if (options.from != nullptr) return options.from->read(text, instant);
+  if (options.from != nullptr) return read(*options.from, text, instant);
   const Recognition recognition = recognise(text, options.local);
   if (recognition.count == 0) {
     *needs_from = recognition.needs_from;
@@ -361,13 +328,13 @@ const char* read_value(std::string_view text, const Options& options, Instant* i
     *needs_from = true;
     return "8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb";
   }
-  return recognition.candidates[0]->read(text, instant);
+  return read(*recognition.candidates[0], text, instant);
 }
 
 const char* convert(std::string_view text, const Options& options, char* value, bool* needs_from) {
   Instant instant;
   if (const char* reason = read_value(text, options, &instant, needs_from)) return reason;
-  return options.to->write(instant, value);
+  return write(*options.to, instant, value);
 }
 
 int convert_arguments(const Options& options) {
@@ -457,30 +424,27 @@ int run(const Options& options) {
   return status;
 }
 
-// Sets TZ for the run: to `zone` (from --tz), or, when TZ is unset, to the system zone
-// file that glibc reads for an unset TZ. glibc re-examines that file on every tzset()
-// while TZ is unset, which the library calls for each local-time conversion; with TZ
-// set, and unchanged, it keeps what it has read.
-int set_zone(const char* zone) {
-  if (zone != nullptr) {
-    if (!is_known_zone(zone)) {
-      print_usage_error(
-          "unknown time zone '%s' for --tz (expected a zone such as "
-          "Europe/Berlin, UTC or a TZ rule such as CET-1CEST)",
-          zone);
+// The zone of the local notations: the one --tz names (refused when it is none), or the
+// one TZ names at the start (unset: the system's /etc/localtime).
+int set_zone(const char* zone_text) {
+  if (zone_text != nullptr) {
+    const timepkg::result<timepkg::zone> zone = timepkg::zone::named(zone_text);
+    if (!zone) {
+      const std::string_view reason = zone.error().message();
+      (void)std::fprintf(stderr,
+                         "timeconv: unknown time zone '%s' for --tz: %.*s (expected a zone such as "
+                         "Europe/Berlin, UTC or a TZ rule such as CET-1CEST,M3.5.0,M10.5.0/3)\n"
+                         "Try 'timeconv --help' for more information.\n",
+                         zone_text, static_cast<int>(reason.size()), reason.data());
       return kUsage;
     }
-    setenv("TZ", zone, 1);
+    set_local_zone(*zone, zone_text);
+    return kSuccess;
   }
   const char* tz = std::getenv("TZ");
-  if (tz == nullptr) {
-    setenv("TZ", ":/etc/localtime", 1);
-  } else if (*tz != '\0') {
-    set_local_zone_name(tz);
-  } else {
-    set_local_zone_name("UTC");  // glibc's reading of an empty TZ
-  }
-  tzset();
+  // glibc reads an empty TZ as UTC.
+  set_local_zone(timepkg::zone::current(),
+                 tz == nullptr ? "system zone" : (*tz != '\0' ? tz : "UTC"));
   return kSuccess;
 }
 

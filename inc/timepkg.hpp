@@ -1,0 +1,411 @@
+// timepkg for modern C++: typed instants, strict readers that say why they refuse a text,
+// and time zones passed explicitly.
+//
+// Vocabulary
+//   instant    a point on the UTC time line in 100 ns ticks since 1970-01-01 00:00:00 UTC
+//              (std::chrono::system_clock's epoch), the resolution of a VMS quadword.
+//              Its int64 count spans about 29,000 years either side of 1970.
+//   notation   one way of writing an instant (or, for two of them, a duration) as text.
+//   zone       a time zone value: UTC, the zone TZ names, or a named zone. Local
+//              notations take one explicitly; any thread may use any zone at any time.
+//   result<T>  a T or an error, shaped like std::expected<T, error>.
+//   text       a small fixed-capacity string: what format() writes, without the heap.
+//
+// Conventions
+//   Every function is noexcept, allocates nothing per call (zone::named and
+//   zone::current allocate the zone they return) and may run in any number of threads at
+//   once. Nothing reads or changes TZ but zone::current(). Readers are strict by default:
+//   the whole text must have the notation's form, every field must lie in its range, and
+//   nothing carries into the next unit ("2005.123:24:00:00" is refused, not read as the
+//   next day). The lenient readings of the legacy functions (time_pkg.h,
+//   time_utils_pkg.h) stay with them.
+//   Every text that format() writes, parse() reads back to the same instant at the
+//   notation's resolution (a local time that a change of offset repeats: to one of its two
+//   instants, as read_options choose); where a legacy function accepts a text that parse()
+//   accepts, both give the same instant (the legacy readers take a skipped local time with
+//   the offset before the change: skipped_time::offset_before).
+//
+// Example
+//   const auto berlin = timepkg::zone::named("Europe/Berlin");
+//   if (!berlin) return fail(berlin.error().message());
+//   const auto t = timepkg::parse(timepkg::notation::tpipe, "20050503160509", *berlin);
+//   if (!t) return fail(t.error().message());   // e.g. "month must be 01-12"
+//   std::puts(timepkg::format(timepkg::notation::iso8601, *t)->c_str());
+//   // 2005-05-03T14:05:09Z
+#ifndef TIMEPKG_TIMEPKG_HPP
+#define TIMEPKG_TIMEPKG_HPP
+
+#if __cplusplus < 201703L
+#error "timepkg.hpp needs C++17"
+#endif
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <ratio>
+#include <string_view>
+
+#if defined(TIMEPKG_BUILDING)
+#define TIMEPKG_CXX_API __attribute__((visibility("default")))
+#else
+#define TIMEPKG_CXX_API
+#endif
+
+namespace timepkg {
+
+// ---- instants ---------------------------------------------------------------------------
+
+using ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
+using instant = std::chrono::time_point<std::chrono::system_clock, ticks>;
+
+// ---- errors -----------------------------------------------------------------------------
+
+// What kind of error: for programs that react to some of them. message() says the rest.
+enum class errc : unsigned char {
+  none,                 // no error (what error() of a result that holds a value gives)
+  malformed,            // the text does not have the notation's form
+  field_out_of_range,   // a field of the right form lies outside its range
+  outside_span,         // the value has no instant, or the instant no text in the notation
+  skipped_local_time,   // the local time does not exist in the zone
+  repeated_local_time,  // the local time exists twice and the choice was to refuse it
+  not_readable,         // the notation is written only (weekday, week)
+  wrong_kind,           // a duration notation where an instant was expected, or back
+  unknown_notation,     // notation_named() of a name it does not know
+  unknown_zone,         // zone::named() of a name that is not a zone
+  out_of_memory,        // zone::named() or zone::current() could not keep the zone
+};
+
+class error {
+ public:
+  constexpr error() noexcept = default;
+  // `message` must outlive every copy (the library passes string literals).
+  constexpr error(errc code, const char* message) noexcept : message_(message), code_(code) {}
+
+  constexpr errc code() const noexcept { return code_; }
+  // What is wrong, in words, e.g. "day of the year must be 001-365 (366 in a leap year)";
+  // empty for errc::none. The library's messages are string literals: message().data() is
+  // NUL-terminated and valid for the whole run.
+  constexpr std::string_view message() const noexcept { return message_; }
+
+ private:
+  const char* message_ = "";
+  errc code_ = errc::none;
+};
+
+// Thrown by result<T>::value() when there is no value: the one exception of the interface,
+// and only for that misuse.
+class bad_result_access : public std::exception {
+ public:
+  explicit bad_result_access(const error& e) noexcept : error_(e) {}
+  const char* what() const noexcept override { return "timepkg::result holds an error"; }
+  const timepkg::error& error() const noexcept { return error_; }
+
+ private:
+  timepkg::error error_;
+};
+
+namespace detail {
+struct result_access;
+}
+
+// A T or an error. A result holds its value beside the error, so every accessor is defined
+// in both states: operator* and operator-> give a default T when there is an error (test
+// first), value() throws bad_result_access, error() gives errc::none when there is a value.
+template <class T>
+class [[nodiscard]] result {
+ public:
+  constexpr result(const T& value) noexcept : value_(value) {}       // NOLINT: implicit by design
+  constexpr result(const timepkg::error& e) noexcept : error_(e) {}  // NOLINT: implicit by design
+
+  constexpr bool has_value() const noexcept { return error_.code() == errc::none; }
+  constexpr explicit operator bool() const noexcept { return has_value(); }
+
+  constexpr const T& value() const& {
+    if (!has_value()) throw bad_result_access(error_);
+    return value_;
+  }
+  constexpr const T& operator*() const& noexcept { return value_; }
+  constexpr const T* operator->() const noexcept { return &value_; }
+  template <class U>
+  constexpr T value_or(U&& fallback) const& {
+    return has_value() ? value_ : static_cast<T>(static_cast<U&&>(fallback));
+  }
+  constexpr const timepkg::error& error() const noexcept { return error_; }
+
+ private:
+  friend struct detail::result_access;
+  T value_{};
+  timepkg::error error_{};
+};
+
+// ---- text -------------------------------------------------------------------------------
+
+namespace detail {
+struct text_access;
+}
+
+// What format() writes: at most `capacity` characters and a NUL, held in the object.
+class text {
+ public:
+  static constexpr std::size_t capacity = 47;
+
+  constexpr text() noexcept : data_{} {}
+
+  constexpr std::string_view view() const noexcept { return {data_, size_}; }
+  constexpr const char* c_str() const noexcept { return data_; }
+  constexpr std::size_t size() const noexcept { return size_; }
+  constexpr bool empty() const noexcept { return size_ == 0; }
+  constexpr operator std::string_view() const noexcept { return view(); }  // NOLINT: a view
+
+  friend constexpr bool operator==(const text& a, std::string_view b) noexcept {
+    return a.view() == b;
+  }
+  friend constexpr bool operator!=(const text& a, std::string_view b) noexcept {
+    return a.view() != b;
+  }
+
+ private:
+  friend struct detail::text_access;
+  char data_[capacity + 1];
+  unsigned char size_ = 0;
+};
+
+// ---- notations --------------------------------------------------------------------------
+
+// Every notation of the library and of timeconv, with the name notation_named() reads (and
+// timeconv's --from and --to take). "UTC" notations are read and written as UTC, "local"
+// ones in the zone given to parse() and format(), the others carry no zone. Resolution is
+// what format() keeps; parse() reads exactly what the text says.
+enum class notation : unsigned char {
+  time_string,         // "timestring"  YYYY.DDD:HH:MM:SS.sss, UTC; DDD the day of the year;
+                       //               may be cut after a whole field ("2005.123:14"); ms
+  julian_seconds,      // "julian"      Julian Date x 86400, decimal; written with 3 decimals
+  seconds_since_1980,  // "since1980"   seconds since 1980-01-01 00:00:00 UTC; 3 decimals
+  unix_seconds,        // "unix"        seconds since 1970-01-01 00:00:00 UTC; 3 decimals
+  mjd,                 // "mjd"         Julian Date - 2400000.5, in days; 9 decimals
+  julian_date,         // "jd"          Julian Date in days; 9 decimals
+  compact,             // "compact"     YYYYDDDHHMMSS, UTC, written rounded to the second
+  colon,               // "colon"       YYYY:DDD:HH:MM:SS, UTC, written cut to the second
+  yyyymmdd,            // "yyyymmdd"    YYYYMMDD, the UTC date; read as its 00:00 UTC
+  slash_date,          // "slash"       YYYY/MM/DD, the UTC date; read as its 00:00 UTC
+  weekday,             // "weekday"     Sunday .. Saturday of the UTC date; written only
+  week,                // "week"        YYYY/MM/DD to YYYY/MM/DD, Monday to Sunday (UTC);
+                       //               written only
+  local_time_string,   // "localstring" YYYY.DDD:HH:MM:SS.sss, local; ms
+  tpipe,               // "tpipe"       YYYYMMDDHHMMSS, local, written cut to the second
+  time_vector,         // "tvec"        year,month,day,hour,minute,second,0 (local)
+  fits_date,           // "fits"        YYYY-MM-DD, the local date; read as its local 00:00
+  local_compact,       // "localcompact" YYYYDDDHHMMSS, local, written cut to the second
+  database,            // "db"          MM/DD/YYYY HH:MM:SS, local
+  blackboard,          // "bb"          8 hex digits of Unix seconds (0x prefix and upper
+                       //               case read too); 1970 to 2106-02-07 06:28:15 UTC
+  quadword,            // "quad"        VMS quadword: 100 ns ticks, this library's offset
+  vms_absolute,        // "vms"         YYYY.DDD:HH:MM:SS, local (HH:MM:SS alone: today)
+  iso8601,             // "iso8601"     YYYY-MM-DDTHH:MM:SS[.fff|.fffffff]Z (UTC)
+  iso8601_offset,      // "iso8601offset" the same with the zone's offset: +HH:MM
+  vms_delta,           // "vmsdelta"    a duration: D:HH:MM:SS or HH:MM:SS
+  blackboard_delta,    // "bbdelta"     a duration: days:HH:MM:SS
+};
+
+// Every notation, in the order above.
+inline constexpr notation all_notations[] = {
+    notation::time_string,
+    notation::julian_seconds,
+    notation::seconds_since_1980,
+    notation::unix_seconds,
+    notation::mjd,
+    notation::julian_date,
+    notation::compact,
+    notation::colon,
+    notation::yyyymmdd,
+    notation::slash_date,
+    notation::weekday,
+    notation::week,
+    notation::local_time_string,
+    notation::tpipe,
+    notation::time_vector,
+    notation::fits_date,
+    notation::local_compact,
+    notation::database,
+    notation::blackboard,
+    notation::quadword,
+    notation::vms_absolute,
+    notation::iso8601,
+    notation::iso8601_offset,
+    notation::vms_delta,
+    notation::blackboard_delta,
+};
+
+// Which zone a notation is read and written in.
+enum class zone_use : unsigned char { none, utc, local };
+
+// The notation of a name ("tpipe", "quad", "timestring", ...: the names above). Errors:
+// errc::unknown_notation.
+TIMEPKG_CXX_API result<notation> notation_named(std::string_view name) noexcept;
+
+// The name of a notation ("" for a value outside the enumeration).
+TIMEPKG_CXX_API std::string_view notation_name(notation n) noexcept;
+
+TIMEPKG_CXX_API zone_use zone_of(notation n) noexcept;
+// False for weekday and week, which no text can be read back from, and for the durations.
+TIMEPKG_CXX_API bool is_readable(notation n) noexcept;
+// True for vms_delta and blackboard_delta, which parse_duration and format_duration take.
+TIMEPKG_CXX_API bool is_duration(notation n) noexcept;
+
+// ---- zones ------------------------------------------------------------------------------
+
+namespace detail {
+struct zone_data;
+}
+
+// A time zone. Cheap to copy (it shares its immutable rules); a default zone is UTC.
+class TIMEPKG_CXX_API zone {
+ public:
+  zone() noexcept = default;
+
+  static zone utc() noexcept { return zone(); }
+
+  // The zone TZ names at the call, as glibc reads TZ (unset: /etc/localtime; a text glibc
+  // cannot read: UTC, as glibc reads it). The zone keeps those rules: a later change of TZ
+  // does not change it. This reads the environment: call it while no other thread changes
+  // it. The few TZ texts that the library's zone engine does not read itself (a rule
+  // without the dates of its changes, "CET-1CEST", which glibc completes from its
+  // posixrules file; see the engine's notes) give a zone that asks the platform, and so the
+  // process's TZ, at every conversion.
+  static zone current() noexcept;
+
+  // A zone by name: a zone file under /usr/share/zoneinfo (or $TZDIR) such as
+  // "Europe/Berlin" or "UTC", an absolute path to one, or a POSIX TZ rule such as
+  // "CET-1CEST,M3.5.0,M10.5.0/3". Refuses (errc::unknown_zone, with the reason) what glibc
+  // would silently read as UTC: an empty or misspelt name, a file that is not a zone file,
+  // a rule with fields out of range; and the few zones the library's engine does not read
+  // (see current()). Allocates the zone; reads the file once.
+  static result<zone> named(std::string_view name) noexcept;
+
+  // The name given to named(), the TZ text of current() ("" when TZ was unset), "UTC" for
+  // utc().
+  std::string_view name() const noexcept;
+
+  friend bool operator==(const zone& a, const zone& b) noexcept { return a.data_ == b.data_; }
+  friend bool operator!=(const zone& a, const zone& b) noexcept { return a.data_ != b.data_; }
+
+ private:
+  friend struct detail::zone_data;
+  explicit zone(std::shared_ptr<const void> data) noexcept : data_(std::move(data)) {}
+  // The zone's rules (a detail::zone_data), opaque here so that they are no part of the
+  // ABI; null: UTC.
+  std::shared_ptr<const void> data_;
+};
+
+// The offset from UTC in force in a zone at an instant, and its abbreviation ("CEST").
+struct local_offset {
+  std::chrono::seconds utc_offset{0};  // local time - UTC
+  bool daylight_saving = false;
+  char abbreviation[16] = {};  // NUL-terminated; empty when the zone names none
+};
+
+// The offset of `z` at `t`. Errors: errc::outside_span when the local year of `t` does not
+// fit an int (never within the span of a quadword).
+TIMEPKG_CXX_API result<local_offset> offset_at(const zone& z, instant t) noexcept;
+
+// ---- reading and writing instants -------------------------------------------------------
+
+// What a local time that a change of offset repeats reads as.
+enum class repeated_time : unsigned char {
+  earliest,  // the first of its two instants (the offset in force before the change)
+  latest,    // the second one
+  reject,    // an error, errc::repeated_local_time
+};
+
+// What a local time that a change of offset skips reads as.
+enum class skipped_time : unsigned char {
+  reject,         // an error, errc::skipped_local_time
+  offset_before,  // read with the offset in force before the change: on a one-hour
+                  // spring-forward night 02:30 reads as 03:30 (as the legacy functions read
+                  // it)
+  offset_after,   // read with the offset in force after it: 02:30 reads as 01:30
+};
+
+struct read_options {
+  repeated_time repeated = repeated_time::earliest;
+  skipped_time skipped = skipped_time::reject;
+  // Time strings (UTC and local) only: hour 24, second 60 (with thousandths 000) and day
+  // 366 of a common year are read as the start of the next day, minute and year, as the
+  // legacy reader reads them.
+  bool carries = false;
+  // Accept only what the legacy reader of the notation accepts as well: time strings,
+  // compact strings and the colon form within 1911.347:20:45:52 to 2048.019:03:14:07
+  // (their text read as UTC, local ones too), dates from 1911-12-14 to 2048-01-19.
+  bool legacy_span = false;
+};
+
+// Reads `text` in notation `n` (local notations in zone `z`) with the default options:
+// strict, the earliest reading of a repeated local time, a skipped one refused.
+// Errors: errc::malformed and errc::field_out_of_range for a text not in the notation;
+// errc::outside_span for a value without an instant (every instant read has a quadword too:
+// years -27257 to 31086) or outside the notation's span; errc::skipped_local_time;
+// errc::not_readable for weekday and week; errc::wrong_kind for a duration notation.
+TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text,
+                                      const zone& z = zone::utc()) noexcept;
+TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text, const zone& z,
+                                      const read_options& options) noexcept;
+
+// Writes `t` in notation `n` (local notations in zone `z`), at the notation's resolution:
+// rounded to the nearest millisecond (time strings, Julian, Unix and 1980 seconds), to the
+// nearest second (compact, halves up, as the legacy writer rounds), to 86.4 us (mjd, jd),
+// cut to the second (the other forms with seconds), kept in full (quadword, and ISO 8601,
+// whose fraction has 0, 3 or 7 digits as the instant needs). Halves round up (to the later
+// instant). Errors: errc::outside_span for an instant that has no text in the notation:
+// a year outside 0000-9999 (1000-9999 for compact strings, TPIPE stamps and the database
+// form, whose legacy writers pad or cut other years, and for time vectors, as their legacy
+// reader needs),
+// a date before 1582-10-15 (the legacy writers give earlier dates in the Julian calendar;
+// the ISO 8601 forms are proleptic Gregorian and start at 0000-01-01), a blackboard time
+// outside 1970 to 2106-02-07 06:28:15 UTC, a quadword beyond 64 bits; errc::wrong_kind for
+// a duration notation.
+TIMEPKG_CXX_API result<text> format(notation n, instant t, const zone& z = zone::utc()) noexcept;
+
+// ---- durations --------------------------------------------------------------------------
+
+// Reads a VMS delta time or a blackboard delta text.
+//   vms_delta         "D:HH:MM:SS" or "HH:MM:SS": D an int, optionally negative (the sign
+//                     applies to the days alone: "-1:02:00:00" is -79200 s), the others one
+//                     or two digits, hour 00-23, minute and second 00-59.
+//   blackboard_delta  "days:HH:MM:SS": days of at most 10 characters (a '-' included),
+//                     the others two digits in their ranges.
+// Both accept a fraction of zeros after the seconds (".00"); any other fraction is refused,
+// as both count whole seconds. Errors: errc::malformed, errc::field_out_of_range,
+// errc::outside_span (a day count beyond the notation), errc::wrong_kind for a notation of
+// instants.
+TIMEPKG_CXX_API result<std::chrono::seconds> parse_duration(notation n,
+                                                            std::string_view text) noexcept;
+
+// Writes a duration as "D:HH:MM:SS" (both notations; days as the floor of the duration in
+// days, so -3600 s is "-1:23:00:00", which both readers take back). Errors:
+// errc::outside_span for a day count outside the int range (vms_delta) or wider than 10
+// characters (blackboard_delta); errc::wrong_kind for a notation of instants.
+TIMEPKG_CXX_API result<text> format_duration(notation n, std::chrono::seconds d) noexcept;
+
+// ---- typed values -----------------------------------------------------------------------
+
+// The instant of a VMS quadword (this library's offset: 1970-01-01 00:00:00 UTC is
+// 35066983500351730). Errors: errc::outside_span for quadwords before the year -27257,
+// which an instant cannot hold.
+TIMEPKG_CXX_API result<instant> from_quadword(std::int64_t quad) noexcept;
+
+// The quadword of an instant. Errors: errc::outside_span after the year 31086.
+TIMEPKG_CXX_API result<std::int64_t> to_quadword(instant t) noexcept;
+
+// Julian seconds of an instant (the double the legacy functions take).
+TIMEPKG_CXX_API double to_julian_seconds(instant t) noexcept;
+
+// The instant of Julian seconds, rounded to the nearest millisecond (the resolution of a
+// double there). Errors: errc::outside_span for values that are not finite or beyond the
+// span of a quadword and an instant.
+TIMEPKG_CXX_API result<instant> from_julian_seconds(double jul_secs) noexcept;
+
+}  // namespace timepkg
+
+#endif  // TIMEPKG_TIMEPKG_HPP

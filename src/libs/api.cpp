@@ -1,0 +1,309 @@
+// The exported functions of timepkg.hpp: each notation is a layout (api_layouts) or a number
+// (api_numbers) read in its zone. A reading goes text -> wall time -> instant, a writing
+// instant -> rounded instant -> fields in the zone -> text.
+#include <cstdint>
+
+#include "api_durations.h"
+#include "api_layouts.h"
+#include "api_local.h"
+#include "api_notations.h"
+#include "api_numbers.h"
+#include "api_support.h"
+#include "timepkg.hpp"
+
+namespace timepkg {
+namespace {
+
+using api::layouts::Leniency;
+using api::layouts::Wall;
+
+constexpr error kNotReadable(errc::not_readable,
+                             "written only: no instant can be read back from it");
+constexpr error kUnknownNotation(errc::unknown_notation, "not a notation of timepkg");
+constexpr error kUnknownNotationName(errc::unknown_notation,
+                                     "unknown notation (see timepkg::all_notations)");
+
+constexpr std::int64_t kTicksPerSecond = api::kTicksPerSecond;
+
+// The wall time of a text in one of the calendar layouts; `*is_layout` false for the
+// other notations.
+const error* read_layout(notation n, std::string_view text, const Leniency& leniency, Wall* wall,
+                         bool* is_layout) {
+  namespace layouts = api::layouts;
+  *is_layout = true;
+  switch (n) {
+    case notation::time_string:
+    case notation::local_time_string:
+      return layouts::read_time_string(text, leniency, wall);
+    case notation::compact:
+    case notation::local_compact:
+      return layouts::read_compact(text, leniency, wall);
+    case notation::colon:
+      return layouts::read_colon(text, leniency, wall);
+    case notation::yyyymmdd:
+      return layouts::read_date(text, '\0', leniency, wall);
+    case notation::slash_date:
+      return layouts::read_date(text, '/', leniency, wall);
+    case notation::fits_date:
+      return layouts::read_date(text, '-', leniency, wall);
+    case notation::tpipe:
+      return layouts::read_stamp(text, wall);
+    case notation::time_vector:
+      return layouts::read_time_vector(text, wall);
+    case notation::database:
+      return layouts::read_database(text, wall);
+    case notation::vms_absolute:
+      return layouts::read_vms_absolute(text, wall);
+    case notation::iso8601:
+      return layouts::read_iso8601(text, false, wall);
+    case notation::iso8601_offset:
+      return layouts::read_iso8601(text, true, wall);
+    default:
+      *is_layout = false;
+      return nullptr;
+  }
+}
+
+// The unit a notation's writer rounds the instant to (1: kept in full), and whether it
+// rounds to the nearest (true) or cuts.
+struct Resolution {
+  std::int64_t unit;
+  bool nearest;
+};
+
+constexpr Resolution resolution_of(notation n) {
+  switch (n) {
+    case notation::time_string:
+    case notation::local_time_string:
+      return {api::kTicksPerMilli, true};
+    case notation::compact:
+      return {kTicksPerSecond, true};
+    case notation::iso8601:
+    case notation::iso8601_offset:
+      return {1, false};
+    default:
+      return {kTicksPerSecond, false};
+  }
+}
+
+// Writes the fields of a calendar layout's notation.
+const error* write_layout(notation n, const api::Fields& f, int offset_seconds, text* out) {
+  namespace layouts = api::layouts;
+  switch (n) {
+    case notation::time_string:
+      return layouts::write_time_string(f, false, out);
+    case notation::local_time_string:
+      return layouts::write_time_string(f, true, out);
+    case notation::compact:
+      return layouts::write_compact(f, false, out);
+    case notation::local_compact:
+      return layouts::write_compact(f, true, out);
+    case notation::colon:
+      return layouts::write_colon(f, out);
+    case notation::yyyymmdd:
+      return layouts::write_date(f, '\0', false, out);
+    case notation::slash_date:
+      return layouts::write_date(f, '/', false, out);
+    case notation::fits_date:
+      return layouts::write_date(f, '-', true, out);
+    case notation::weekday:
+      return layouts::write_weekday(f, out);
+    case notation::week:
+      return layouts::write_week(f, out);
+    case notation::tpipe:
+      return layouts::write_stamp(f, out);
+    case notation::time_vector:
+      return layouts::write_time_vector(f, out);
+    case notation::database:
+      return layouts::write_database(f, out);
+    case notation::vms_absolute:
+      return layouts::write_vms_absolute(f, out);
+    case notation::iso8601:
+      return layouts::write_iso8601(f, false, 0, out);
+    case notation::iso8601_offset:
+      return layouts::write_iso8601(f, true, offset_seconds, out);
+    default:
+      return &kUnknownNotation;
+  }
+}
+
+result<instant> parse_number(notation n, std::string_view text) {
+  switch (n) {
+    case notation::julian_seconds:
+    case notation::seconds_since_1980:
+    case notation::unix_seconds:
+    case notation::mjd:
+    case notation::julian_date:
+      return api::numbers::read_decimal(n, text);
+    case notation::blackboard:
+      return api::numbers::read_blackboard(text);
+    case notation::quadword:
+      return api::numbers::read_quadword(text);
+    case notation::weekday:
+    case notation::week:
+      return kNotReadable;
+    case notation::vms_delta:
+    case notation::blackboard_delta:
+      return api::kWrongKindInstant;
+    default:
+      return kUnknownNotation;
+  }
+}
+
+// The common case, kept short.
+result<instant> parse_time_string(std::string_view text, const Leniency& leniency) {
+  Wall wall;
+  if (const error* e = api::layouts::read_time_string(text, leniency, &wall)) return *e;
+  return api::instant_of(wall.ticks);
+}
+
+// The notations whose writers need the month and the day of the month.
+constexpr bool writes_month(notation n) {
+  switch (n) {
+    case notation::time_string:
+    case notation::local_time_string:
+    case notation::compact:
+    case notation::local_compact:
+    case notation::colon:
+    case notation::weekday:
+    case notation::week:
+    case notation::vms_absolute:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Writes the text in the result the caller receives (a copy of a text just written byte by
+// byte would stall on its way out).
+result<text> format_time_string(instant t) {
+  result<text> written{text()};
+  std::int64_t count = 0;
+  const error* e = &api::kOutsideYears;
+  if (api::round_ticks(api::ticks_of(t), api::kTicksPerMilli, &count)) {
+    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false,
+                                        &api::result_access::value(written));
+  }
+  if (e != nullptr) api::result_access::set_error(written, *e);
+  return written;
+}
+
+// Any notation but the time string.
+result<instant> parse_other(notation n, std::string_view text, const zone& z,
+                            const read_options& options) {
+  const Leniency leniency{options.carries, options.legacy_span};
+  Wall wall;
+  bool is_layout = false;
+  if (const error* e = read_layout(n, text, leniency, &wall, &is_layout)) return *e;
+  if (!is_layout) return parse_number(n, text);
+  switch (api::notations::info(n).zone) {
+    case zone_use::utc:
+      return api::instant_of(wall.ticks);
+    case zone_use::local:
+      if (n == notation::iso8601_offset) {
+        return api::instant_of(wall.ticks - wall.offset_seconds * kTicksPerSecond);
+      }
+      return api::local::instant_of_wall(wall, z, options);
+    default:
+      return kUnknownNotation;
+  }
+}
+
+}  // namespace
+
+// The default options; the plain time string (tested against the general reader, which the
+// overload with options always takes) without a further call.
+result<instant> parse(notation n, std::string_view text, const zone& z) noexcept {
+  if (n == notation::time_string) {
+    std::int64_t count = 0;
+    if (api::layouts::read_plain_time_string(text, &count)) return api::instant_of(count);
+    return parse_time_string(text, Leniency());
+  }
+  return parse_other(n, text, z, read_options());
+}
+
+result<instant> parse(notation n, std::string_view text, const zone& z,
+                      const read_options& options) noexcept {
+  if (n == notation::time_string) {
+    return parse_time_string(text, Leniency{options.carries, options.legacy_span});
+  }
+  return parse_other(n, text, z, options);
+}
+
+result<text> format(notation n, instant t, const zone& z) noexcept {
+  switch (n) {
+    case notation::time_string:
+      return format_time_string(t);
+    case notation::julian_seconds:
+    case notation::seconds_since_1980:
+    case notation::unix_seconds:
+    case notation::mjd:
+    case notation::julian_date:
+      return api::numbers::write_decimal(n, t);
+    case notation::blackboard:
+      return api::numbers::write_blackboard(t);
+    case notation::quadword:
+      return api::numbers::write_quadword(t);
+    case notation::vms_delta:
+    case notation::blackboard_delta:
+      return api::kWrongKindInstant;
+    default:
+      break;
+  }
+  const Resolution resolution = resolution_of(n);
+  std::int64_t count = api::ticks_of(t);
+  if (resolution.nearest && !api::round_ticks(count, resolution.unit, &count)) {
+    return api::kOutsideYears;
+  }
+  api::Fields fields;
+  int offset_seconds = 0;
+  if (api::notations::info(n).zone == zone_use::local) {
+    if (const error* e =
+            api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
+      return *e;
+    }
+  } else {
+    fields = writes_month(n) ? api::fields_of(count) : api::ordinal_fields_of(count);
+  }
+  result<text> written{text()};
+  if (const error* e =
+          write_layout(n, fields, offset_seconds, &api::result_access::value(written))) {
+    api::result_access::set_error(written, *e);
+  }
+  return written;
+}
+
+result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {
+  if (!api::notations::info(n).duration) return api::kWrongKindDuration;
+  return api::durations::read(n, text);
+}
+
+result<text> format_duration(notation n, std::chrono::seconds d) noexcept {
+  if (!api::notations::info(n).duration) return api::kWrongKindDuration;
+  return api::durations::write(n, d);
+}
+
+result<instant> from_quadword(std::int64_t quad) noexcept {
+  return api::numbers::instant_of_quadword(quad);
+}
+
+result<std::int64_t> to_quadword(instant t) noexcept { return api::numbers::quadword_of(t); }
+
+double to_julian_seconds(instant t) noexcept { return api::numbers::julian_seconds_of(t); }
+
+result<instant> from_julian_seconds(double jul_secs) noexcept {
+  return api::numbers::instant_of_julian_seconds(jul_secs);
+}
+
+result<notation> notation_named(std::string_view name) noexcept {
+  notation n = notation::time_string;
+  if (!api::notations::named(name, &n)) return kUnknownNotationName;
+  return n;
+}
+
+std::string_view notation_name(notation n) noexcept { return api::notations::info(n).name; }
+zone_use zone_of(notation n) noexcept { return api::notations::info(n).zone; }
+bool is_readable(notation n) noexcept { return api::notations::info(n).readable; }
+bool is_duration(notation n) noexcept { return api::notations::info(n).duration; }
+
+}  // namespace timepkg

@@ -1,0 +1,529 @@
+// The strict readers and the writers of the calendar layouts. Every reader checks the form
+// first (each character a digit or its separator, the whole text used), then each field's
+// range, in the order of the text; only then is the wall time computed.
+#include "api_layouts.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "time_string.h"
+
+namespace timepkg::api::layouts {
+namespace {
+
+using digits::write_digits;
+
+// ---- shared checks -----------------------------------------------------------------------
+
+constexpr std::int64_t kGregorianStartTicks = kGregorianStartDays * kTicksPerDay;
+
+// The span checks every reader of a layout the legacy writers share applies to its wall time.
+inline const error* check_read_span(std::int64_t count, const Leniency& leniency,
+                                    const error& legacy_error) {
+  if (leniency.legacy_span && (count < kLegacyFirstTicks || count > kLegacyLastTicks)) {
+    return &legacy_error;
+  }
+  if (count < kGregorianStartTicks) return &kBeforeGregorian;
+  return nullptr;
+}
+
+constexpr Leniency kStrict{};
+
+const error& year_error(long long first_year, bool local) {
+  if (first_year == 0) return local ? kOutsideLocalYears : kOutsideYears;
+  return local ? kOutsideLocalFourDigitYears : kOutsideFourDigitYears;
+}
+
+// Appends `width` digits of `value` at `*p`.
+void put_digits(char** p, int width, long long value) {
+  write_digits(*p, width, static_cast<unsigned>(value));
+  *p += width;
+}
+void put_char(char** p, char c) { *(*p)++ = c; }
+
+// Ends `out` at `end`, which points into its characters.
+void finish(text* out, const char* end) {
+  text_access::set_size(*out, static_cast<std::size_t>(end - text_access::data(*out)));
+}
+
+// ---- time strings -------------------------------------------------------------------------
+
+constexpr std::size_t kTimeStringLength = constants::kTimeStringLength;
+constexpr char kTimeStringPattern[] = "dddd.ddd:dd:dd:dd.ddd";
+static_assert(sizeof kTimeStringPattern == kTimeStringLength + 1, "the pattern is the layout");
+
+constexpr error kLongerThanTimeString =
+    malformed("longer than a time string YYYY.DDD:HH:MM:SS.sss");
+constexpr error kNotTimeString = malformed("expected a time string YYYY.DDD:HH:MM:SS.sss");
+constexpr error kCutInsideField =
+    malformed("a shortened time string ends after a whole field (2005.123, 2005.123:14, ...)");
+// The ranges of the legacy reader, whose fields carry.
+constexpr error kBadCarriedDay = out_of_range("day of the year must be 001-366");
+constexpr error kBadCarriedHour = out_of_range("hour must be 00-24");
+constexpr error kBadCarriedSeconds = out_of_range("seconds must be 00.000-60.000");
+
+// The lengths after which a time string may end: after each field, and after each decimal.
+constexpr bool ends_after_field(std::size_t length) {
+  switch (length) {
+    case 4:
+    case 8:
+    case 11:
+    case 14:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const error* check_carried_fields(int day, int hour, int minute, int second, int millis) {
+  if (day < 1 || day > 366) return &kBadCarriedDay;
+  if (hour > 24) return &kBadCarriedHour;
+  if (minute > 59) return &kBadMinute;
+  if (second > 60 || (second == 60 && millis > 0)) return &kBadCarriedSeconds;
+  return nullptr;
+}
+
+// ---- text forms of the other layouts ------------------------------------------------------
+
+constexpr error kNotCompact = malformed("expected 13 digits YYYYDDDHHMMSS");
+constexpr error kNotColon = malformed("expected YYYY:DDD:HH:MM:SS");
+constexpr error kNotCompactDate = malformed("expected 8 digits YYYYMMDD");
+constexpr error kNotSlashDate = malformed("expected YYYY/MM/DD");
+constexpr error kNotDashDate = malformed("expected YYYY-MM-DD");
+constexpr error kNotStamp = malformed("expected 14 digits YYYYMMDDHHMMSS");
+constexpr error kStampYear = out_of_range("year must be 1000-9999");
+constexpr error kNotDatabase = malformed("expected MM/DD/YYYY HH:MM:SS");
+constexpr error kNotVmsAbsolute =
+    malformed("expected a VMS absolute time YYYY.DDD:HH:MM:SS or HH:MM:SS");
+constexpr error kNotVector =
+    malformed("expected a time vector of 7 numbers: year,month,day,hour,minute,second,0");
+constexpr error kVectorYear = out_of_range("year must be 1000-9999");
+constexpr error kVectorNegative = out_of_range("hour, minute and second must not be negative");
+constexpr error kVectorFraction = out_of_range("the fraction element of a time vector is always 0");
+constexpr error kNotIso = malformed("expected an ISO 8601 UTC time YYYY-MM-DDTHH:MM:SS[.fffffff]Z");
+constexpr error kNotIsoOffset = malformed(
+    "expected an ISO 8601 time with an offset YYYY-MM-DDTHH:MM:SS[.fffffff]+HH:MM (or Z)");
+constexpr error kIsoDecimals =
+    malformed("1 to 7 decimals after the seconds: the resolution is 100 ns");
+constexpr error kBadOffset = out_of_range("offset must be 00:00 to 23:59:59 either side of UTC");
+
+// Reads "YYYY?DDD?HH?MM?SS" by position (the form already checked) into a wall time.
+const error* read_ordinal_clock(const char* p, const Leniency& leniency, Wall* out) {
+  const int year = digits_at(p, 4);
+  const int day = digits_at(p + 5, 3);
+  const int hour = digits_at(p + 9, 2), minute = digits_at(p + 12, 2),
+            second = digits_at(p + 15, 2);
+  if (const error* e = check_day_of_year(year, day)) return e;
+  if (const error* e = check_clock(hour, minute, second)) return e;
+  const std::int64_t count = ticks_of_ordinal(year, day, hour, minute, second);
+  if (const error* e = check_read_span(count, leniency, kOutsideLegacySpan)) return e;
+  out->ticks = count;
+  return nullptr;
+}
+
+// The wall time of a date and time of day (the form already checked, the fields read).
+const error* wall_of_civil(int year, int month, int day, int hour, int minute, int second,
+                           Wall* out) {
+  if (const error* e = check_date(year, month, day)) return e;
+  if (const error* e = check_clock(hour, minute, second)) return e;
+  const std::int64_t count =
+      ticks_of_ordinal(year, civil::day_of_year_of(year, month, day), hour, minute, second);
+  if (const error* e = check_read_span(count, kStrict, kOutsideLegacySpan)) return e;
+  out->ticks = count;
+  return nullptr;
+}
+
+// Writes "YYYY?DDD?HH?MM?SS" with the two separators after the year and the day.
+char* put_ordinal_clock(const Fields& f, char after_year, char after_day, char* p) {
+  put_digits(&p, 4, f.year);
+  put_char(&p, after_year);
+  put_digits(&p, 3, f.day_of_year);
+  put_char(&p, after_day);
+  put_digits(&p, 2, f.hour);
+  put_char(&p, ':');
+  put_digits(&p, 2, f.minute);
+  put_char(&p, ':');
+  put_digits(&p, 2, f.second);
+  return p;
+}
+
+// Writes "YYYY?MM?DD" (no separator for '\0').
+char* put_date(const Fields& f, char separator, char* p) {
+  put_digits(&p, 4, f.year);
+  if (separator != '\0') put_char(&p, separator);
+  put_digits(&p, 2, f.month);
+  if (separator != '\0') put_char(&p, separator);
+  put_digits(&p, 2, f.day);
+  return p;
+}
+
+// Appends the decimal digits of `value` (any sign) at `*p`.
+void put_number(char** p, long long value) {
+  char reversed[24];
+  int count = 0;
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) put_char(p, '-');
+  while (count > 0)
+    put_char(p, reversed[--count]);
+}
+
+}  // namespace
+
+// ---- time strings ----------------------------------------------------------------------
+
+namespace {
+
+// The wall time of a time string's fields.
+__attribute__((always_inline)) inline const error* wall_of_time_string(const time_string::Digits& d,
+                                                                       const Leniency& leniency,
+                                                                       Wall* out) {
+  const bool strict = !leniency.carries;
+  // One test for the common case of every field in its strict range.
+  const bool in_range = (d.hour <= 23) & (d.minute <= 59) & (d.second <= 59) &
+                        (d.day_of_year >= 1) & (d.day_of_year <= 365);
+  if (!(strict && in_range)) {
+    const error* range =
+        strict ? check_day_of_year(d.year, d.day_of_year)
+               : check_carried_fields(d.day_of_year, d.hour, d.minute, d.second, d.millis);
+    if (range == nullptr && strict) range = check_clock(d.hour, d.minute, d.second);
+    if (range != nullptr) return range;
+  }
+  const std::int64_t count =
+      ticks_of_four_digit_ordinal(d.year, d.day_of_year, d.hour, d.minute, d.second) +
+      d.millis * kTicksPerMilli;
+  if (const error* e = check_read_span(count, leniency, kOutsideLegacySpan)) return e;
+  out->ticks = count;
+  return nullptr;
+}
+
+// A time string that is not written in full with digits: a shortened one, or none.
+__attribute__((noinline)) const error* read_other_time_string(std::string_view text,
+                                                              const Leniency& leniency, Wall* out) {
+  const std::size_t length = text.size();
+  if (length > kTimeStringLength) return &kLongerThanTimeString;
+  if (length == 0 || !matches(text, std::string_view(kTimeStringPattern, length))) {
+    return &kNotTimeString;
+  }
+  if (!ends_after_field(length)) return &kCutInsideField;
+  char full[kTimeStringLength + 1];
+  std::memcpy(full, constants::kTimeStringTemplate, sizeof full);
+  std::memcpy(full, text.data(), length);
+  time_string::Digits d;
+  (void)time_string::read_time_string_digits(full, &d);
+  return wall_of_time_string(d, leniency, out);
+}
+
+}  // namespace
+
+const error* read_time_string(std::string_view text, const Leniency& leniency, Wall* out) {
+  time_string::Digits d;
+  // The common case, a text written in full: its digits read in one chain.
+  if (text.size() == kTimeStringLength && time_string::read_time_string_digits(text.data(), &d)) {
+    return wall_of_time_string(d, leniency, out);
+  }
+  return read_other_time_string(text, leniency, out);
+}
+
+const error* write_time_string(const Fields& f, bool local, text* out) {
+  if (const error* e = check_calendar_span(f, 0, year_error(0, local))) return e;
+  char* p = put_ordinal_clock(f, '.', ':', text_access::data(*out));
+  put_char(&p, '.');
+  put_digits(&p, 3, f.fraction / kTicksPerMilli);
+  finish(out, p);
+  return nullptr;
+}
+
+// ---- compact strings and the colon form ------------------------------------------------
+
+const error* read_compact(std::string_view text, const Leniency& leniency, Wall* out) {
+  if (!matches(text, "ddddddddddddd")) return &kNotCompact;
+  // The colon form's positions, so that one reader serves both.
+  char colon_form[17];
+  const char* p = text.data();
+  std::memcpy(colon_form, p, 4);
+  std::memcpy(colon_form + 5, p + 4, 3);
+  std::memcpy(colon_form + 9, p + 7, 2);
+  std::memcpy(colon_form + 12, p + 9, 2);
+  std::memcpy(colon_form + 15, p + 11, 2);
+  return read_ordinal_clock(colon_form, leniency, out);
+}
+
+const error* write_compact(const Fields& f, bool local, text* out) {
+  if (const error* e = check_calendar_span(f, 1000, year_error(1000, local))) return e;
+  char* p = text_access::data(*out);
+  put_digits(&p, 4, f.year);
+  put_digits(&p, 3, f.day_of_year);
+  put_digits(&p, 2, f.hour);
+  put_digits(&p, 2, f.minute);
+  put_digits(&p, 2, f.second);
+  finish(out, p);
+  return nullptr;
+}
+
+const error* read_colon(std::string_view text, const Leniency& leniency, Wall* out) {
+  if (!matches(text, "dddd:ddd:dd:dd:dd")) return &kNotColon;
+  return read_ordinal_clock(text.data(), leniency, out);
+}
+
+const error* write_colon(const Fields& f, text* out) {
+  if (const error* e = check_calendar_span(f, 0, kOutsideYears)) return e;
+  finish(out, put_ordinal_clock(f, ':', ':', text_access::data(*out)));
+  return nullptr;
+}
+
+// ---- dates -------------------------------------------------------------------------------
+
+const error* read_date(std::string_view text, char separator, const Leniency& leniency, Wall* out) {
+  const char* p = text.data();
+  int month_at = 4;
+  int day_at = 6;
+  if (separator == '\0') {
+    if (!matches(text, "dddddddd")) return &kNotCompactDate;
+  } else {
+    const char pattern[] = {'d', 'd', 'd', 'd', separator, 'd', 'd', separator, 'd', 'd'};
+    if (!matches(text, std::string_view(pattern, sizeof pattern))) {
+      return separator == '/' ? &kNotSlashDate : &kNotDashDate;
+    }
+    month_at = 5;
+    day_at = 8;
+  }
+  const int year = digits_at(p, 4), month = digits_at(p + month_at, 2),
+            day = digits_at(p + day_at, 2);
+  if (const error* e = check_date(year, month, day)) return e;
+  const std::int64_t count =
+      ticks_of_ordinal(year, civil::day_of_year_of(year, month, day), 0, 0, 0);
+  if (const error* e = check_read_span(count, leniency, kOutsideLegacyDateSpan)) return e;
+  out->ticks = count;
+  return nullptr;
+}
+
+const error* write_date(const Fields& f, char separator, bool local, text* out) {
+  if (const error* e = check_calendar_span(f, 0, year_error(0, local))) return e;
+  finish(out, put_date(f, separator, text_access::data(*out)));
+  return nullptr;
+}
+
+const error* write_weekday(const Fields& f, text* out) {
+  static constexpr std::string_view kNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                 "Thursday", "Friday", "Saturday"};
+  if (const error* e = check_calendar_span(f, 0, kOutsideYears)) return e;
+  const std::string_view name = kNames[civil::weekday_from_days(f.days)];
+  *out = text_of(name.data(), name.size());
+  return nullptr;
+}
+
+const error* write_week(const Fields& f, text* out) {
+  if (const error* e = check_calendar_span(f, 0, kOutsideYears)) {
+    if (e != &kBeforeGregorian) return e;  // a week may start before the instant's year
+  }
+  const long long since_monday = (civil::weekday_from_days(f.days) + 6) % 7;  // Sunday: 6
+  const Fields monday = fields_of((f.days - since_monday) * kTicksPerDay);
+  const Fields sunday = fields_of((f.days - since_monday + 6) * kTicksPerDay);
+  if (const error* e = check_calendar_span(monday, 0, kOutsideYears)) return e;
+  if (const error* e = check_calendar_span(sunday, 0, kOutsideYears)) return e;
+  char* p = put_date(monday, '/', text_access::data(*out));
+  for (char c : std::string_view(" to "))
+    put_char(&p, c);
+  finish(out, put_date(sunday, '/', p));
+  return nullptr;
+}
+
+// ---- TPIPE stamps and the database form --------------------------------------------------
+
+const error* read_stamp(std::string_view text, Wall* out) {
+  if (!matches(text, "dddddddddddddd")) return &kNotStamp;
+  const char* p = text.data();
+  const int year = digits_at(p, 4);
+  if (year < 1000) return &kStampYear;
+  return wall_of_civil(year, digits_at(p + 4, 2), digits_at(p + 6, 2), digits_at(p + 8, 2),
+                       digits_at(p + 10, 2), digits_at(p + 12, 2), out);
+}
+
+const error* write_stamp(const Fields& f, text* out) {
+  if (const error* e = check_calendar_span(f, 1000, kOutsideLocalFourDigitYears)) return e;
+  char* p = put_date(f, '\0', text_access::data(*out));
+  put_digits(&p, 2, f.hour);
+  put_digits(&p, 2, f.minute);
+  put_digits(&p, 2, f.second);
+  finish(out, p);
+  return nullptr;
+}
+
+const error* read_database(std::string_view text, Wall* out) {
+  if (!matches(text, "dd/dd/dddd dd:dd:dd")) return &kNotDatabase;
+  const char* p = text.data();
+  return wall_of_civil(digits_at(p + 6, 4), digits_at(p, 2), digits_at(p + 3, 2),
+                       digits_at(p + 11, 2), digits_at(p + 14, 2), digits_at(p + 17, 2), out);
+}
+
+const error* write_database(const Fields& f, text* out) {
+  if (const error* e = check_calendar_span(f, 1000, kOutsideLocalFourDigitYears)) return e;
+  char* p = text_access::data(*out);
+  put_digits(&p, 2, f.month);
+  put_char(&p, '/');
+  put_digits(&p, 2, f.day);
+  put_char(&p, '/');
+  put_digits(&p, 4, f.year);
+  put_char(&p, ' ');
+  put_digits(&p, 2, f.hour);
+  put_char(&p, ':');
+  put_digits(&p, 2, f.minute);
+  put_char(&p, ':');
+  put_digits(&p, 2, f.second);
+  finish(out, p);
+  return nullptr;
+}
+
+// ---- VMS absolute times and time vectors ---------------------------------------------------
+
+const error* read_vms_absolute(std::string_view text, Wall* out) {
+  if (matches(text, "dddd.ddd:dd:dd:dd")) return read_ordinal_clock(text.data(), kStrict, out);
+  if (!matches(text, "dd:dd:dd")) return &kNotVmsAbsolute;
+  const char* p = text.data();
+  const int hour = digits_at(p, 2), minute = digits_at(p + 3, 2), second = digits_at(p + 6, 2);
+  if (const error* e = check_clock(hour, minute, second)) return e;
+  out->ticks = (hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+  out->time_of_day = true;
+  return nullptr;
+}
+
+const error* write_vms_absolute(const Fields& f, text* out) {
+  if (const error* e = check_calendar_span(f, 0, kOutsideLocalYears)) return e;
+  finish(out, put_ordinal_clock(f, '.', ':', text_access::data(*out)));
+  return nullptr;
+}
+
+const error* read_time_vector(std::string_view text, Wall* out) {
+  constexpr int kElements = 7;
+  int element[kElements];
+  std::size_t i = 0;
+  const auto skip_blanks = [&] {
+    while (i < text.size() && text[i] == ' ')
+      ++i;
+  };
+  for (int k = 0; k < kElements; ++k) {
+    skip_blanks();
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    const std::size_t first_digit = i;
+    int magnitude = 0;
+    while (i < text.size() && digits::is_digit(text[i]) && i - first_digit < 5) {
+      magnitude = magnitude * 10 + (text[i++] - '0');
+    }
+    if (i == first_digit || (i < text.size() && digits::is_digit(text[i]))) return &kNotVector;
+    element[k] = negative ? -magnitude : magnitude;
+    if (element[k] < -32768 || element[k] > 32767) return &kNotVector;  // a short each
+    skip_blanks();
+    if (k + 1 < kElements) {
+      if (i >= text.size() || text[i] != ',') return &kNotVector;
+      ++i;
+    }
+  }
+  if (i != text.size()) return &kNotVector;
+  if (element[0] < 1000 || element[0] > 9999) return &kVectorYear;
+  if (const error* e = check_date(element[0], element[1], element[2])) return e;
+  if (element[3] < 0 || element[4] < 0 || element[5] < 0) return &kVectorNegative;
+  if (const error* e = check_clock(element[3], element[4], element[5])) return e;
+  if (element[6] != 0) return &kVectorFraction;
+  return wall_of_civil(element[0], element[1], element[2], element[3], element[4], element[5], out);
+}
+
+const error* write_time_vector(const Fields& f, text* out) {
+  if (const error* e = check_calendar_span(f, 1000, kOutsideLocalFourDigitYears)) return e;
+  char* p = text_access::data(*out);
+  const long long values[] = {f.year, f.month, f.day, f.hour, f.minute, f.second};
+  for (long long value : values) {
+    put_number(&p, value);
+    put_char(&p, ',');
+  }
+  put_char(&p, '0');
+  finish(out, p);
+  return nullptr;
+}
+
+// ---- ISO 8601 -------------------------------------------------------------------------------
+
+const error* read_iso8601(std::string_view text, bool with_offset, Wall* out) {
+  const error& form = with_offset ? kNotIsoOffset : kNotIso;
+  if (text.size() < 20 || !matches(text.substr(0, 19), "dddd-dd-ddTdd:dd:dd")) return &form;
+  const char* p = text.data();
+  std::size_t i = 19;
+  std::int64_t fraction = 0;
+  if (text[i] == '.') {
+    std::int64_t scale = kTicksPerSecond;
+    const std::size_t first = ++i;
+    while (i < text.size() && digits::is_digit(text[i])) {
+      if (i - first == 7) return &kIsoDecimals;
+      scale /= 10;
+      fraction += (text[i++] - '0') * scale;
+    }
+    if (i == first) return &kIsoDecimals;
+  }
+  int offset = 0;
+  const std::string_view zone = text.substr(i);
+  if (zone != "Z") {
+    if (!with_offset || zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &form;
+    const std::string_view hh_mm = zone.substr(1);
+    const bool with_seconds = matches(hh_mm, "dd:dd:dd");
+    if (!with_seconds && !matches(hh_mm, "dd:dd")) return &form;
+    const int hours = digits_at(zone.data() + 1, 2), minutes = digits_at(zone.data() + 4, 2);
+    const int seconds = with_seconds ? digits_at(zone.data() + 7, 2) : 0;
+    if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;
+    offset = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+  }
+  const int year = digits_at(p, 4), month = digits_at(p + 5, 2), day = digits_at(p + 8, 2);
+  const int hour = digits_at(p + 11, 2), minute = digits_at(p + 14, 2),
+            second = digits_at(p + 17, 2);
+  if (const error* e = check_date(year, month, day)) return e;
+  if (const error* e = check_clock(hour, minute, second)) return e;
+  out->ticks =
+      ticks_of_ordinal(year, civil::day_of_year_of(year, month, day), hour, minute, second) +
+      fraction;
+  out->offset_seconds = offset;
+  return nullptr;
+}
+
+const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds, text* out) {
+  if (f.year < 0 || f.year > 9999) return with_offset ? &kOutsideLocalYears : &kOutsideYears;
+  char* p = put_date(f, '-', text_access::data(*out));
+  put_char(&p, 'T');
+  put_digits(&p, 2, f.hour);
+  put_char(&p, ':');
+  put_digits(&p, 2, f.minute);
+  put_char(&p, ':');
+  put_digits(&p, 2, f.second);
+  if (f.fraction != 0) {
+    put_char(&p, '.');
+    if (f.fraction % kTicksPerMilli == 0) {
+      put_digits(&p, 3, f.fraction / kTicksPerMilli);
+    } else {
+      put_digits(&p, 7, f.fraction);
+    }
+  }
+  if (!with_offset) {
+    put_char(&p, 'Z');
+  } else {
+    const int magnitude = offset_seconds < 0 ? -offset_seconds : offset_seconds;
+    put_char(&p, offset_seconds < 0 ? '-' : '+');
+    put_digits(&p, 2, magnitude / 3600);
+    put_char(&p, ':');
+    put_digits(&p, 2, magnitude / 60 % 60);
+    if (magnitude % 60 != 0) {
+      put_char(&p, ':');
+      put_digits(&p, 2, magnitude % 60);
+    }
+  }
+  finish(out, p);
+  return nullptr;
+}
+
+}  // namespace timepkg::api::layouts

@@ -1,0 +1,97 @@
+// The text layouts of the C++ interface's calendar notations, each with a strict reader and
+// a writer. A reader takes the whole text to the wall time it names (its date and time of
+// day counted as if they were UTC) or to the reason it refuses the text; a writer takes the
+// calendar fields of a wall time to the text, or to the reason it has none. Which zone the
+// wall time is in is the caller's business (api.cpp): the same layout serves a UTC and a
+// local notation.
+#ifndef TIMEPKG_API_LAYOUTS_H
+#define TIMEPKG_API_LAYOUTS_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "api_support.h"
+#include "time_string.h"
+
+namespace timepkg::api::layouts {
+
+// What a reader found.
+struct Wall {
+  std::int64_t ticks = 0;    // the date and time of day of the text, as if UTC
+  int offset_seconds = 0;    // ISO 8601 with an offset: the offset the text gives
+  bool time_of_day = false;  // a VMS absolute time of a time of day alone: `ticks` is it
+};
+
+// Which texts of the shared layouts a reader takes beyond the strict ones.
+struct Leniency {
+  bool carries = false;      // time strings: hour 24, second 60, day 366 of a common year
+  bool legacy_span = false;  // only within the span of the legacy reader
+};
+
+// "YYYY.DDD:HH:MM:SS.sss", or cut after a whole field ("2005.123", "2005.123:14",
+// "2005.123:14:05:09.2"): completed from "0000.001:00:00:00.000".
+const error* read_time_string(std::string_view text, const Leniency& leniency, Wall* out);
+// Writes the fields, rounded to the millisecond already; `local` picks the wording of the
+// year's error.
+const error* write_time_string(const Fields& f, bool local, text* out);
+
+// The strict reading of a time string written in full with digits, every field in its
+// range and the date from 1583 on, where no other check applies: the common case, inline.
+// False, having decided nothing, for any other text (read_time_string decides it). For the
+// texts it takes it gives read_time_string's wall time: the same fields, strictly in range
+// (day 366 left to it), no span to check after 1582-10-15.
+inline bool read_plain_time_string(std::string_view text, std::int64_t* ticks) {
+  time_string::Digits d;
+  if (text.size() != constants::kTimeStringLength ||
+      !time_string::read_time_string_digits(text.data(), &d)) {
+    return false;
+  }
+  const bool plain = (d.year >= 1583) & (d.day_of_year >= 1) & (d.day_of_year <= 365) &
+                     (d.hour <= 23) & (d.minute <= 59) & (d.second <= 59);
+  if (!plain) return false;
+  *ticks = ticks_of_four_digit_ordinal(d.year, d.day_of_year, d.hour, d.minute, d.second) +
+           d.millis * kTicksPerMilli;
+  return true;
+}
+
+// "YYYYDDDHHMMSS".
+const error* read_compact(std::string_view text, const Leniency& leniency, Wall* out);
+const error* write_compact(const Fields& f, bool local, text* out);
+
+// "YYYY:DDD:HH:MM:SS".
+const error* read_colon(std::string_view text, const Leniency& leniency, Wall* out);
+const error* write_colon(const Fields& f, text* out);
+
+// Dates: "YYYYMMDD", "YYYY/MM/DD" and "YYYY-MM-DD" (`separator` '\0', '/', '-'), read as
+// their 00:00.
+const error* read_date(std::string_view text, char separator, const Leniency& leniency, Wall* out);
+const error* write_date(const Fields& f, char separator, bool local, text* out);
+
+// "Sunday" .. "Saturday", and "YYYY/MM/DD to YYYY/MM/DD" from Monday to Sunday.
+const error* write_weekday(const Fields& f, text* out);
+const error* write_week(const Fields& f, text* out);
+
+// "YYYYMMDDHHMMSS" (the TPIPE stamp).
+const error* read_stamp(std::string_view text, Wall* out);
+const error* write_stamp(const Fields& f, text* out);
+
+// "MM/DD/YYYY HH:MM:SS".
+const error* read_database(std::string_view text, Wall* out);
+const error* write_database(const Fields& f, text* out);
+
+// "YYYY.DDD:HH:MM:SS", or "HH:MM:SS" alone (a time of day: `time_of_day` set).
+const error* read_vms_absolute(std::string_view text, Wall* out);
+const error* write_vms_absolute(const Fields& f, text* out);
+
+// "year,month,day,hour,minute,second,0", blanks allowed around each number.
+const error* read_time_vector(std::string_view text, Wall* out);
+const error* write_time_vector(const Fields& f, text* out);
+
+// "YYYY-MM-DDTHH:MM:SS" with 1 to 7 decimals or none, then "Z" or (with `with_offset`)
+// "+HH:MM", "-HH:MM" or "+HH:MM:SS"; `offset_seconds` is written after the time.
+const error* read_iso8601(std::string_view text, bool with_offset, Wall* out);
+const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds, text* out);
+
+}  // namespace timepkg::api::layouts
+
+#endif  // TIMEPKG_API_LAYOUTS_H

@@ -1,0 +1,234 @@
+// Decimal counts, blackboard times and quadwords. Decimal texts are read in exact integer
+// arithmetic (128 bits), never through a double, so a text names the same tick whatever
+// its length.
+#include "api_numbers.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace timepkg::api::numbers {
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+// ---- decimal notations ---------------------------------------------------------------------
+
+struct DecimalForm {
+  std::int64_t ticks_per_unit;  // a second or a day
+  std::int64_t epoch_ticks;     // the value of 1970-01-01 00:00:00 UTC, in ticks
+  std::int64_t written_unit;    // ticks per last written decimal
+  int decimals;                 // written
+};
+
+constexpr std::int64_t kTicksPerNanoDay = kTicksPerDay / 1000000000;  // 864: 86.4 us
+static_assert(kTicksPerNanoDay * 1000000000 == kTicksPerDay, "9 decimals of a day are ticks");
+
+constexpr DecimalForm form_of(notation n) {
+  switch (n) {
+    case notation::julian_seconds:
+      return {kTicksPerSecond, 210866760000 * kTicksPerSecond, kTicksPerMilli, 3};
+    case notation::seconds_since_1980:
+      return {kTicksPerSecond, -kUnixSeconds1980 * kTicksPerSecond, kTicksPerMilli, 3};
+    case notation::mjd:  // MJD 40587 is 1970-01-01
+      return {kTicksPerDay, 40587 * kTicksPerDay, kTicksPerNanoDay, 9};
+    case notation::julian_date:  // JD 2440587.5
+      return {kTicksPerDay, 2440587 * kTicksPerDay + kTicksPerDay / 2, kTicksPerNanoDay, 9};
+    default:  // unix_seconds
+      return {kTicksPerSecond, 0, kTicksPerMilli, 3};
+  }
+}
+static_assert(form_of(notation::julian_seconds).epoch_ticks ==
+                  static_cast<std::int64_t>(constants::kJulianSecs1970) * kTicksPerSecond,
+              "Julian seconds of 1970");
+
+constexpr error kNotDecimal = malformed("expected a decimal number");
+constexpr error kTooManyDecimals = malformed("more than 24 decimals");
+
+// Decimals kept exactly: with at most 24, the product with a day's ticks fits 128 bits and
+// the rounding to a tick is exact.
+constexpr int kMaxDecimals = 24;
+// Integer digits beyond these lie far outside every span.
+constexpr int kMaxIntegerDigits = 20;
+
+constexpr Int128 power_of_ten(int exponent) {
+  Int128 value = 1;
+  for (int i = 0; i < exponent; ++i)
+    value *= 10;
+  return value;
+}
+constexpr Int128 kDecimalScale = power_of_ten(kMaxDecimals);
+
+// The value of a plain decimal number ("-12.5", "+3", ".25", "7."), in ticks of `unit`,
+// rounded to the nearest tick, halves away from zero. `*far` is set for a number with more
+// integer digits than any span needs.
+const error* ticks_of_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+  Int128 whole = 0;
+  int digits = 0;
+  int significant = 0;
+  for (; i < text.size() && digits::is_digit(text[i]); ++i, ++digits) {
+    if (significant > 0 || text[i] != '0') ++significant;
+    if (significant <= kMaxIntegerDigits) whole = whole * 10 + (text[i] - '0');
+  }
+  Int128 fraction = 0;
+  int decimals = 0;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && digits::is_digit(text[i]); ++i, ++digits, ++decimals) {
+      if (decimals < kMaxDecimals) fraction = fraction * 10 + (text[i] - '0');
+    }
+  }
+  if (digits == 0 || i != text.size()) return &kNotDecimal;
+  if (decimals > kMaxDecimals) return &kTooManyDecimals;
+  *far = significant > kMaxIntegerDigits;
+  fraction *= power_of_ten(kMaxDecimals - decimals);
+  const Int128 scaled = fraction * unit;  // < 10^24 * 8.64 * 10^11
+  Int128 count = whole * unit + scaled / kDecimalScale;
+  if ((scaled % kDecimalScale) * 2 >= kDecimalScale) ++count;
+  *out = negative ? -count : count;
+  return nullptr;
+}
+
+// Writes `value` x 10^-decimals with all its decimals.
+text fixed_point_text(Int128 value, int decimals) {
+  char reversed[48];  // 39 digits at most, the point
+  int count = 0;
+  Int128 magnitude = value < 0 ? -value : value;
+  for (int d = 0; d < decimals; ++d) {
+    reversed[count++] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  }
+  if (decimals > 0) reversed[count++] = '.';
+  do {
+    reversed[count++] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  text out;
+  char* p = text_access::data(out);
+  std::size_t size = 0;
+  if (value < 0) p[size++] = '-';
+  while (count > 0)
+    p[size++] = reversed[--count];
+  text_access::set_size(out, size);
+  return out;
+}
+
+// ---- blackboard times and quadwords -------------------------------------------------------
+
+constexpr std::int64_t kLastBlackboardSecond = 0xffffffff;
+constexpr error kNotBlackboard = malformed("expected 8 hexadecimal digits (with or without 0x)");
+constexpr error kOutsideBlackboard =
+    outside_span("blackboard times span 1970-01-01 00:00:00 to 2106-02-07 06:28:15 UTC");
+constexpr error kNotQuadword = malformed("expected the decimal digits of a quadword");
+constexpr error kBeyondQuadword = outside_span("outside the 64-bit range of a quadword");
+constexpr error kQuadwordBeforeInstant =
+    outside_span("a quadword before the year -27257 has no instant (the span of 64-bit ticks)");
+constexpr error kInstantBeyondQuadword =
+    outside_span("outside the span of a VMS quadword (after the year 31086)");
+constexpr error kNotFinite = outside_span("not a finite number");
+
+constexpr std::int64_t kQuadOffset = constants::kQuadOffset;
+
+}  // namespace
+
+result<instant> read_decimal(notation n, std::string_view text) noexcept {
+  const DecimalForm form = form_of(n);
+  Int128 value = 0;
+  bool far = false;
+  if (const error* e = ticks_of_decimal(text, form.ticks_per_unit, &value, &far)) return *e;
+  const Int128 count = value - form.epoch_ticks;
+  if (far || count < kFirstTicks || count > kLastTicks) return kOutsideReadSpan;
+  return instant_of(static_cast<std::int64_t>(count));
+}
+
+result<text> write_decimal(notation n, instant t) noexcept {
+  const DecimalForm form = form_of(n);
+  const Int128 value = Int128{ticks_of(t)} + form.epoch_ticks;
+  // Floor division by the written unit after adding half of it: halves up.
+  const Int128 shifted = value + form.written_unit / 2;
+  Int128 units = shifted / form.written_unit;
+  if (shifted % form.written_unit < 0) --units;
+  return fixed_point_text(units, form.decimals);
+}
+
+result<instant> read_blackboard(std::string_view text) noexcept {
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+  }
+  if (text.size() != 8) return kNotBlackboard;
+  std::int64_t seconds = 0;
+  for (char c : text) {
+    const int digit = digits::hex_digit_value(c);
+    if (digit < 0) return kNotBlackboard;
+    seconds = seconds * 16 + digit;
+  }
+  return instant_of(seconds * kTicksPerSecond);
+}
+
+result<text> write_blackboard(instant t) noexcept {
+  const std::int64_t seconds = civil::floor_div(ticks_of(t), kTicksPerSecond);
+  if (seconds < 0 || seconds > kLastBlackboardSecond) return kOutsideBlackboard;
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  char hex[8];
+  for (int i = 0; i < 8; ++i)
+    hex[i] = kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
+  return text_of(hex, sizeof hex);
+}
+
+result<instant> read_quadword(std::string_view text) noexcept {
+  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (text.size() == sign) return kNotQuadword;
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    if (!digits::is_digit(text[i])) return kNotQuadword;
+  }
+  // Accumulated as a negative number, whose range holds INT64_MIN.
+  const bool negative = text[0] == '-';
+  std::int64_t quad = 0;
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    if (__builtin_mul_overflow(quad, 10, &quad) ||
+        __builtin_sub_overflow(quad, text[i] - '0', &quad)) {
+      return kBeyondQuadword;
+    }
+  }
+  if (!negative && __builtin_sub_overflow(0, quad, &quad)) return kBeyondQuadword;
+  return instant_of_quadword(quad);
+}
+
+result<text> write_quadword(instant t) noexcept {
+  const result<std::int64_t> quad = quadword_of(t);
+  if (!quad) return quad.error();
+  return fixed_point_text(*quad, 0);
+}
+
+result<instant> instant_of_quadword(std::int64_t quad) noexcept {
+  if (quad < INT64_MIN + kQuadOffset) return kQuadwordBeforeInstant;
+  return instant_of(quad - kQuadOffset);
+}
+
+result<std::int64_t> quadword_of(instant t) noexcept {
+  std::int64_t quad = 0;
+  if (__builtin_add_overflow(ticks_of(t), kQuadOffset, &quad)) return kInstantBeyondQuadword;
+  return quad;
+}
+
+double julian_seconds_of(instant t) noexcept {
+  const std::int64_t count = ticks_of(t);
+  const Split second = floor_split(count, kTicksPerSecond);
+  return static_cast<double>(second.units + 210866760000) +
+         static_cast<double>(second.rest) / static_cast<double>(kTicksPerSecond);
+}
+
+result<instant> instant_of_julian_seconds(double jul_secs) noexcept {
+  if (!std::isfinite(jul_secs)) return kNotFinite;
+  const double unix_millis = (jul_secs - constants::kJulianSecs1970) * 1000.0;
+  // The span's milliseconds, well inside the range of a long long.
+  constexpr long long kFirstMillis = -(INT64_MAX / kTicksPerMilli);
+  constexpr long long kLastMillis = kLastTicks / kTicksPerMilli;
+  if (!(std::fabs(unix_millis) < 1e16)) return kOutsideReadSpan;
+  const long long millis = std::llround(unix_millis);
+  if (millis < kFirstMillis || millis > kLastMillis) return kOutsideReadSpan;
+  return instant_of(millis * kTicksPerMilli);
+}
+
+}  // namespace timepkg::api::numbers

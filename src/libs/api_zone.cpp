@@ -1,0 +1,126 @@
+// timepkg::zone: UTC, the zone TZ names, a zone by name; each conversion goes to the
+// engine's zone, or, for a TZ text the engine does not read, to the platform. (No
+// make_shared: its type tag would join the export table.)
+#include "api_zone.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "local_time.h"
+
+namespace timepkg {
+namespace api::zones {
+namespace {
+
+// Every offset lies within 16 hours of UTC, so the offsets in force 17 hours either side of
+// a local time bound its readings (no zone changes its offset twice within that span).
+constexpr std::int64_t kReach = std::int64_t{17} * 3600;
+
+bool local_seconds_of(const zone& z, std::int64_t t, std::int64_t* out) {
+  std::tm fields;
+  if (!to_local(z, t, &fields)) return false;
+  *out = civil::utc_seconds_of(fields);
+  return true;
+}
+
+// The readings of a local time from the platform's offsets at two probes either side of it.
+bool readings_by_probes(const zone& z, std::int64_t local, tz::Zone::Readings* out) {
+  std::tm before_fields, after_fields;
+  if (!to_local(z, local - kReach, &before_fields) || !to_local(z, local + kReach, &after_fields)) {
+    return false;
+  }
+  const std::int64_t early = local - before_fields.tm_gmtoff;
+  const std::int64_t late = local - after_fields.tm_gmtoff;
+  std::int64_t shown = 0;
+  const bool early_reads = local_seconds_of(z, early, &shown) && shown == local;
+  const bool late_reads = local_seconds_of(z, late, &shown) && shown == local;
+  using Kind = tz::Zone::Readings::Kind;
+  if (early == late || (early_reads != late_reads)) {
+    const std::int64_t instant = early_reads || early == late ? early : late;
+    *out = {Kind::unique, instant, instant};
+  } else if (early_reads) {
+    *out = {Kind::repeated, early < late ? early : late, early < late ? late : early};
+  } else {
+    *out = {Kind::skipped, early, late};
+  }
+  return true;
+}
+
+}  // namespace
+
+bool to_local(const zone& z, std::int64_t t, std::tm* out) {
+  const detail::zone_data* data = detail::zone_data::of(z);
+  if (data == nullptr) return tz::utc().to_local(t, out);
+  if (data->engine) return data->engine->to_local(t, out);
+  return local::local_time(static_cast<std::time_t>(t), out);
+}
+
+bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* out) {
+  const detail::zone_data* data = detail::zone_data::of(z);
+  if (data == nullptr) return tz::utc().from_local(local_seconds, out);
+  if (data->engine) return data->engine->from_local(local_seconds, out);
+  return readings_by_probes(z, local_seconds, out);
+}
+
+}  // namespace api::zones
+
+namespace {
+
+constexpr error kOutOfMemory(errc::out_of_memory, "no memory left for the zone");
+constexpr error kOffsetOutsideSpan(errc::outside_span, "its local year does not fit an int");
+
+// A zone that reads TZ through the platform, for when no memory is left: it needs none.
+const detail::zone_data kPlatform{};
+
+}  // namespace
+
+zone zone::current() noexcept {
+  const char* tz_text = std::getenv("TZ");
+  try {
+    std::shared_ptr<detail::zone_data> data(new detail::zone_data);
+    data->name = tz_text != nullptr ? tz_text : "";
+    data->engine = tz::zone_of_tz_text(tz_text);
+    return detail::zone_data::make(std::move(data));
+  } catch (const std::bad_alloc&) {
+    return detail::zone_data::make(std::shared_ptr<const detail::zone_data>(
+        std::shared_ptr<const detail::zone_data>(), &kPlatform));
+  }
+}
+
+result<zone> zone::named(std::string_view name) noexcept {
+  try {
+    const char* reason = nullptr;
+    std::shared_ptr<const tz::Zone> engine = tz::zone_named(name, &reason);
+    if (!engine) return error(errc::unknown_zone, reason != nullptr ? reason : "not a zone");
+    std::shared_ptr<detail::zone_data> data(new detail::zone_data);
+    data->engine = std::move(engine);
+    data->name = std::string(name);
+    return detail::zone_data::make(std::move(data));
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+}
+
+std::string_view zone::name() const noexcept {
+  if (const detail::zone_data* data = detail::zone_data::of(*this)) return data->name;
+  return "UTC";
+}
+
+result<local_offset> offset_at(const zone& z, instant t) noexcept {
+  const std::int64_t seconds = civil::floor_div(api::ticks_of(t), api::kTicksPerSecond);
+  std::tm fields;
+  if (!api::zones::to_local(z, seconds, &fields)) return kOffsetOutsideSpan;
+  local_offset offset;
+  offset.utc_offset = std::chrono::seconds(fields.tm_gmtoff);
+  offset.daylight_saving = fields.tm_isdst > 0;
+  if (fields.tm_zone != nullptr) {
+    const std::size_t length = strnlen(fields.tm_zone, sizeof offset.abbreviation - 1);
+    std::memcpy(offset.abbreviation, fields.tm_zone, length);
+    offset.abbreviation[length] = '\0';
+  }
+  return offset;
+}
+
+}  // namespace timepkg

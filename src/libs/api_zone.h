@@ -1,0 +1,39 @@
+// timepkg::zone's rules: the engine's zone it shares, or, for a TZ text the engine does not
+// read, the platform's reading of TZ; and the two conversions every local notation makes.
+#ifndef TIMEPKG_API_ZONE_H
+#define TIMEPKG_API_ZONE_H
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "api_support.h"
+#include "zone.h"
+
+namespace timepkg::detail {
+
+struct zone_data {
+  std::shared_ptr<const tz::Zone> engine;  // null: the platform's reading of TZ
+  std::string name;
+
+  static zone make(std::shared_ptr<const zone_data> data) {
+    return zone(std::shared_ptr<const void>(std::move(data)));
+  }
+  // The rules of `z`; nullptr for UTC. A zone's data is only ever made by make().
+  static const zone_data* of(const zone& z) { return static_cast<const zone_data*>(z.data_.get()); }
+};
+
+}  // namespace timepkg::detail
+
+namespace timepkg::api::zones {
+
+// localtime_r's fields of `t` in the zone; false where it fails.
+bool to_local(const zone& z, std::int64_t t, std::tm* out);
+
+// The readings of a local time in the zone; false out of range.
+bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* out);
+
+}  // namespace timepkg::api::zones
+
+#endif  // TIMEPKG_API_ZONE_H
