@@ -1,7 +1,8 @@
 // The local-time functions from 1 to 8 threads at once, in three zones (UTC, Europe/Berlin,
 // TZ unset), against the glibc calls they used to wrap (localtime_r, mktime) and against
-// Abseil's absl::ToCivilSecond / absl::FromCivil with a loaded zone. Each zone is set by the
-// benchmark's Setup, before its threads start, and never while they run.
+// Abseil's absl::ToCivilSecond / absl::FromCivil with a loaded zone, and the getenv("TZ")
+// that each call of the library makes. Each zone is set by the benchmark's Setup, before
+// its threads start, and never while they run.
 //
 // Names are "zones/<function>/TZ=<zone>" ("TZ=unset" for an unset TZ), with Google
 // Benchmark's "/threads:N" after them; every row reports items_per_second over wall time,
@@ -146,6 +147,12 @@ void glibc_localtime_r(benchmark::State& state) {
   });
 }
 
+// What every call of the library costs at the least: looking at TZ.
+void glibc_getenv(benchmark::State& state) {
+  bench::repeat(state, [] { benchmark::DoNotOptimize(std::getenv("TZ")); });
+  state.SetItemsProcessed(state.iterations());
+}
+
 void glibc_mktime(benchmark::State& state) {
   run(state, inputs().fields, [](const std::tm& local) {
     std::tm fields = local;
@@ -171,13 +178,10 @@ void register_all() {
     void (*run)(benchmark::State&);
   };
   const Function functions[] = {
-      {"TPIPE_to_time_t", tpipe_to_time_t},
-      {"TPIPE_from_time_t", tpipe_from_time_t},
-      {"TIME_unix_quad2tvec", unix_quad2tvec},
-      {"TIME_bb_to_tpipe", bb_to_tpipe},
-      {"TIME_tzabe2quad_c", tzabe2quad},
-      {"glibc:localtime_r", glibc_localtime_r},
-      {"glibc:mktime", glibc_mktime},
+      {"TPIPE_to_time_t", tpipe_to_time_t},    {"TPIPE_from_time_t", tpipe_from_time_t},
+      {"TIME_unix_quad2tvec", unix_quad2tvec}, {"TIME_bb_to_tpipe", bb_to_tpipe},
+      {"TIME_tzabe2quad_c", tzabe2quad},       {"glibc:localtime_r", glibc_localtime_r},
+      {"glibc:mktime", glibc_mktime},          {"glibc:getenv TZ", glibc_getenv},
   };
   for (const ZoneSetting& setting : kSettings) {
     const std::string suffix = std::string("/TZ=") + setting.label;

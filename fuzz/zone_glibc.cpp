@@ -166,12 +166,19 @@ void set_tz(const char* text) {
 
 }  // namespace
 
+// The fuzzer's directory, empty by then, goes when the run ends.
+void remove_directory() {
+  rmdir((g_directory + "/empty").c_str());
+  rmdir(g_directory.c_str());
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/timepkg_zone_fuzz_XXXXXX";
   if (mkdtemp(pattern) == nullptr) std::abort();
   g_directory = pattern;
   const std::string empty = g_directory + "/empty";
   mkdir(empty.c_str(), 0700);
+  std::atexit(remove_directory);
   setenv("TZDIR", empty.c_str(), 1);
   set_tz("UTC0");
   return 0;

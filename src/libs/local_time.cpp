@@ -81,6 +81,19 @@ std::time_t local_mktime(const std::tm& fields) {
   return mktime(&resolved);
 }
 
-std::time_t mktime_with_dst_hint(std::tm* fields) { return std::mktime(fields); }
+std::time_t mktime_with_dst_hint(std::tm* fields) {
+  // glibc's mktime with a daylight-saving flag depends on the offset of its previous call
+  // where two readings share a flag, so it is asked itself; but not for a zone whose file
+  // is a FIFO, device or directory, which its tzset might wait on for ever: that time reads
+  // as a dated local time does.
+  const tz::Zone* zone = tz::current();
+  if (zone == nullptr || !zone->names_special_file()) return std::mktime(fields);
+  tz::Zone::Readings readings;
+  if (!zone->from_local(utc_seconds_of(*fields), &readings) ||
+      !zone->to_local(readings.before, fields)) {
+    return -1;
+  }
+  return static_cast<std::time_t>(readings.before);
+}
 
 }  // namespace timepkg::local

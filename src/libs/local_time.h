@@ -32,7 +32,8 @@ inline std::time_t instant_of(const civil::CivilTime& fields) {
 
 // mktime(3) of `fields` with the daylight-saving flag it holds (0 or 1: the time is read
 // with that flag's offset; -1: as mktime resolves it). Normalises `fields` as mktime does.
-// Always the platform's mktime (which calls tzset itself).
+// The platform's mktime (which calls tzset itself), except for a zone whose file TZ names
+// is a FIFO, device or directory (tzset might wait on it): read then as local_mktime reads.
 std::time_t mktime_with_dst_hint(std::tm* fields);
 
 }  // namespace timepkg::local

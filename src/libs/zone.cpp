@@ -124,14 +124,13 @@ bool Zone::state_at(std::int64_t t, State* state) const {
 
 bool Zone::to_local(std::int64_t t, std::tm* out) const {
   State state;
-  if (!state_at(t, &state)) return false;
-  std::tm fields{};
-  if (!civil_fields(t, state.offset - state.correction, &fields)) return false;
-  fields.tm_sec += state.hit;
-  fields.tm_isdst = state.is_dst ? 1 : 0;
-  fields.tm_gmtoff = state.offset;
-  fields.tm_zone = state.abbreviation;
-  *out = fields;
+  if (!state_at(t, &state) || !civil_fields(t, state.offset - state.correction, out)) {
+    return false;
+  }
+  out->tm_sec += state.hit;
+  out->tm_isdst = state.is_dst ? 1 : 0;
+  out->tm_gmtoff = state.offset;
+  out->tm_zone = state.abbreviation;
   return true;
 }
 
@@ -193,8 +192,13 @@ bool Zone::span_at(std::int64_t t, Span* span) const {
 }
 
 bool Zone::from_local(std::int64_t local_seconds, Readings* out) const {
+  // Every instant near the local time must have a local time whose year fits tm_year (the
+  // readings of a skipped time lie on either side of its change); within twice the largest
+  // shift they all do.
+  const std::int64_t reach = 2 * (std::max(most_shift_, -least_shift_) + 1);
   if (local_seconds < -kLocalRange || local_seconds > kLocalRange ||
-      !year_fits_tm(utc_year_of(local_seconds))) {
+      !year_fits_tm(utc_year_of(local_seconds - reach)) ||
+      !year_fits_tm(utc_year_of(local_seconds + reach))) {
     return false;
   }
   // Every reading t has t + shift == local_seconds for a shift within the zone's bounds;
@@ -268,9 +272,11 @@ void Zone::find_offset_range() {
   most_shift_ = most - least_correction + most_hit;
 }
 
-std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule) {
+std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule,
+                                            bool names_special_file) {
   std::shared_ptr<Zone> zone(new Zone);
   zone->name_ = std::move(name);
+  zone->names_special_file_ = names_special_file;
   zone->rule_only_ = true;
   zone->has_rule_ = true;
   zone->rule_ = rule;

@@ -16,7 +16,10 @@
 //   - a file that cannot be stat'ed or opened for another reason than its absence or its
 //     permissions (no descriptors left, an I/O error).
 // The local-time readers of the library also leave the local times of zones that count
-// leap seconds to mktime, as before (from_local is defined for them, see counts_leap_seconds).
+// leap seconds to mktime, as before (from_local is defined for them, see counts_leap_seconds),
+// and the time of day of TIME_vms_absolut_2_time_t with today's daylight-saving flag
+// (glibc's mktime with a flag depends on its previous call). Nothing of a zone whose file
+// TZ names is a FIFO, device or directory goes to the platform: its tzset might wait.
 #ifndef TIMEPKG_ZONE_H
 #define TIMEPKG_ZONE_H
 
@@ -63,6 +66,11 @@ class Zone {
   // next minute's 00, a repeated time); mktime reads them otherwise.
   bool counts_leap_seconds() const { return !leaps_.empty(); }
 
+  // True when TZ names a FIFO, a device or a directory, which glibc would open and might
+  // wait on for ever: nothing of the platform is asked for this zone (it reads as a name
+  // that cannot be opened).
+  bool names_special_file() const { return names_special_file_; }
+
   // The first instant after `t` at which the offset, the daylight-saving flag, the
   // abbreviation or the leap-second count changes, or at which the engine starts a new span
   // of the same reading (the UTC years of a rule); false when there is none up to the end
@@ -70,7 +78,8 @@ class Zone {
   bool next_change(std::int64_t t, std::int64_t* change) const;
 
   // Zones are built by these, or by the loaders below.
-  static std::shared_ptr<const Zone> from_rule(std::string name, const PosixRule& rule);
+  static std::shared_ptr<const Zone> from_rule(std::string name, const PosixRule& rule,
+                                               bool names_special_file = false);
   // Null when the footer rule of the file is not modelled.
   static std::shared_ptr<const Zone> from_file(std::string name, ZoneFileData data);
 
@@ -87,6 +96,7 @@ class Zone {
   std::string name_;
   bool rule_only_ = false;  // a POSIX rule, not a file
   bool has_rule_ = false;   // the rule applies (rule_only_, or a footer after the last transition)
+  bool names_special_file_ = false;
   PosixRule rule_;
   std::vector<std::int64_t> transitions_;
   std::vector<std::uint8_t> transition_types_;

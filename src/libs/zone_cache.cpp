@@ -47,11 +47,12 @@ bool forbidden_to_secure_program(const std::string& text) {
   return outside || text.find("../") != std::string::npos;
 }
 
-std::shared_ptr<const Zone> named_utc(std::string name, const char* abbreviation) {
+std::shared_ptr<const Zone> named_utc(std::string name, const char* abbreviation,
+                                      bool names_special_file = false) {
   PosixRule rule;
   rule.std_name = abbreviation;
   rule.dst_name = abbreviation;
-  return Zone::from_rule(std::move(name), rule);
+  return Zone::from_rule(std::move(name), rule, names_special_file);
 }
 
 struct Loaded {
@@ -78,13 +79,20 @@ Loaded load(const char* tz_text, const std::string& directory) {
     if (verdict == FileVerdict::zone) loaded.zone = Zone::from_file(name, std::move(data));
   }
   if (verdict != FileVerdict::unreadable) return loaded;
-  // A file glibc cannot read: UTC for the system zone file, otherwise the text as a rule.
+  // A file glibc cannot read: UTC for the system zone file, otherwise the text as a rule. A
+  // FIFO, device or directory reads so too, and as glibc might wait on it for ever, the
+  // platform is never asked for its zone (a rule not modelled reads as the UTC of a name).
+  const bool special = loaded.identity.exists && !loaded.identity.regular;
   if (unset || text == kLocaltimePath) {
-    loaded.zone = named_utc(name, "UTC");
+    loaded.zone = named_utc(name, "UTC", special);
     return loaded;
   }
   PosixRule rule;
-  if (read_glibc_rule(text.c_str(), &rule)) loaded.zone = Zone::from_rule(name, rule);
+  if (read_glibc_rule(text.c_str(), &rule)) {
+    loaded.zone = Zone::from_rule(name, rule, special);
+  } else if (special) {
+    loaded.zone = Zone::from_rule(name, utc_named_by(text.c_str()), true);
+  }
   return loaded;
 }
 

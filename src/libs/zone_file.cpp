@@ -124,7 +124,8 @@ bool cannot_open(int error) {
 }
 
 FileIdentity identity_of(const struct stat& status) {
-  return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, true};
+  return {status.st_dev,  status.st_ino, status.st_size,
+          status.st_mtim, true,          S_ISREG(status.st_mode)};
 }
 
 }  // namespace
@@ -161,8 +162,8 @@ FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFil
 }
 
 bool FileIdentity::operator==(const FileIdentity& other) const {
-  return exists == other.exists && device == other.device && inode == other.inode &&
-         size == other.size && modified.tv_sec == other.modified.tv_sec &&
+  return exists == other.exists && regular == other.regular && device == other.device &&
+         inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
          modified.tv_nsec == other.modified.tv_nsec;
 }
 
@@ -178,13 +179,17 @@ FileVerdict load_zone_file(const char* path, ZoneFileData* out, FileIdentity* id
   if (stat(path, &status) != 0) {
     return cannot_open(errno) ? FileVerdict::unreadable : FileVerdict::unmodelled;
   }
-  if (!S_ISREG(status.st_mode)) return FileVerdict::unreadable;
+  if (!S_ISREG(status.st_mode)) {
+    *identity = identity_of(status);
+    return FileVerdict::unreadable;
+  }
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return cannot_open(errno) ? FileVerdict::unreadable : FileVerdict::unmodelled;
   FileVerdict verdict = FileVerdict::unmodelled;
   if (fstat(fd, &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
       verdict = FileVerdict::unreadable;
+      *identity = identity_of(status);
     } else if (status.st_size >= 0 &&
                static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileSize) {
       std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));

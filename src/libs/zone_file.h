@@ -56,6 +56,7 @@ struct FileIdentity {
   off_t size = -1;
   std::timespec modified{};
   bool exists = false;
+  bool regular = false;  // a regular file (not a FIFO, device or directory)
   bool operator==(const FileIdentity& other) const;
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
@@ -66,7 +67,7 @@ FileIdentity identify_file(const char* path);
 // Opens and reads the zone file at `path`. Only a regular file is read, opened without
 // waiting (a FIFO, device or directory is unreadable, never opened for reading); a name
 // that does not exist or may not be read is unreadable, as it is for glibc. `identity`
-// receives the identity of what was read.
+// receives the identity of what was read, or of the file that is not regular.
 FileVerdict load_zone_file(const char* path, ZoneFileData* out, FileIdentity* identity);
 
 }  // namespace timepkg::tz

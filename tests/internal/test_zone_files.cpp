@@ -3,8 +3,12 @@
 // regular (a FIFO never blocks), and zone files written for the test in each layout and
 // with each defect that glibc refuses, reads oddly, or reads past.
 #include <gtest/gtest.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "test_support.h"
 #include "zone.h"
 #include "zone_cache.h"
+#include "zone_calendar.h"
 #include "zone_file.h"
 #include "zone_support.h"
 
@@ -169,6 +174,44 @@ TEST(ZoneTzText, AFifoNeverBlocks) {
   EXPECT_EQ(fields.tm_gmtoff, 0);
 }
 
+// In a set-user-ID program glibc reads no zone file outside the zone directory and none
+// named with "../" (the loader also drops TZDIR). Run as root, the test runs a copy of
+// itself owned by nobody and set-user-ID, which compares the engine with glibc.
+constexpr char kSecureChild[] = "TIMEPKG_SECURE_CHILD";
+
+TEST(ZoneTzText, SetUserIdChild) {
+  if (std::getenv(kSecureChild) == nullptr) GTEST_SKIP() << "run by SetUserIdProgramsAsGlibc";
+  if (getauxval(AT_SECURE) == 0) std::exit(77);  // the copy did not run set-user-ID
+  const std::string copy = std::getenv(kSecureChild);
+  for (const std::string& text :
+       {std::string("Asia/Tokyo"), std::string("/usr/share/zoneinfo/Asia/Tokyo"), copy, ":" + copy,
+        std::string("../zoneinfo/Asia/Tokyo"), std::string("Asia/../Asia/Tokyo"),
+        std::string("/etc/localtime"), std::string("/usr/share/zoneinfoX")}) {
+    expect_same_as_glibc(text.c_str());
+  }
+  // Ends here, past the exit handlers: LeakSanitizer cannot work in a set-user-ID process.
+  std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(ZoneTzText, SetUserIdProgramsAsGlibc) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a set-user-ID copy";
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  const std::string program = dir.path() + "/secure_child";
+  const std::string zone = dir.path() + "/Tokyo";
+  const std::string command = "cp /proc/" + std::to_string(getpid()) + "/exe " + program +
+                              " && cp /usr/share/zoneinfo/Asia/Tokyo " + zone + " && chmod 644 " +
+                              zone + " && chown nobody " + program + " && chmod 4755 " + program;
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "cannot make the copy";
+  const std::string run = std::string(kSecureChild) + "=" + zone + " " + program +
+                          " --gtest_filter=ZoneTzText.SetUserIdChild > /dev/null 2>&1";
+  const int status = std::system(run.c_str());
+  std::remove(program.c_str());
+  std::remove(zone.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no set-user-ID here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the set-user-ID copy failed";
+}
+
 // Zone files in every layout glibc reads, and with the defects it refuses (then TZ reads as
 // a rule) or reads in a way the engine leaves to the platform.
 TEST(ZoneFiles, WrittenFilesAsGlibcReadsThem) {
@@ -255,6 +298,28 @@ TEST(ZoneFiles, WrittenFilesAsGlibcReadsThem) {
       continue;
     }
     expect_same_as_glibc(path.c_str());
+  }
+}
+
+// At the ends of tm_year's range a local time has readings only where glibc converts every
+// instant near it: a skipped time's readings lie on both sides of its change. (The footer
+// rule starts only where the UTC year fits tm_year, after the last transition's offset.)
+TEST(ZoneFiles, ReadingsAtTheEndsOfTmYear) {
+  using timepkg::tz::year_start;
+  const TzifBlock far =
+      zone_test::tzif_block({-(std::int64_t{1} << 56)}, {0}, {{93, 0, 0}}, std::string("ONE\0", 4));
+  TempDir dir;
+  const std::string path =
+      dir.write("Far", zone_test::tzif('2', one_offset(), far, "\nONE-1TWO,M3.5.0,M10.5.0/3\n"));
+  ScopedTZ tz(path.c_str());
+  const auto zone = zone_of_tz_text(path.c_str());
+  ASSERT_NE(zone, nullptr);
+  const std::int64_t start = year_start(INT_MIN + 1900LL);  // where the rule begins
+  for (std::int64_t local = start - 7200; local <= start + 7200; ++local) {
+    timepkg::tz::Zone::Readings readings{};
+    if (!zone->from_local(local, &readings)) continue;
+    ASSERT_TRUE(zone_test::glibc_local(readings.before).ok) << local;
+    ASSERT_TRUE(zone_test::glibc_local(readings.after).ok) << local;
   }
 }
 
