@@ -3,6 +3,7 @@
 #include "zone_cache.h"
 
 #include <sys/auxv.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -284,6 +285,52 @@ const Zone* current_zone_slow(const char* tz) {
   return cache.publish_front();
 }
 
+// Where this thread last found TZ in the environment, so that a call need not scan the
+// environment (getenv compares every entry) while it is unchanged.
+struct EnvironmentSlot {
+  char** environment;  // environ when last scanned; null: never
+  std::size_t index;   // of the TZ entry; without one, the number of entries
+  const char* entry;   // the TZ entry; without one, the last entry (null for none)
+  bool found;
+};
+thread_local EnvironmentSlot t_environment{};
+
+// getenv("TZ"), the first entry "TZ=...". The environment is unchanged when environ and
+// the kept slot are: setenv and putenv replace an entry's pointer or append an entry (the
+// array then ends later, or elsewhere), unsetenv moves the entries after the one it
+// removes. The TZ entry's own text is read afresh, so a change in place is seen too.
+const char* tz_of_environment() {
+  char** const environment = environ;
+  EnvironmentSlot& slot = t_environment;
+  if (environment != nullptr && environment == slot.environment) {
+    if (slot.found) {
+      const char* entry = environment[slot.index];
+      if (entry == slot.entry && entry[0] == 'T' && entry[1] == 'Z' && entry[2] == '=') {
+        return entry + 3;
+      }
+    } else if (environment[slot.index] == nullptr &&
+               (slot.index == 0 || environment[slot.index - 1] == slot.entry)) {
+      return nullptr;
+    }
+  }
+  slot = EnvironmentSlot{environment, 0, nullptr, false};
+  if (environment == nullptr) {
+    slot.environment = nullptr;  // clearenv: look again next time
+    return nullptr;
+  }
+  std::size_t i = 0;
+  for (; environment[i] != nullptr; ++i) {
+    const char* entry = environment[i];
+    if (entry[0] == 'T' && entry[1] == 'Z' && entry[2] == '=') {
+      slot = EnvironmentSlot{environment, i, entry, true};
+      return entry + 3;
+    }
+  }
+  slot.index = i;
+  slot.entry = i > 0 ? environment[i - 1] : nullptr;
+  return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text) {
@@ -295,7 +342,7 @@ std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text) {
 }
 
 const Zone* current() {
-  const char* tz = std::getenv("TZ");
+  const char* tz = tz_of_environment();
   const FastSlot& fast = t_fast;
   if (fast.valid) {
     if (tz != nullptr) {

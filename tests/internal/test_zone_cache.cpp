@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +59,45 @@ TEST_F(ZoneCacheTest, FollowsEveryChangeOfTzAtTheNextCall) {
     }
   }
   EXPECT_LE(timepkg::tz::thread_cache_size(), timepkg::tz::kThreadZones);
+}
+
+// current() finds TZ without scanning the environment while it is unchanged; every way a
+// program changes its environment must still be seen at the next call.
+TEST_F(ZoneCacheTest, SeesEveryChangeOfTheEnvironment) {
+  static char in_place[] = "TZ=JST-9";  // putenv keeps the caller's text itself
+  struct Step {
+    const char* label;
+    void (*change)();
+    const char* expected;  // the zone's name; null: TZ unset (the system zone)
+  };
+  const Step steps[] = {
+      {"setenv TZ", [] { setenv("TZ", "EST5", 1); }, "EST5"},
+      {"another variable added", [] { setenv("TIMEPKG_TEST_A", "1", 1); }, "EST5"},
+      {"TZ replaced", [] { setenv("TZ", "HST10", 1); }, "HST10"},
+      {"a variable before it removed", [] { unsetenv("TIMEPKG_TEST_A"); }, "HST10"},
+      {"TZ unset", [] { unsetenv("TZ"); }, nullptr},
+      {"another variable added while unset", [] { setenv("TIMEPKG_TEST_B", "1", 1); }, nullptr},
+      {"TZ added at the end", [] { setenv("TZ", "UTC", 1); }, "UTC"},
+      {"TZ by putenv", [] { putenv(in_place); }, "JST-9"},
+      {"putenv's text changed in place", [] { std::memcpy(in_place + 3, "EST5\0", 5); }, "EST5"},
+      {"putenv's text no longer TZ", [] { in_place[0] = 'X'; }, nullptr},
+      {"the variable removed again", [] { unsetenv("TIMEPKG_TEST_B"); }, nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.change();
+    const char* tz = std::getenv("TZ");
+    ASSERT_EQ(tz == nullptr, step.expected == nullptr);
+    const timepkg::tz::Zone* zone = current();
+    ASSERT_NE(zone, nullptr);
+    if (step.expected != nullptr) {
+      EXPECT_EQ(zone->name(), step.expected);
+    } else {
+      EXPECT_EQ(zone, current());  // the system zone, found again without a scan
+    }
+  }
+  unsetenv("XZ");
+  unsetenv("TZ");
 }
 
 TEST_F(ZoneCacheTest, ReadsTzdirWhenTzChanges) {
