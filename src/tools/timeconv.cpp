@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include <getopt.h>
+
 #include "line_stream.h"
 #include "notations.h"
 
@@ -33,6 +35,7 @@ struct Options {
   const Notation* from = nullptr;
   const Notation* to = nullptr;
   bool local = false;
+  bool lenient = false;  // time strings read as the library reads them, carries included
   const char* zone = nullptr;
   bool help = false;
   bool version = false;
@@ -81,27 +84,6 @@ bool is_negative_number(const char* arg) {
   return arg[0] == '-' && (arg[1] == '.' || (arg[1] >= '0' && arg[1] <= '9'));
 }
 
-// Matches "--name VALUE", "--name=VALUE" and "-x VALUE"; advances `i` past the value.
-bool take_value(int argc, char** argv, int* i, const char* long_name, const char* short_name,
-                const char** value, bool* missing) {
-  const char* arg = argv[*i];
-  const std::size_t length = std::strlen(long_name);
-  if (std::strncmp(arg, long_name, length) == 0 && arg[length] == '=') {
-    *value = arg + length + 1;
-    return true;
-  }
-  if (std::strcmp(arg, long_name) != 0 &&
-      (short_name == nullptr || std::strcmp(arg, short_name) != 0)) {
-    return false;
-  }
-  if (*i + 1 >= argc) {
-    *missing = true;
-    return true;
-  }
-  *value = argv[++*i];
-  return true;
-}
-
 int resolve_notation(const char* name, bool for_reading, const Notation** out) {
   const Notation* n = find_notation(name);
   if (n != nullptr && (for_reading ? n->readable : n->writable)) {
@@ -117,111 +99,210 @@ int resolve_notation(const char* name, bool for_reading, const Notation** out) {
   return kUsage;
 }
 
-int missing_value(const char* option) {
-  print_usage_error("option '%s' needs a value", option);
+// The values getopt_long returns for the options that have no short form.
+enum LongOnly : int { kZone = 256, kDelta, kList, kLenient };
+
+constexpr option kLongOptions[] = {
+    {"from", required_argument, nullptr, 'f'},     {"to", required_argument, nullptr, 't'},
+    {"local", no_argument, nullptr, 'l'},          {"tz", required_argument, nullptr, kZone},
+    {"delta", required_argument, nullptr, kDelta}, {"lenient", no_argument, nullptr, kLenient},
+    {"list", no_argument, nullptr, kList},         {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
+};
+// '-': the inputs come back in order (as 1), so that a negative number can be told from an
+// option; ':': a missing value comes back as ':' and getopt_long prints nothing.
+constexpr char kShortOptions[] = "-:f:t:lhV";
+
+// The long option `arg` ("--na" or "--na=value") names: the options it abbreviates, for the
+// message of an unknown or ambiguous one.
+void report_long_option(const char* arg) {
+  const char* name = arg + 2;
+  const std::size_t length = std::strcspn(name, "=");
+  char matches[256] = "";
+  std::size_t used = 0;
+  int count = 0;
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (std::strncmp(o->name, name, length) != 0) continue;
+    ++count;
+    const int written = std::snprintf(matches + used, sizeof matches - used, " '--%s'", o->name);
+    if (written > 0 && static_cast<std::size_t>(written) < sizeof matches - used) {
+      used += static_cast<std::size_t>(written);
+    }
+  }
+  if (count > 1) {
+    (void)std::fprintf(stderr, "timeconv: option '--%.*s' is ambiguous; possibilities:%s\n",
+                       static_cast<int>(length), name, matches);
+    (void)std::fprintf(stderr, "Try 'timeconv --help' for more information.\n");
+  } else if (count == 1 && name[length] == '=') {
+    print_usage_error("option '%s' takes no value", arg);
+  } else {
+    print_usage_error("unknown option '%s'", arg);
+  }
+}
+
+// The option at argv[optind - 1] (or in the short-option cluster there) that getopt_long
+// refused with `code`.
+int report_refused_option(int code, char** argv) {
+  const char* arg = argv[optind - 1];
+  if (arg[0] == '-' && arg[1] == '-') {
+    if (code == ':') {
+      const option* o = kLongOptions;
+      while (o->name != nullptr && o->val != optopt)
+        ++o;
+      (void)std::fprintf(stderr, "timeconv: option '--%s' needs a value\n", o->name);
+      (void)std::fprintf(stderr, "Try 'timeconv --help' for more information.\n");
+    } else {
+      report_long_option(arg);
+    }
+    return kUsage;
+  }
+  const char option_text[] = {'-', static_cast<char>(optopt), '\0'};
+  print_usage_error(code == ':' ? "option '%s' needs a value" : "unknown option '%s'", option_text);
   return kUsage;
 }
 
 int parse_options(int argc, char** argv, Options* options) {
-  bool only_inputs = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (only_inputs || arg[0] != '-' || arg[1] == '\0' || is_negative_number(arg)) {
-      options->inputs.push_back(arg);
+  opterr = 0;
+  optind = 1;
+  // True while getopt_long is between arguments rather than inside a cluster such as -lt:
+  // only then can the next argument be a negative number.
+  bool at_argument = true;
+  for (;;) {
+    if (at_argument && optind < argc && is_negative_number(argv[optind])) {
+      options->inputs.push_back(argv[optind++]);
       continue;
     }
-    if (std::strcmp(arg, "--") == 0) {
-      only_inputs = true;
-      continue;
-    }
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      options->help = true;
-      continue;
-    }
-    if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
-      options->version = true;
-      continue;
-    }
-    if (std::strcmp(arg, "--list") == 0) {
-      options->list = true;
-      continue;
-    }
-    if (std::strcmp(arg, "--local") == 0 || std::strcmp(arg, "-l") == 0) {
-      options->local = true;
-      continue;
-    }
-    const char* value = nullptr;
-    bool missing = false;
-    const char* option = arg;
-    if (take_value(argc, argv, &i, "--from", "-f", &value, &missing)) {
-      if (missing) return missing_value(option);
-      if (resolve_notation(value, true, &options->from) != kSuccess) return kUsage;
-    } else if (take_value(argc, argv, &i, "--to", "-t", &value, &missing)) {
-      if (missing) return missing_value(option);
-      if (resolve_notation(value, false, &options->to) != kSuccess) return kUsage;
-    } else if (take_value(argc, argv, &i, "--tz", nullptr, &value, &missing)) {
-      if (missing) return missing_value(option);
-      options->zone = value;
-    } else if (take_value(argc, argv, &i, "--delta", nullptr, &value, &missing)) {
-      if (missing) return missing_value(option);
-      options->deltas.push_back(value);
-    } else {
-      print_usage_error("unknown option '%s'", arg);
-      return kUsage;
+    const int before = optind;
+    const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (code == -1) break;
+    at_argument = optind != before;
+    switch (code) {
+      case 1:
+        options->inputs.push_back(optarg);
+        break;
+      case 'f':
+        if (resolve_notation(optarg, true, &options->from) != kSuccess) return kUsage;
+        break;
+      case 't':
+        if (resolve_notation(optarg, false, &options->to) != kSuccess) return kUsage;
+        break;
+      case 'l':
+        options->local = true;
+        break;
+      case kZone:
+        options->zone = optarg;
+        break;
+      case kDelta:
+        options->deltas.push_back(optarg);
+        break;
+      case kLenient:
+        options->lenient = true;
+        break;
+      case kList:
+        options->list = true;
+        break;
+      case 'h':
+        options->help = true;
+        break;
+      case 'V':
+        options->version = true;
+        break;
+      default:
+        return report_refused_option(code, argv);
     }
   }
+  // After "--", every argument is an input.
+  for (int i = optind; i < argc; ++i)
+    options->inputs.push_back(argv[i]);
   return kSuccess;
 }
 
 // ---- help ----
 
+constexpr std::size_t kHelpWidth = 80;
+
+// Prints `text`, which starts at `column`, broken at blanks so that no line passes
+// kHelpWidth; continued lines start at `indent`.
+void print_wrapped(std::string_view text, std::size_t column, std::size_t indent) {
+  while (column + text.size() > kHelpWidth) {
+    std::size_t cut = text.rfind(' ', kHelpWidth - column);
+    if (cut == std::string_view::npos || cut == 0) cut = text.find(' ');
+    if (cut == std::string_view::npos) break;
+    std::printf("%.*s\n%*s", static_cast<int>(cut), text.data(), static_cast<int>(indent), "");
+    text.remove_prefix(cut + 1);
+    column = indent;
+  }
+  std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+// "YYYY.DDD:HH:MM:SS.sss, UTC": a notation's form and zone.
+void describe_form(const Notation& n, char* out, std::size_t size) {
+  (void)std::snprintf(
+      out, size, "%s%s", n.form,
+      n.zone == Zone::kUtc ? ", UTC" : (n.zone == Zone::kLocal ? ", local time" : ""));
+}
+
+const char* read_write_flags(const Notation& n) {
+  return n.readable && n.writable ? "rw" : (n.readable ? "r" : "w");
+}
+
 void print_help() {
   std::printf(
-      "Usage: timeconv [--tz ZONE] [--local] [--from NOTATION] INPUT...\n"
-      "       timeconv [--tz ZONE] [--local] [--from NOTATION] --to NOTATION [INPUT...]\n"
-      "       timeconv --delta TEXT\n"
-      "       timeconv --help | --version | --list\n"
+      "Usage: timeconv [OPTION]... INPUT...\n"
+      "       timeconv [OPTION]... --to=NOTATION [INPUT]...\n"
+      "       timeconv --delta=TEXT...\n"
       "\n"
-      "Shows each INPUT in every notation of the timepkg library, one labelled line each.\n"
-      "With --to, writes each INPUT in that notation only; without INPUTs it converts\n"
-      "standard input, one value a line, for pipelines (a line that cannot be read is\n"
-      "reported on standard error and left empty in the output).\n"
+      "Shows each INPUT in every notation of the timepkg library, one labelled line\n"
+      "each. With --to, writes each INPUT in that notation only; without INPUTs it\n"
+      "converts standard input, one value a line, for pipelines (a line that cannot\n"
+      "be read is reported on standard error and left empty in the output).\n"
       "\n"
-      "Options:\n"
-      "  -f, --from NOTATION  read the inputs in NOTATION instead of telling it by shape;\n"
-      "                       needed for bare numbers (julian, since1980, unix, mjd, jd)\n"
-      "  -t, --to NOTATION    write only NOTATION\n"
+      "Options (a long option may be abbreviated while it stays unambiguous; short\n"
+      "options may be bundled, as in -lt julian, and take attached values, -funix):\n"
+      "  -f, --from=NOTATION  read the inputs in NOTATION instead of telling it by\n"
+      "                       shape; needed for bare numbers (julian, unix, ...)\n"
+      "  -t, --to=NOTATION    write only NOTATION\n"
       "  -l, --local          read time strings as local time instead of UTC\n"
-      "      --tz ZONE        the local time zone of this run (instead of TZ)\n"
-      "      --delta TEXT     print the seconds of a VMS delta time (D:HH:MM:SS or\n"
+      "      --lenient        read time strings as the library does: fields out of\n"
+      "                       range carry into the next (2005.123:24:00:00 is day 124)\n"
+      "      --tz=ZONE        the local time zone of this run (instead of TZ)\n"
+      "      --delta=TEXT     print the seconds of a VMS delta time (D:HH:MM:SS or\n"
       "                       HH:MM:SS) or blackboard delta text (days:HH:MM:SS)\n"
       "      --list           list the notation names\n"
       "  -h, --help           show this help\n"
       "  -V, --version        show the version\n"
+      "  --                   end of the options; later arguments are INPUTs\n"
       "\n"
-      "An INPUT is recognised by its shape: a time string (YYYY.DDD[:HH[:MM[:SS[.sss]]]]),\n"
-      "13 digits (compact string), 14 digits (TPIPE stamp), 17 digits (VMS quadword),\n"
-      "8 digits (both a YYYYMMDD date and a blackboard time; both are shown), 8 hex digits\n"
-      "or 0x and 8 hex digits (blackboard time), YYYY:DDD:HH:MM:SS, YYYY/MM/DD, a time\n"
-      "vector Y,M,D,h,m,s,0, or the word now.\n"
+      "An INPUT is recognised by its shape: a time string\n"
+      "(YYYY.DDD[:HH[:MM[:SS[.sss]]]]), 13 digits (compact string), 14 digits (TPIPE\n"
+      "stamp), 17 digits (VMS quadword), 8 digits (both a YYYYMMDD date and a\n"
+      "blackboard time; both are shown), 8 hex digits or 0x and 8 hex digits\n"
+      "(blackboard time), YYYY:DDD:HH:MM:SS, YYYY/MM/DD, a time vector\n"
+      "Y,M,D,h,m,s,0, or the word now.\n"
       "\n"
-      "Notations (r: can be read, w: can be written; the examples are one instant, with\n"
-      "the local forms in Europe/Berlin):\n");
+      "Notations (r: can be read, w: can be written; the examples are one instant,\n"
+      "with the local forms in Europe/Berlin):\n");
+  constexpr std::size_t kFormColumn = 20;
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-    std::printf("  %-12s %c%c  %-24s %s%s\n", n->name, n->readable ? 'r' : ' ',
-                n->writable ? 'w' : ' ', n->example, n->form,
-                n->zone == Zone::kUtc ? ", UTC" : (n->zone == Zone::kLocal ? ", local time" : ""));
+    char form[256];
+    describe_form(*n, form, sizeof form);
+    std::printf("  %-13s %-2s  %s\n%*s", n->name, read_write_flags(*n), n->example,
+                static_cast<int>(kFormColumn), "");
+    print_wrapped(form, kFormColumn, kFormColumn);
   }
   std::printf(
       "\n"
-      "Exit status: 0 success, 1 an input that cannot be read, 2 a usage error.\n");
+      "Exit status: 0 success, 1 an input that cannot be read or an output that\n"
+      "cannot be written, 2 a usage error.\n");
 }
 
 void print_list() {
+  constexpr std::size_t kFormColumn = 19;
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-    std::printf("%-12s %-5s %s%s\n", n->name,
-                n->readable && n->writable ? "rw" : (n->readable ? "r" : "w"), n->form,
-                n->zone == Zone::kUtc ? ", UTC" : (n->zone == Zone::kLocal ? ", local time" : ""));
+    char form[256];
+    describe_form(*n, form, sizeof form);
+    const int written = std::printf("%-12s %-5s ", n->name, read_write_flags(*n));
+    print_wrapped(form, written > 0 ? static_cast<std::size_t>(written) : 0, kFormColumn);
   }
 }
 
