@@ -354,11 +354,11 @@ TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text, const z
 // instant). Errors: errc::outside_span for an instant that has no text in the notation:
 // a year outside 0000-9999 (1000-9999 for compact strings, TPIPE stamps and the database
 // form, whose legacy writers pad or cut other years, and for time vectors, as their legacy
-// reader needs),
-// a date before 1582-10-15 (the legacy writers give earlier dates in the Julian calendar;
-// the ISO 8601 forms are proleptic Gregorian and start at 0000-01-01), a blackboard time
-// outside 1970 to 2106-02-07 06:28:15 UTC, a quadword beyond 64 bits; errc::wrong_kind for
-// a duration notation.
+// reader needs), a date before 1582-10-15 (the legacy writers give earlier dates in the
+// Julian calendar; the ISO 8601 forms are proleptic Gregorian and start at 0000-01-01), a
+// blackboard time outside 1970 to 2106-02-07 06:28:15 UTC, a quadword beyond 64 bits, a
+// number that rounds to a value outside the span parse() reads (the first instants of the
+// int64 range, whose milliseconds lie below it); errc::wrong_kind for a duration notation.
 TIMEPKG_CXX_API result<text> format(notation n, instant t, const zone& z = zone::utc()) noexcept;
 
 // ---- durations --------------------------------------------------------------------------

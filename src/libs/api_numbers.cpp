@@ -149,6 +149,9 @@ result<text> write_decimal(notation n, instant t) noexcept {
   const Int128 shifted = value + form.written_unit / 2;
   Int128 units = shifted / form.written_unit;
   if (shifted % form.written_unit < 0) --units;
+  // The reader takes the text back exactly: a value rounded past the span has no text.
+  const Int128 read_back = units * form.written_unit - form.epoch_ticks;
+  if (read_back < kFirstTicks || read_back > kLastTicks) return kOutsideReadSpan;
   return fixed_point_text(units, form.decimals);
 }
 
