@@ -203,7 +203,9 @@ enum class notation : unsigned char {
                        //               case read too); 1970 to 2106-02-07 06:28:15 UTC
   quadword,            // "quad"        VMS quadword: 100 ns ticks, this library's offset
   vms_absolute,        // "vms"         YYYY.DDD:HH:MM:SS, local (HH:MM:SS alone: today)
-  iso8601,             // "iso8601"     YYYY-MM-DDTHH:MM:SS[.fff|.fffffff]Z (UTC)
+  iso8601,             // "iso8601"     YYYY-MM-DDTHH:MM:SS[.fff|.fffffff]Z (UTC); both ISO
+                       //               forms read a blank for the T, 0 to 7 decimals, and
+                       //               Z or an offset +HH:MM[:SS] (-HH:MM west of UTC)
   iso8601_offset,      // "iso8601offset" the same with the zone's offset: +HH:MM
   vms_delta,           // "vmsdelta"    a duration: D:HH:MM:SS or HH:MM:SS
   blackboard_delta,    // "bbdelta"     a duration: days:HH:MM:SS
