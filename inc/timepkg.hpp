@@ -278,8 +278,12 @@ class TIMEPKG_CXX_API zone {
   // A zone by name: a zone file under /usr/share/zoneinfo (or $TZDIR) such as
   // "Europe/Berlin" or "UTC", an absolute path to one, or a POSIX TZ rule such as
   // "CET-1CEST,M3.5.0,M10.5.0/3". Refuses (errc::unknown_zone, with the reason) what glibc
-  // would silently read as UTC: an empty or misspelt name, a file that is not a zone file,
-  // a rule with fields out of range.
+  // would silently read as UTC or otherwise than it says: an empty or misspelt name, a
+  // name with a control character (a line break), a file that is not a zone file (empty,
+  // cut short, a directory, a device or FIFO, which are never opened for reading, so that
+  // nothing blocks), a rule with fields out of range or text after it, and a rule that
+  // names daylight-saving time without the dates of its changes ("CET-1CEST", for which
+  // glibc takes the United States' dates from its posixrules file).
   static result<zone> named(std::string_view name) noexcept;
 
   // The name given to named(), the TZ text of current() ("" when TZ was unset), "UTC" for
