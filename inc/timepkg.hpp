@@ -209,6 +209,10 @@ enum class notation : unsigned char {
   iso8601_offset,      // "iso8601offset" the same with the zone's offset: +HH:MM
   vms_delta,           // "vmsdelta"    a duration: D:HH:MM:SS or HH:MM:SS
   blackboard_delta,    // "bbdelta"     a duration: days:HH:MM:SS
+  local_weekday,       // "localweekday" Sunday .. Saturday of the local date; written only
+  local_week,          // "localweek"   the week of the local date, as week; written only
+  seconds,             // "seconds"     a duration: a whole number of seconds, "-" before a
+                       //               negative one ("93784", "-79200")
 };
 
 // Every notation, in the order above.
@@ -238,6 +242,9 @@ inline constexpr notation all_notations[] = {
     notation::iso8601_offset,
     notation::vms_delta,
     notation::blackboard_delta,
+    notation::local_weekday,
+    notation::local_week,
+    notation::seconds,
 };
 
 // Which zone a notation is read and written in.
@@ -251,9 +258,11 @@ TIMEPKG_CXX_API result<notation> notation_named(std::string_view name) noexcept;
 TIMEPKG_CXX_API std::string_view notation_name(notation n) noexcept;
 
 TIMEPKG_CXX_API zone_use zone_of(notation n) noexcept;
-// False for weekday and week, which no text can be read back from, and for the durations.
+// False for the weekdays and weeks, which no instant can be read back from, and for the
+// durations.
 TIMEPKG_CXX_API bool is_readable(notation n) noexcept;
-// True for vms_delta and blackboard_delta, which parse_duration and format_duration take.
+// True for vms_delta, blackboard_delta and seconds, which parse_duration and
+// format_duration take.
 TIMEPKG_CXX_API bool is_duration(notation n) noexcept;
 
 // ---- zones ------------------------------------------------------------------------------
@@ -369,23 +378,25 @@ TIMEPKG_CXX_API result<text> format(notation n, instant t, const zone& z = zone:
 
 // ---- durations --------------------------------------------------------------------------
 
-// Reads a VMS delta time or a blackboard delta text.
+// Reads a VMS delta time, a blackboard delta text or a count of seconds.
 //   vms_delta         "D:HH:MM:SS" or "HH:MM:SS": D an int, optionally negative (the sign
-//                     applies to the days alone: "-1:02:00:00" is -79200 s), the others one
-//                     or two digits, hour 00-23, minute and second 00-59.
+//                     belongs to the days alone: "-1:02:00:00" is -1 day + 2 hours, -79200 s,
+//                     and "-0:02:00:00" is +7200 s), the others one or two digits, hour
+//                     00-23, minute and second 00-59.
 //   blackboard_delta  "days:HH:MM:SS": days of at most 10 characters (a '-' included),
-//                     the others two digits in their ranges.
-// Both accept a fraction of zeros after the seconds (".00"); any other fraction is refused,
-// as both count whole seconds. Errors: errc::malformed, errc::field_out_of_range,
-// errc::outside_span (a day count beyond the notation), errc::wrong_kind for a notation of
-// instants.
+//                     the others two digits in their ranges; the same sign rule.
+//   seconds           decimal digits with an optional sign, within the int64 range.
+// The delta texts accept a fraction of zeros after the seconds (".00"); any other fraction
+// is refused, as both count whole seconds. Errors: errc::malformed,
+// errc::field_out_of_range, errc::outside_span (a day count beyond the notation, seconds
+// beyond int64), errc::wrong_kind for a notation of instants.
 TIMEPKG_CXX_API result<std::chrono::seconds> parse_duration(notation n,
                                                             std::string_view text) noexcept;
 
-// Writes a duration as "D:HH:MM:SS" (both notations; days as the floor of the duration in
-// days, so -3600 s is "-1:23:00:00", which both readers take back). Errors:
-// errc::outside_span for a day count outside the int range (vms_delta) or wider than 10
-// characters (blackboard_delta); errc::wrong_kind for a notation of instants.
+// Writes a duration: the delta texts as "D:HH:MM:SS" (days as the floor of the duration in
+// days, so -3600 s is "-1:23:00:00", which both readers take back), seconds as decimal
+// digits. Errors: errc::outside_span for a day count outside the int range (vms_delta) or
+// wider than 10 characters (blackboard_delta); errc::wrong_kind for a notation of instants.
 TIMEPKG_CXX_API result<text> format_duration(notation n, std::chrono::seconds d) noexcept;
 
 // ---- typed values -----------------------------------------------------------------------

@@ -322,6 +322,20 @@ TEST(ApiLocal, WritesEachLocalFormOrSaysWhyNot) {
     SCOPED_TRACE(std::string(timepkg::notation_name(row.n)));
     EXPECT_EQ(timepkg::format(row.n, t, berlin)->view(), row.expected);
   }
+  // Late on a Sunday in UTC, early on a Monday in Berlin: the weekday and week of each date.
+  const instant sunday_night = unix_time(1115595000);  // 2005-05-08 23:30 UTC
+  const Row dates[] = {
+      {notation::weekday, "Sunday"},
+      {notation::week, "2005/05/02 to 2005/05/08"},
+      {notation::local_weekday, "Monday"},
+      {notation::local_week, "2005/05/09 to 2005/05/15"},
+  };
+  for (const Row& row : dates) {
+    SCOPED_TRACE(std::string(timepkg::notation_name(row.n)));
+    EXPECT_EQ(timepkg::format(row.n, sunday_night, berlin)->view(), row.expected);
+  }
+  EXPECT_EQ(timepkg::parse(notation::local_weekday, "Monday", berlin).error().code(),
+            errc::not_readable);
   // Local mean time of Berlin before 1893 has an offset with seconds.
   EXPECT_EQ(timepkg::format(notation::iso8601_offset, unix_time(-3000000000), berlin)->view(),
             "1874-12-07T19:33:28+00:53:28");

@@ -114,6 +114,9 @@ TEST(ApiNotations, KindsAndZones) {
       {notation::iso8601_offset, timepkg::zone_use::local, true, false},
       {notation::vms_delta, timepkg::zone_use::none, false, true},
       {notation::blackboard_delta, timepkg::zone_use::none, false, true},
+      {notation::local_weekday, timepkg::zone_use::local, false, false},
+      {notation::local_week, timepkg::zone_use::local, false, false},
+      {notation::seconds, timepkg::zone_use::none, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(timepkg::notation_name(row.n)));
@@ -834,7 +837,8 @@ TEST(ApiDurations, ReadBothNotationsStrictly) {
     long long seconds;  // or a part of the message, below
     const char* message;
   };
-  const notation kVms = notation::vms_delta, kBb = notation::blackboard_delta;
+  const notation kVms = notation::vms_delta, kBb = notation::blackboard_delta,
+                 kSeconds = notation::seconds;
   const Row rows[] = {
       {"VMS with days", kVms, "1:02:03:04", kOk, 93784, ""},
       {"VMS without days", kVms, "10:20:30", kOk, 37230, ""},
@@ -859,6 +863,22 @@ TEST(ApiDurations, ReadBothNotationsStrictly) {
       {"blackboard, one-digit fields", kBb, "1:2:3:4", errc::malformed, 0, "days:HH:MM:SS"},
       {"an instant notation", notation::time_string, "1:00:00:00", errc::wrong_kind, 0,
        "not a duration"},
+      {"seconds", kSeconds, "93784", kOk, 93784, ""},
+      {"seconds, negative", kSeconds, "-79200", kOk, -79200, ""},
+      {"seconds, plus", kSeconds, "+5", kOk, 5, ""},
+      {"seconds, zero", kSeconds, "-0", kOk, 0, ""},
+      {"seconds, least", kSeconds, "-9223372036854775808", kOk, INT64_MIN, ""},
+      {"seconds, most", kSeconds, "9223372036854775807", kOk, INT64_MAX, ""},
+      {"seconds beyond int64", kSeconds, "9223372036854775808", errc::outside_span, 0,
+       "beyond the 64-bit range"},
+      {"seconds below int64", kSeconds, "-9223372036854775809", errc::outside_span, 0,
+       "beyond the 64-bit range"},
+      {"seconds with a fraction", kSeconds, "1.0", errc::malformed, 0,
+       "expected a whole number of seconds"},
+      {"seconds, sign alone", kSeconds, "-", errc::malformed, 0, "whole number"},
+      {"seconds, empty", kSeconds, "", errc::malformed, 0, "whole number"},
+      {"seconds, a blank", kSeconds, " 1", errc::malformed, 0, "whole number"},
+      {"seconds, a delta text", kSeconds, "1:02:03:04", errc::malformed, 0, "whole number"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -878,7 +898,7 @@ TEST(ApiDurations, WrittenTextsReadBackAndAgreeWithTheLegacyReaders) {
   std::uniform_int_distribution<long long> seconds(-3LL * 86400 * 1000, 3LL * 86400 * 1000);
   for (int i = 0; i < 20000; ++i) {
     const std::chrono::seconds d(i < 4 ? (i - 2) * 43200 : seconds(random));
-    for (notation n : {notation::vms_delta, notation::blackboard_delta}) {
+    for (notation n : {notation::vms_delta, notation::blackboard_delta, notation::seconds}) {
       const auto text = timepkg::format_duration(n, d);
       ASSERT_TRUE(text);
       const auto back = timepkg::parse_duration(n, text->view());
@@ -904,6 +924,12 @@ TEST(ApiDurations, WrittenTextsReadBackAndAgreeWithTheLegacyReaders) {
                                         std::chrono::seconds(-1000000000LL * 86400)));
   EXPECT_EQ(timepkg::format_duration(notation::quadword, std::chrono::seconds(1)).error().code(),
             errc::wrong_kind);
+  EXPECT_EQ(timepkg::format_duration(notation::seconds, std::chrono::seconds(-79200))->view(),
+            "-79200");
+  EXPECT_EQ(timepkg::format_duration(notation::seconds, std::chrono::seconds(INT64_MIN))->view(),
+            "-9223372036854775808");
+  EXPECT_EQ(timepkg::parse(notation::seconds, "1").error().code(), errc::wrong_kind);
+  EXPECT_EQ(timepkg::format(notation::seconds, kSample).error().code(), errc::wrong_kind);
 }
 
 }  // namespace

@@ -109,8 +109,10 @@ const error* write_layout(notation n, const api::Fields& f, int offset_seconds, 
     case notation::fits_date:
       return layouts::write_date(f, '-', true, out);
     case notation::weekday:
+    case notation::local_weekday:
       return layouts::write_weekday(f, out);
     case notation::week:
+    case notation::local_week:
       return layouts::write_week(f, out);
     case notation::tpipe:
       return layouts::write_stamp(f, out);
@@ -143,9 +145,12 @@ result<instant> parse_number(notation n, std::string_view text) {
       return api::numbers::read_quadword(text);
     case notation::weekday:
     case notation::week:
+    case notation::local_weekday:
+    case notation::local_week:
       return kNotReadable;
     case notation::vms_delta:
     case notation::blackboard_delta:
+    case notation::seconds:
       return api::kWrongKindInstant;
     default:
       return kUnknownNotation;
@@ -251,6 +256,7 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
       return api::numbers::write_quadword(t);
     case notation::vms_delta:
     case notation::blackboard_delta:
+    case notation::seconds:
       return api::kWrongKindInstant;
     default:
       break;
