@@ -114,12 +114,13 @@ BINARY = {
 }
 
 
-# The C++ interface: a byte naming the notation (its index in timepkg::all_notations) plus
-# 25 times the choice of zone and options, then the text.
+# The C++ interface: a byte naming the notation (its index in timepkg::all_notations), a
+# byte choosing the zone and options, then the text.
 API_NOTATIONS = [
     "timestring", "julian", "since1980", "unix", "mjd", "jd", "compact", "colon", "yyyymmdd",
     "slash", "weekday", "week", "localstring", "tpipe", "tvec", "fits", "localcompact", "db",
-    "bb", "quad", "vms", "iso8601", "iso8601offset", "vmsdelta", "bbdelta",
+    "bb", "quad", "vms", "iso8601", "iso8601offset", "vmsdelta", "bbdelta", "localweekday",
+    "localweek", "seconds",
 ]
 API_TEXTS = {
     "timestring": ["2005.123:14:05:09.250", "2005.123", "2005.123:24:00:00", "2005.366",
@@ -146,14 +147,17 @@ API_TEXTS = {
     "quad": ["46218274592851730", "0", "-9223372036854775808", "9223372036854775807"],
     "vms": ["2005.123:16:05:09", "16:05:09", "24:00:00"],
     "iso8601": ["2005-05-03T14:05:09.250Z", "0000-01-01T00:00:00Z", "2005-05-03T14:05:09.1234567Z",
-                "2005-05-03T14:05:09.12345678Z"],
+                "2005-05-03T14:05:09.12345678Z", "2005-05-03 16:05:09+02:00",
+                "0000-01-01T00:30:00+01:00", "9999-12-31T23:30:00-01:00"],
     "iso8601offset": ["2005-05-03T16:05:09.25+02:00", "1874-12-07T19:33:28+00:53:28",
                       "0000-01-01T00:00:00+23:59"],
     "vmsdelta": ["1:02:03:04", "10:20:30", "-1:02:00:00", "2147483648:00:00:01", "1:02:03:04.00"],
     "bbdelta": ["1:02:03:04", "00000000001:00:00:00", "9999999999:23:59:59"],
+    "localweekday": ["Monday"],
+    "seconds": ["93784", "-79200", "-9223372036854775808", "9223372036854775808", "1.0"],
 }
 TEXTS["api_parse"] = [
-    chr(API_NOTATIONS.index(name) + 25 * choice) + text
+    chr(API_NOTATIONS.index(name)) + chr(choice) + text
     for name, texts in API_TEXTS.items() for text in texts for choice in (0, 1, 2, 4, 9)
 ]
 

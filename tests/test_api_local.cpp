@@ -2,9 +2,12 @@
 // notations, repeated and skipped local times, agreement with the legacy local-time
 // functions (which read TZ, set here for them), and zones used from many threads at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -56,7 +59,20 @@ TEST(ApiZone, NamedAcceptsZonesAndRefusesWhatGlibcWouldReadAsUtc) {
       {"Europe/Berln", false, "no zone file"},
       {"", false, "empty"},
       {"/etc/passwd", false, "not a zone file"},
-      {"EST5EDT,M13.1.0,M11.1.0", false, ""},
+      {"/dev/zero", false, "not a zone file"},
+      {"/usr/share/zoneinfo", false, "not a zone file"},
+      {"Europe/berlin", false, "no zone file of that name, nor a time-zone rule"},
+      {"garbage", false, "no zone file of that name, nor a time-zone rule"},
+      {"Europe/Berlin\n", false, "a control character"},
+      {"UTC\n", false, "a control character"},
+      {"<>5", false, "the zone's abbreviation needs three letters"},
+      {"ABC+99", false, "an offset from UTC beyond 24:59:59"},
+      {"CET-1:99", false, "an offset from UTC beyond 24:59:59"},
+      {"EST5EDT,M13.1.0,M11.1.0", false, "a date of change out of range"},
+      {"CET-1CEST,M99.5.0,M10.5.0/3", false, "a date of change out of range"},
+      {"CET-1CEST,M3.5.7,M10.5.0/3", false, "a date of change out of range"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3,", false, "unexpected text after the rule"},
+      {"CET-1CEST", false, "without the dates of its changes"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -73,6 +89,51 @@ TEST(ApiZone, NamedAcceptsZonesAndRefusesWhatGlibcWouldReadAsUtc) {
   }
   EXPECT_EQ(timepkg::zone::utc().name(), "UTC");
   EXPECT_TRUE(timepkg::zone() == timepkg::zone::utc());
+}
+
+// Files that glibc reads as no zone, made for the test: each refused, none opened to wait.
+TEST(ApiZone, NamedRefusesFilesThatAreNoZoneFilesWithoutBlocking) {
+  char pattern[] = "/tmp/timepkg_named_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::FILE* source = std::fopen("/usr/share/zoneinfo/Europe/Berlin", "rb");
+  ASSERT_NE(source, nullptr);
+  char zone_file[4096];
+  const std::size_t size = std::fread(zone_file, 1, sizeof zone_file, source);
+  std::fclose(source);
+  ASSERT_GT(size, 200u);
+  const auto write = [&](const char* name, std::size_t bytes) {
+    const std::string path = dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_EQ(std::fwrite(zone_file, 1, bytes, f), bytes);
+    std::fclose(f);
+    return path;
+  };
+  const std::string whole = write("whole", size);
+  const std::string paths[] = {write("empty", 0), write("header", 44), write("cut", size / 2)};
+  const std::string cut_footer = write("cut_footer", size - 2);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(timepkg::zone::named(whole)) << "the whole file is a zone";
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const auto z = timepkg::zone::named(path);
+    ASSERT_FALSE(z);
+    EXPECT_EQ(z.error().message(), "not a zone file");
+  }
+  // glibc reads what is left of the rule at the end ("...,M10.5.0/3" cut to "...,M10.5.0").
+  const auto cut = timepkg::zone::named(cut_footer);
+  ASSERT_FALSE(cut);
+  EXPECT_NE(cut.error().message().find("a zone file cut short"), std::string_view::npos);
+  const auto from_fifo = timepkg::zone::named(fifo);
+  ASSERT_FALSE(from_fifo);
+  EXPECT_EQ(from_fifo.error().message(), "not a zone file");
+  for (const std::string& path : paths)
+    std::remove(path.c_str());
+  std::remove(whole.c_str());
+  std::remove(cut_footer.c_str());
+  std::remove(fifo.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(ApiZone, CurrentKeepsTheZoneTzNamedAtTheCall) {
@@ -234,7 +295,9 @@ TEST(ApiLocal, RepeatedAndSkippedTimesFollowTheOptions) {
     options.skipped = row.skipped;
     const auto r = timepkg::parse(notation::tpipe, row.stamp, zone_of(row.zone), options);
     EXPECT_EQ(r.error().code(), row.code) << r.error().message();
-    if (row.code == errc::none) EXPECT_EQ(ticks_of(*r), row.unix_seconds * kTicksPerSecond);
+    if (row.code == errc::none) {
+      EXPECT_EQ(ticks_of(*r), row.unix_seconds * kTicksPerSecond);
+    }
   }
 }
 
@@ -259,6 +322,20 @@ TEST(ApiLocal, WritesEachLocalFormOrSaysWhyNot) {
     SCOPED_TRACE(std::string(timepkg::notation_name(row.n)));
     EXPECT_EQ(timepkg::format(row.n, t, berlin)->view(), row.expected);
   }
+  // Late on a Sunday in UTC, early on a Monday in Berlin: the weekday and week of each date.
+  const instant sunday_night = unix_time(1115595000);  // 2005-05-08 23:30 UTC
+  const Row dates[] = {
+      {notation::weekday, "Sunday"},
+      {notation::week, "2005/05/02 to 2005/05/08"},
+      {notation::local_weekday, "Monday"},
+      {notation::local_week, "2005/05/09 to 2005/05/15"},
+  };
+  for (const Row& row : dates) {
+    SCOPED_TRACE(std::string(timepkg::notation_name(row.n)));
+    EXPECT_EQ(timepkg::format(row.n, sunday_night, berlin)->view(), row.expected);
+  }
+  EXPECT_EQ(timepkg::parse(notation::local_weekday, "Monday", berlin).error().code(),
+            errc::not_readable);
   // Local mean time of Berlin before 1893 has an offset with seconds.
   EXPECT_EQ(timepkg::format(notation::iso8601_offset, unix_time(-3000000000), berlin)->view(),
             "1874-12-07T19:33:28+00:53:28");

@@ -104,9 +104,8 @@ constexpr error kNotVector =
 constexpr error kVectorYear = out_of_range("year must be 1000-9999");
 constexpr error kVectorNegative = out_of_range("hour, minute and second must not be negative");
 constexpr error kVectorFraction = out_of_range("the fraction element of a time vector is always 0");
-constexpr error kNotIso = malformed("expected an ISO 8601 UTC time YYYY-MM-DDTHH:MM:SS[.fffffff]Z");
-constexpr error kNotIsoOffset = malformed(
-    "expected an ISO 8601 time with an offset YYYY-MM-DDTHH:MM:SS[.fffffff]+HH:MM (or Z)");
+constexpr error kNotIso =
+    malformed("expected an ISO 8601 time YYYY-MM-DDTHH:MM:SS[.fffffff] and Z or +HH:MM");
 constexpr error kIsoDecimals =
     malformed("1 to 7 decimals after the seconds: the resolution is 100 ns");
 constexpr error kBadOffset = out_of_range("offset must be 00:00 to 23:59:59 either side of UTC");
@@ -322,6 +321,9 @@ const error* write_weekday(const Fields& f, text* out) {
 }
 
 const error* write_week(const Fields& f, text* out) {
+  if (const error* e = check_calendar_span(f, 0, kOutsideYears)) {
+    if (e != &kBeforeGregorian) return e;  // a week may start before the instant's year
+  }
   const long long since_monday = (civil::weekday_from_days(f.days) + 6) % 7;  // Sunday: 6
   const Fields monday = fields_of((f.days - since_monday) * kTicksPerDay);
   const Fields sunday = fields_of((f.days - since_monday + 6) * kTicksPerDay);
@@ -448,9 +450,11 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 // ---- ISO 8601 -------------------------------------------------------------------------------
 
-const error* read_iso8601(std::string_view text, bool with_offset, Wall* out) {
-  const error& form = with_offset ? kNotIsoOffset : kNotIso;
-  if (text.size() < 20 || !matches(text.substr(0, 19), "dddd-dd-ddTdd:dd:dd")) return &form;
+const error* read_iso8601(std::string_view text, Wall* out) {
+  if (text.size() < 20 || !matches(text.substr(0, 10), "dddd-dd-dd") ||
+      (text[10] != 'T' && text[10] != ' ') || !matches(text.substr(11, 8), "dd:dd:dd")) {
+    return &kNotIso;
+  }
   const char* p = text.data();
   std::size_t i = 19;
   std::int64_t fraction = 0;
@@ -467,10 +471,10 @@ const error* read_iso8601(std::string_view text, bool with_offset, Wall* out) {
   int offset = 0;
   const std::string_view zone = text.substr(i);
   if (zone != "Z") {
-    if (!with_offset || zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &form;
+    if (zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &kNotIso;
     const std::string_view hh_mm = zone.substr(1);
     const bool with_seconds = matches(hh_mm, "dd:dd:dd");
-    if (!with_seconds && !matches(hh_mm, "dd:dd")) return &form;
+    if (!with_seconds && !matches(hh_mm, "dd:dd")) return &kNotIso;
     const int hours = digits_at(zone.data() + 1, 2), minutes = digits_at(zone.data() + 4, 2);
     const int seconds = with_seconds ? digits_at(zone.data() + 7, 2) : 0;
     if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;

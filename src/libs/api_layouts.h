@@ -67,9 +67,10 @@ const error* write_vms_absolute(const Fields& f, text* out);
 const error* read_time_vector(std::string_view text, Wall* out);
 const error* write_time_vector(const Fields& f, text* out);
 
-// "YYYY-MM-DDTHH:MM:SS" with 1 to 7 decimals or none, then "Z" or (with `with_offset`)
-// "+HH:MM", "-HH:MM" or "+HH:MM:SS"; `offset_seconds` is written after the time.
-const error* read_iso8601(std::string_view text, bool with_offset, Wall* out);
+// "YYYY-MM-DDTHH:MM:SS" (or a blank for the T) with 1 to 7 decimals or none, then "Z",
+// "+HH:MM", "-HH:MM" or "+HH:MM:SS" (`offset_seconds`, 0 for Z); the writer writes Z, or
+// with `with_offset` the offset `offset_seconds` after the time.
+const error* read_iso8601(std::string_view text, Wall* out);
 const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds, text* out);
 
 }  // namespace timepkg::api::layouts

@@ -37,8 +37,9 @@ result<instant> instant_of_wall(const layouts::Wall& wall, const zone& z,
     if (!local_days_now(z, &days)) return kNoLocalTime;
     wall_ticks += days * kTicksPerDay;
   }
-  const std::int64_t local_seconds = civil::floor_div(wall_ticks, kTicksPerSecond);
-  const std::int64_t fraction = wall_ticks - local_seconds * kTicksPerSecond;
+  const Split second = floor_split(wall_ticks, kTicksPerSecond);
+  const std::int64_t local_seconds = second.units;
+  const std::int64_t fraction = second.rest;
   tz::Zone::Readings readings{};
   if (!zones::from_local(z, local_seconds, &readings)) return kNoLocalTime;
   std::int64_t seconds = readings.before;
@@ -60,7 +61,8 @@ result<instant> instant_of_wall(const layouts::Wall& wall, const zone& z,
 const error* fields_of_instant(instant t, const zone& z, Fields* out,
                                int* offset_seconds) noexcept {
   const std::int64_t count = ticks_of(t);
-  const std::int64_t seconds = civil::floor_div(count, kTicksPerSecond);
+  const Split second = floor_split(count, kTicksPerSecond);
+  const std::int64_t seconds = second.units;
   std::tm local;
   if (!zones::to_local(z, seconds, &local)) return &kNoLocalTime;
   Fields f;
@@ -71,7 +73,7 @@ const error* fields_of_instant(instant t, const zone& z, Fields* out,
   f.hour = local.tm_hour;
   f.minute = local.tm_min;
   f.second = local.tm_sec;
-  f.fraction = count - seconds * kTicksPerSecond;
+  f.fraction = second.rest;
   f.days = civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day);
   *out = f;
   *offset_seconds = static_cast<int>(local.tm_gmtoff);

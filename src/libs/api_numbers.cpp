@@ -3,7 +3,6 @@
 // its length.
 #include "api_numbers.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -150,6 +149,9 @@ result<text> write_decimal(notation n, instant t) noexcept {
   const Int128 shifted = value + form.written_unit / 2;
   Int128 units = shifted / form.written_unit;
   if (shifted % form.written_unit < 0) --units;
+  // The reader takes the text back exactly: a value rounded past the span has no text.
+  const Int128 read_back = units * form.written_unit - form.epoch_ticks;
+  if (read_back < kFirstTicks || read_back > kLastTicks) return kOutsideReadSpan;
   return fixed_point_text(units, form.decimals);
 }
 
@@ -183,10 +185,16 @@ result<instant> read_quadword(std::string_view text) noexcept {
   for (std::size_t i = sign; i < text.size(); ++i) {
     if (!digits::is_digit(text[i])) return kNotQuadword;
   }
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  // Accumulated as a negative number, whose range holds INT64_MIN.
+  const bool negative = text[0] == '-';
   std::int64_t quad = 0;
-  const auto parsed = std::from_chars(first, text.data() + text.size(), quad);
-  if (parsed.ec != std::errc()) return kBeyondQuadword;
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    if (__builtin_mul_overflow(quad, 10, &quad) ||
+        __builtin_sub_overflow(quad, text[i] - '0', &quad)) {
+      return kBeyondQuadword;
+    }
+  }
+  if (!negative && __builtin_sub_overflow(0, quad, &quad)) return kBeyondQuadword;
   return instant_of_quadword(quad);
 }
 
@@ -209,10 +217,9 @@ result<std::int64_t> quadword_of(instant t) noexcept {
 
 double julian_seconds_of(instant t) noexcept {
   const std::int64_t count = ticks_of(t);
-  const std::int64_t seconds = civil::floor_div(count, kTicksPerSecond);
-  const std::int64_t fraction = count - seconds * kTicksPerSecond;
-  return static_cast<double>(seconds + 210866760000) +
-         static_cast<double>(fraction) / static_cast<double>(kTicksPerSecond);
+  const Split second = floor_split(count, kTicksPerSecond);
+  return static_cast<double>(second.units + 210866760000) +
+         static_cast<double>(second.rest) / static_cast<double>(kTicksPerSecond);
 }
 
 result<instant> instant_of_julian_seconds(double jul_secs) noexcept {

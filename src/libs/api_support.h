@@ -74,15 +74,23 @@ constexpr std::int64_t kUnixSeconds1980 = 315532800;
 constexpr std::int64_t kLegacyFirstTicks = (kUnixSeconds1980 + INT32_MIN) * kTicksPerSecond;
 constexpr std::int64_t kLegacyLastTicks = (kUnixSeconds1980 + INT32_MAX) * kTicksPerSecond;
 
-// `ticks` rounded to a multiple of `unit`, halves up (to the later instant); false when that
+// A count split into whole units (rounded down) and the rest, [0, unit), without forming a
+// product that could leave the int64 range.
+struct Split {
+  std::int64_t units;
+  std::int64_t rest;
+};
+constexpr Split floor_split(std::int64_t count, std::int64_t unit) {
+  const std::int64_t rest = count % unit;
+  return rest < 0 ? Split{count / unit - 1, rest + unit} : Split{count / unit, rest};
+}
+
+// `count` rounded to a multiple of `unit`, halves up (to the later instant); false when that
 // multiple lies beyond the int64 range.
 constexpr bool round_ticks(std::int64_t count, std::int64_t unit, std::int64_t* out) {
-  const std::int64_t below = civil::floor_div(count, unit) * unit;
-  if (count - below < unit - unit / 2) {
-    *out = below;
-    return true;
-  }
-  return !__builtin_add_overflow(below, unit, out);
+  const std::int64_t rest = floor_split(count, unit).rest;
+  if (rest < unit - unit / 2) return !__builtin_sub_overflow(count, rest, out);
+  return !__builtin_add_overflow(count, unit - rest, out);
 }
 
 // The calendar fields of an instant (proleptic Gregorian, UTC or already shifted to local
@@ -124,8 +132,9 @@ constexpr void ordinal_from_march_0000(long long days, Fields* f) {
 // The fields of a count of ticks by day of the year (month and day left 0).
 constexpr Fields ordinal_fields_of(std::int64_t count) {
   Fields f;
-  f.days = civil::floor_div(count, kTicksPerDay);
-  const std::int64_t of_day = count - f.days * kTicksPerDay;  // [0, kTicksPerDay)
+  const Split day = floor_split(count, kTicksPerDay);
+  f.days = day.units;
+  const std::int64_t of_day = day.rest;  // [0, kTicksPerDay)
   const auto seconds = static_cast<std::uint64_t>(of_day) / kTicksPerSecond;
   f.fraction = static_cast<std::int64_t>(static_cast<std::uint64_t>(of_day) % kTicksPerSecond);
   f.hour = static_cast<int>(seconds / 3600);

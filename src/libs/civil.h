@@ -61,7 +61,8 @@ constexpr long long floor_div(long long value, long long divisor) {
 
 // The remainder of floor division, for a positive divisor: [0, divisor).
 constexpr long long floor_mod(long long value, long long divisor) {
-  return value - floor_div(value, divisor) * divisor;
+  const long long rest = value % divisor;  // no product: it could leave the range near its ends
+  return rest < 0 ? rest + divisor : rest;
 }
 
 // Month 1..12 of day `day_of_year` (1 = 1 January) of a year with leap flag `leap`. A day

@@ -4,6 +4,7 @@
 
 #include <sys/auxv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "digits.h"
 #include "zone.h"
 #include "zone_file.h"
 #include "zone_rule.h"
@@ -52,6 +54,22 @@ std::shared_ptr<const Zone> named_utc(std::string name, const char* abbreviation
   rule.std_name = abbreviation;
   rule.dst_name = abbreviation;
   return Zone::from_rule(std::move(name), rule);
+}
+
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
+// A text whose refusal as a rule says more than "no such zone": one that opens with a
+// quoted abbreviation, or with letters (maybe none) and then an offset's sign or digit
+// ("CET-1CEST,M99.5.0", "<>5", "AB1"). "Europe/berlin" and "garbage" are misspelt names.
+bool begins_as_rule(const std::string& text) {
+  if (text[0] == '<') return true;
+  const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto after_letters = std::find_if_not(text.begin(), text.end(), is_letter);
+  return after_letters != text.end() &&
+         (*after_letters == '+' || *after_letters == '-' || digits::is_digit(*after_letters));
 }
 
 struct Loaded {
@@ -271,6 +289,10 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
     *reason = "a NUL inside the zone name";
     return nullptr;
   }
+  if (std::any_of(text.begin(), text.end(), is_control)) {
+    *reason = "a control character (such as a line break) inside the zone name";
+    return nullptr;
+  }
   if (forbidden_to_secure_program(text)) {
     *reason = "a zone file that a set-user-ID program may not read";
     return nullptr;
@@ -280,6 +302,10 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
   FileIdentity identity;
   switch (load_zone_file(path.c_str(), &data, &identity)) {
     case FileVerdict::zone:
+      if (!data.footer_intact) {
+        *reason = "a zone file cut short (or with bytes after its closing rule)";
+        return nullptr;
+      }
       if (std::shared_ptr<const Zone> zone = Zone::from_file(std::string(name), std::move(data))) {
         return zone;
       }
@@ -298,10 +324,7 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
   PosixRule rule;
   const char* refused = read_strict_rule(text, &rule);
   if (refused == nullptr) return Zone::from_rule(std::string(name), rule);
-  // A text that does not even begin as a rule is a name.
-  const bool begins_as_rule = text.find_first_of("0123456789+-") != std::string::npos &&
-                              text.find('/') == std::string::npos;
-  *reason = begins_as_rule ? refused : "no zone file of that name, nor a time-zone rule";
+  *reason = begins_as_rule(text) ? refused : "no zone file of that name, nor a time-zone rule";
   return nullptr;
 }
 
