@@ -285,18 +285,26 @@ void print_help(LineWriter& out) {
   out.print("%s",
             "Usage: timeconv [OPTION]... INPUT...\n"
             "       timeconv [OPTION]... --to=NOTATION [INPUT]...\n"
+            "       timeconv [OPTION]... --to=NOTATION --file=FILE...\n"
             "       timeconv --delta=TEXT...\n"
             "\n"
             "Shows each INPUT in every notation of the timepkg library, one labelled line\n"
-            "each. With --to, writes each INPUT in that notation only; without INPUTs it\n"
-            "converts standard input, one value a line, for pipelines (a line that cannot\n"
-            "be read is reported on standard error and left empty in the output).\n"
+            "each. With --to, writes each INPUT in that notation only, one line each; without\n"
+            "INPUTs it converts standard input (or the --file FILEs), one value a line, for\n"
+            "pipelines. A value that cannot be read is reported on standard error and its\n"
+            "output line left empty (with --field: the line left as it was).\n"
             "\n"
             "Options (a long option may be abbreviated while it stays unambiguous; short\n"
             "options may be bundled, as in -lt julian, and take attached values, -funix):\n"
             "  -f, --from=NOTATION  read the inputs in NOTATION instead of telling it by\n"
             "                       shape; needed for bare numbers (julian, unix, ...)\n"
             "  -t, --to=NOTATION    write only NOTATION\n"
+            "  -F, --file=FILE      convert the lines of FILE (- for standard input); may be\n"
+            "                       given more than once\n"
+            "  -k, --field=N        convert field N of each line in place, keeping the rest\n"
+            "                       of the line as it is\n"
+            "  -d, --delimiter=C    fields are separated by each C, not by runs of blanks\n"
+            "                       (no quoting: a C inside quotes separates too)\n"
             "  -l, --local          read time strings as local time instead of UTC\n"
             "      --lenient        read time strings as the library does: fields out of\n"
             "                       range carry into the next (2005.123:24:00:00 is day 124)\n"
@@ -513,7 +521,7 @@ void Converter::convert(std::string_view line, const Origin& origin) {
     return;
   }
   const std::string_view text = body.substr(begin, end - begin);
-  if (const char* reason = convert_value(text, value)) {
+  if (const char* reason = text.empty() ? "empty field" : convert_value(text, value)) {
     out_.line(line);
     report(origin, text, reason);
     return;
