@@ -159,9 +159,6 @@ const char* bare_number_reason() {
   return reason;
 }
 
-// The library's reasons are string literals.
-const char* reason_of(const timepkg::error& e) { return e.message().data(); }
-
 }  // namespace
 
 const Notation* notations_begin() { return kNotations; }
@@ -185,13 +182,14 @@ const char* read(const Notation& n, std::string_view text, Instant* out) {
   return nullptr;
 }
 
-const char* write(const Notation& n, const Instant& instant, char* value) {
-  if (n.now_only && !instant.is_now) return "written for the current time only";
-  const timepkg::result<timepkg::text> text = timepkg::format(n.id, instant.time, g_zone);
-  if (!text) return reason_of(text.error());
-  std::memcpy(value, text->c_str(), text->size() + 1);
-  return nullptr;
+timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
+  if (n.now_only && !instant.is_now) {
+    return timepkg::error(timepkg::errc::outside_span, "written for the current time only");
+  }
+  return timepkg::format(n.id, instant.time, g_zone);
 }
+
+const char* reason_of(const timepkg::error& e) { return e.message().data(); }
 
 Recognition recognise(std::string_view text, bool local) {
   Recognition result{{nullptr, nullptr}, 0, nullptr, false};

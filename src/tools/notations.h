@@ -17,9 +17,6 @@ struct Instant {
   bool is_now;
 };
 
-// Every written value fits this many bytes.
-constexpr std::size_t kValueSize = timepkg::text::capacity + 1;
-
 enum class Zone { kNone, kUtc, kLocal };
 
 struct Notation {
@@ -46,8 +43,11 @@ const Notation* time_string_notation(bool local);
 // Reads `text` in notation `n` (timeconv reads time strings as the legacy reader does: with
 // its carries and within its span). Returns nullptr with `*out` set, or the reason.
 const char* read(const Notation& n, std::string_view text, Instant* out);
-// Writes the instant into `value` (kValueSize bytes); nullptr, or the reason it has none.
-const char* write(const Notation& n, const Instant& instant, char* value);
+// The instant in notation `n`, or the error that says why it has no text there.
+timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant);
+
+// An error's message as a NUL-terminated text (the library's messages are literals).
+const char* reason_of(const timepkg::error& e);
 
 // The notations an input's shape fits (two for 8 decimal digits), or none with a reason.
 struct Recognition {

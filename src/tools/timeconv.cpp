@@ -368,7 +368,7 @@ void print_explanation(LineWriter& out, std::string_view text, const Notation* r
   struct Row {
     const Notation* notation;
     char label[160];
-    char value[kValueSize];
+    timepkg::text value;
     const char* reason;
   };
   static Row rows[64];
@@ -379,7 +379,9 @@ void print_explanation(LineWriter& out, std::string_view text, const Notation* r
     Row& row = rows[count++];
     row.notation = n;
     full_label(*n, instant, row.label, sizeof row.label);
-    row.reason = write(*n, instant, row.value);
+    const timepkg::result<timepkg::text> written = write(*n, instant);
+    row.value = *written;
+    row.reason = written ? nullptr : reason_of(written.error());
     label_width = std::max(label_width, std::strlen(row.label));
   }
   char heading[160] = "the current time";
@@ -389,7 +391,7 @@ void print_explanation(LineWriter& out, std::string_view text, const Notation* r
     const Row& row = rows[i];
     if (row.reason == nullptr) {
       out.print("  %-12s %-*s  %s\n", row.notation->name, static_cast<int>(label_width), row.label,
-                row.value);
+                row.value.c_str());
     } else {
       out.print("  %-12s %-*s  (%s)\n", row.notation->name, static_cast<int>(label_width),
                 row.label, row.reason);
@@ -456,7 +458,7 @@ class Converter {
 
  private:
   const char* read_value(std::string_view text, Instant* instant) const;
-  const char* convert_value(std::string_view text, char* value) const;
+  timepkg::result<timepkg::text> convert_value(std::string_view text) const;
   void report(const Origin& origin, std::string_view text, const char* reason);
 
   const Options& options_;
@@ -477,10 +479,14 @@ const char* Converter::read_value(std::string_view text, Instant* instant) const
   return read(*recognition.candidates[0], text, instant);
 }
 
-const char* Converter::convert_value(std::string_view text, char* value) const {
+// The text of the value in the --to notation, or the reason there is none (the error's
+// message; its code is not used).
+timepkg::result<timepkg::text> Converter::convert_value(std::string_view text) const {
   Instant instant;
-  if (const char* reason = read_value(text, &instant)) return reason;
-  return write(*options_.to, instant, value);
+  if (const char* reason = read_value(text, &instant)) {
+    return timepkg::error(timepkg::errc::malformed, reason);
+  }
+  return write(*options_.to, instant);
 }
 
 void Converter::report(const Origin& origin, std::string_view text, const char* reason) {
@@ -502,15 +508,15 @@ void Converter::convert(std::string_view line, const Origin& origin) {
   // field's does.
   std::string_view body = line;
   if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-  char value[kValueSize];
   if (options_.field.number == 0) {
     const std::string_view text = trim_blanks(body);
-    if (const char* reason = convert_value(text, value)) {
+    const timepkg::result<timepkg::text> value = convert_value(text);
+    if (!value) {
       out_.line(std::string_view());
-      report(origin, text, reason);
+      report(origin, text, reason_of(value.error()));
       return;
     }
-    out_.line(value);
+    out_.line(value->view());
     return;
   }
   std::size_t begin = 0;
@@ -521,13 +527,19 @@ void Converter::convert(std::string_view line, const Origin& origin) {
     return;
   }
   const std::string_view text = body.substr(begin, end - begin);
-  if (const char* reason = text.empty() ? "empty field" : convert_value(text, value)) {
+  if (text.empty()) {
     out_.line(line);
-    report(origin, text, reason);
+    report(origin, text, "empty field");
+    return;
+  }
+  const timepkg::result<timepkg::text> value = convert_value(text);
+  if (!value) {
+    out_.line(line);
+    report(origin, text, reason_of(value.error()));
     return;
   }
   out_.append(line.substr(0, begin));
-  out_.append(value);
+  out_.append(value->view());
   out_.line(line.substr(end));
 }
 
