@@ -64,7 +64,7 @@ expect "300001 lines across the buffers" 1 $? "$work/want" "$work/want_err"
   echo 2005.124
 } >"$work/in"
 printf '%s\n' 211981838400.000 '' 211981924800.000 >"$work/want"
-printf "timeconv: line 2: line too long: '%s'\n" "$(head -c 64 /dev/zero | tr '\0' '7')" \
+printf "timeconv: line 2: line too long: '%s...'\n" "$(head -c 60 /dev/zero | tr '\0' '7')" \
   >"$work/want_err"
 TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
 expect "a line longer than the buffer" 1 $? "$work/want" "$work/want_err"
