@@ -196,7 +196,9 @@ enum class notation : unsigned char {
   local_time_string,   // "localstring" YYYY.DDD:HH:MM:SS.sss, local; ms
   tpipe,               // "tpipe"       YYYYMMDDHHMMSS, local, written cut to the second
   time_vector,         // "tvec"        year,month,day,hour,minute,second,0 (local)
-  fits_date,           // "fits"        YYYY-MM-DD, the local date; read as its local 00:00
+  fits_date,           // "fits"        YYYY-MM-DD, the local date; read as its first
+                       //               instant (its first 00:00, or the change that skips
+                       //               00:00), whatever read_options say
   local_compact,       // "localcompact" YYYYDDDHHMMSS, local, written cut to the second
   database,            // "db"          MM/DD/YYYY HH:MM:SS, local
   blackboard,          // "bb"          8 hex digits of Unix seconds (0x prefix and upper

@@ -301,6 +301,35 @@ TEST(ApiLocal, RepeatedAndSkippedTimesFollowTheOptions) {
   }
 }
 
+// A local date is read as the first instant of the day, whatever the options say of local
+// times: every date written reads back, also where a change skips or repeats its 00:00.
+TEST(ApiLocal, LocalDatesReadAsTheFirstInstantOfTheDay) {
+  struct Row {
+    const char* label;
+    const char* zone;
+    const char* date;
+    std::int64_t unix_seconds;
+  };
+  const Row rows[] = {
+      {"a plain day", "Europe/Berlin", "2005-05-03", 1115071200},
+      {"00:00 skipped, the day starts at the change", "America/Sao_Paulo", "2018-11-04",
+       1541300400},
+      {"00:00 skipped in Havana", "America/Havana", "2012-03-11", 1331442000},
+      {"00:00 repeated, its first time", "America/Havana", "2012-11-04", 1352001600},
+  };
+  timepkg::read_options refuse;
+  refuse.repeated = timepkg::repeated_time::reject;
+  refuse.skipped = timepkg::skipped_time::reject;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const timepkg::zone z = zone_of(row.zone);
+    const auto r = timepkg::parse(notation::fits_date, row.date, z, refuse);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(ticks_of(*r), row.unix_seconds * kTicksPerSecond);
+    EXPECT_EQ(timepkg::format(notation::fits_date, *r, z)->view(), row.date);
+  }
+}
+
 TEST(ApiLocal, WritesEachLocalFormOrSaysWhyNot) {
   const timepkg::zone berlin = zone_of("Europe/Berlin");
   const instant t = unix_time(1115129109, 2500000);

@@ -926,6 +926,14 @@ TEST(ApiDurations, WrittenTextsReadBackAndAgreeWithTheLegacyReaders) {
             errc::wrong_kind);
   EXPECT_EQ(timepkg::format_duration(notation::seconds, std::chrono::seconds(-79200))->view(),
             "-79200");
+  // The ends of the range: days beyond both delta texts, and no product past int64.
+  for (const long long seconds : {INT64_MIN, INT64_MIN + 86399, INT64_MAX}) {
+    SCOPED_TRACE(seconds);
+    for (notation n : {notation::vms_delta, notation::blackboard_delta}) {
+      EXPECT_EQ(timepkg::format_duration(n, std::chrono::seconds(seconds)).error().code(),
+                errc::outside_span);
+    }
+  }
   EXPECT_EQ(timepkg::format_duration(notation::seconds, std::chrono::seconds(INT64_MIN))->view(),
             "-9223372036854775808");
   EXPECT_EQ(timepkg::parse(notation::seconds, "1").error().code(), errc::wrong_kind);

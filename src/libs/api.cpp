@@ -195,6 +195,11 @@ result<text> format_time_string(instant t) {
   return written;
 }
 
+// A local date reads as the first instant of the day: its first 00:00, or, where a change
+// skips 00:00, the offset before the change (for a change at midnight, the change itself).
+constexpr read_options kDayStart{repeated_time::earliest, skipped_time::offset_before, false,
+                                 false};
+
 // The instant of an ISO 8601 text, at the offset it gives. The UTC form reads only what
 // it writes: instants of the years 0000-9999 (an offset can carry 0000-01-01 or 9999-12-31
 // across them); the form with an offset writes in another zone's offset, and takes them all.
@@ -219,7 +224,7 @@ result<instant> parse_other(notation n, std::string_view text, const zone& z,
     case zone_use::utc:
       return api::instant_of(wall.ticks);
     case zone_use::local:
-      return api::local::instant_of_wall(wall, z, options);
+      return api::local::instant_of_wall(wall, z, n == notation::fits_date ? kDayStart : options);
     default:
       return kUnknownNotation;
   }

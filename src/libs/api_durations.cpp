@@ -121,7 +121,7 @@ result<text> write(notation n, std::chrono::seconds d) noexcept {
     return text_of(chars, static_cast<std::size_t>(size));
   }
   const long long days = civil::floor_div(total, kSecondsPerDay);
-  const long long of_day = total - days * kSecondsPerDay;
+  const long long of_day = civil::floor_mod(total, kSecondsPerDay);
   char chars[text::capacity];
   const int size = std::snprintf(chars, sizeof chars, "%lld:%02lld:%02lld:%02lld", days,
                                  of_day / 3600, of_day / 60 % 60, of_day % 60);

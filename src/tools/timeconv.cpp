@@ -306,8 +306,10 @@ void print_help(LineWriter& out) {
             "  -d, --delimiter=C    fields are separated by each C, not by runs of blanks\n"
             "                       (no quoting: a C inside quotes separates too)\n"
             "  -l, --local          read time strings as local time instead of UTC\n"
-            "      --lenient        read time strings as the library does: fields out of\n"
-            "                       range carry into the next (2005.123:24:00:00 is day 124)\n"
+            "      --lenient        read time strings as the library's legacy readers do:\n"
+            "                       hour 24, second 60 and day 366 of a common year carry\n"
+            "                       (2005.123:24:00:00 is day 124), and a local time that a\n"
+            "                       change skips reads with the offset before the change\n"
             "      --tz=ZONE        the local time zone of this run (instead of TZ)\n"
             "      --delta=TEXT     print the seconds of a VMS delta time (D:HH:MM:SS or\n"
             "                       HH:MM:SS) or blackboard delta text (days:HH:MM:SS)\n"
@@ -320,11 +322,15 @@ void print_help(LineWriter& out) {
             "(YYYY.DDD[:HH[:MM[:SS[.sss]]]]), 13 digits (compact string), 14 digits (TPIPE\n"
             "stamp), 17 digits (VMS quadword), 8 digits (both a YYYYMMDD date and a\n"
             "blackboard time; both are shown), 8 hex digits or 0x and 8 hex digits\n"
-            "(blackboard time), YYYY:DDD:HH:MM:SS, YYYY/MM/DD, a time vector\n"
-            "Y,M,D,h,m,s,0, or the word now.\n"
+            "(blackboard time), YYYY:DDD:HH:MM:SS, YYYY/MM/DD, YYYY-MM-DD (FITS date),\n"
+            "MM/DD/YYYY HH:MM:SS, ISO 8601 (YYYY-MM-DDTHH:MM:SS[.fffffff] with Z or +HH:MM,\n"
+            "a blank for the T), a time vector Y,M,D,h,m,s,0, a delta time D:HH:MM:SS or\n"
+            "HH:MM:SS, or the word now. With --to a duration (vmsdelta, bbdelta, seconds),\n"
+            "a bare integer is a number of seconds. The sign of a delta text belongs to\n"
+            "its days: -1:02:00:00 is -1 day + 2 hours, -79200 seconds.\n"
             "\n"
             "Notations (r: can be read, w: can be written; the examples are one instant,\n"
-            "with the local forms in Europe/Berlin):\n");
+            "with the local forms in Europe/Berlin, and one duration):\n");
   constexpr std::size_t kFormColumn = 20;
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     char form[256];
@@ -340,12 +346,12 @@ void print_help(LineWriter& out) {
 }
 
 void print_list(LineWriter& out) {
-  constexpr std::size_t kFormColumn = 19;
+  constexpr std::size_t kFormColumn = 20;
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     char form[256];
     describe_form(*n, form, sizeof form);
-    out.print("%-12s %-5s ", n->name, read_write_flags(*n));
-    print_wrapped(out, form, 19, kFormColumn);
+    out.print("%-13s %-5s ", n->name, read_write_flags(*n));
+    print_wrapped(out, form, kFormColumn, kFormColumn);
   }
 }
 
@@ -363,46 +369,92 @@ void full_label(const Notation& n, const Instant& instant, char* out, std::size_
   }
 }
 
+// One line of an explanation: a notation's name, its label and its value (or the reason
+// it has none), in columns as wide as the widest.
+struct Row {
+  const Notation* notation;
+  char label[160];
+  timepkg::text value;
+  const char* reason;
+};
+
+void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
+  std::size_t name_width = 0;
+  std::size_t label_width = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    name_width = std::max(name_width, std::strlen(rows[i].notation->name));
+    label_width = std::max(label_width, std::strlen(rows[i].label));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const Row& row = rows[i];
+    out.print(row.reason == nullptr ? "  %-*s %-*s  %s\n" : "  %-*s %-*s  (%s)\n",
+              static_cast<int>(name_width), row.notation->name, static_cast<int>(label_width),
+              row.label, row.reason == nullptr ? row.value.c_str() : row.reason);
+  }
+}
+
+constexpr std::size_t kMostRows = 64;
+
 void print_explanation(LineWriter& out, std::string_view text, const Notation* read_as,
                        const Instant& instant) {
-  struct Row {
-    const Notation* notation;
-    char label[160];
-    timepkg::text value;
-    const char* reason;
-  };
-  static Row rows[64];
+  static Row rows[kMostRows];
   std::size_t count = 0;
-  std::size_t label_width = 0;
-  for (const Notation* n = notations_begin(); n != notations_end() && count < 64; ++n) {
-    if (!n->writable || (n->now_only && !instant.is_now)) continue;
+  for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
+    if (!n->writable || is_duration(*n)) continue;
     Row& row = rows[count++];
     row.notation = n;
     full_label(*n, instant, row.label, sizeof row.label);
     const timepkg::result<timepkg::text> written = write(*n, instant);
     row.value = *written;
     row.reason = written ? nullptr : reason_of(written.error());
-    label_width = std::max(label_width, std::strlen(row.label));
   }
   char heading[160] = "the current time";
   if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading);
   out.print("%.*s as %s\n", static_cast<int>(text.size()), text.data(), heading);
-  for (std::size_t i = 0; i < count; ++i) {
-    const Row& row = rows[i];
-    if (row.reason == nullptr) {
-      out.print("  %-12s %-*s  %s\n", row.notation->name, static_cast<int>(label_width), row.label,
-                row.value.c_str());
-    } else {
-      out.print("  %-12s %-*s  (%s)\n", row.notation->name, static_cast<int>(label_width),
-                row.label, row.reason);
-    }
+  print_rows(out, rows, count);
+}
+
+// A duration in every duration notation.
+void print_duration(LineWriter& out, std::string_view text, const Notation& read_as,
+                    long long seconds) {
+  static Row rows[kMostRows];
+  std::size_t count = 0;
+  for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
+    if (!n->writable || !is_duration(*n)) continue;
+    Row& row = rows[count++];
+    row.notation = n;
+    (void)std::snprintf(row.label, sizeof row.label, "%s", n->label);
+    const timepkg::result<timepkg::text> written = write_duration(*n, seconds);
+    row.value = *written;
+    row.reason = written ? nullptr : reason_of(written.error());
   }
+  out.print("%.*s as %s\n", static_cast<int>(text.size()), text.data(), read_as.label);
+  print_rows(out, rows, count);
+}
+
+// Explains `text` as the duration notation `n`; false with `*reason` when it is none.
+bool explain_duration(LineWriter& out, std::string_view text, const Notation& n,
+                      const char** reason, int* blocks) {
+  long long seconds = 0;
+  if (const char* refused = read_duration(n, text, &seconds)) {
+    *reason = refused;
+    return false;
+  }
+  if ((*blocks)++ > 0) out.line("");
+  print_duration(out, text, n, seconds);
+  return true;
 }
 
 // Explains one input; `*blocks` counts the explanations printed so far, which are
 // separated by blank lines.
 int explain(LineWriter& out, std::string_view text, const Options& options, int* blocks) {
   Instant instant;
+  if (options.from != nullptr && is_duration(*options.from)) {
+    const char* reason = nullptr;
+    if (explain_duration(out, text, *options.from, &reason, blocks)) return kSuccess;
+    message("%s: '%s'", reason, Shown(text).c_str());
+    return kUnreadable;
+  }
   if (is_now(text) || options.from != nullptr) {
     const Notation* read_as = is_now(text) ? nullptr : options.from;
     if (const char* reason =
@@ -415,7 +467,10 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
     return kSuccess;
   }
   const Recognition recognition = recognise(text, options.local);
-  if (recognition.count == 0) {
+  // A delta time by its shape; a bare integer is a count of seconds only with --from.
+  const Recognition as_duration = recognise_duration(text, false);
+  const bool delta_shaped = as_duration.count > 0;
+  if (recognition.count == 0 && !delta_shaped) {
     message("%s: '%s'", recognition.reason, Shown(text).c_str());
     return recognition.needs_from ? kUsage : kUnreadable;
   }
@@ -430,6 +485,11 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
     if ((*blocks)++ > 0) out.line("");
     print_explanation(out, text, n, instant);
     printed = true;
+  }
+  if (delta_shaped) {
+    const char* reason = nullptr;
+    printed = explain_duration(out, text, *as_duration.candidates[0], &reason, blocks) || printed;
+    if (first_reason == nullptr) first_reason = reason;
   }
   if (printed) return kSuccess;
   message("%s: '%s'", first_reason, Shown(text).c_str());
@@ -459,6 +519,7 @@ class Converter {
  private:
   const char* read_value(std::string_view text, Instant* instant) const;
   timepkg::result<timepkg::text> convert_value(std::string_view text) const;
+  timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
   void report(const Origin& origin, std::string_view text, const char* reason);
 
   const Options& options_;
@@ -479,9 +540,27 @@ const char* Converter::read_value(std::string_view text, Instant* instant) const
   return read(*recognition.candidates[0], text, instant);
 }
 
+// Reads one duration in the --from notation, or in the one its shape fits, and writes it.
+timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text) const {
+  const auto refused = [](const char* reason) {
+    return timepkg::error(timepkg::errc::malformed, reason);
+  };
+  if (text.empty()) return refused("empty input");
+  const Notation* from = options_.from;
+  if (from == nullptr) {
+    const Recognition recognition = recognise_duration(text, true);
+    if (recognition.count == 0) return refused(recognition.reason);
+    from = recognition.candidates[0];
+  }
+  long long seconds = 0;
+  if (const char* reason = read_duration(*from, text, &seconds)) return refused(reason);
+  return write_duration(*options_.to, seconds);
+}
+
 // The text of the value in the --to notation, or the reason there is none (the error's
 // message; its code is not used).
 timepkg::result<timepkg::text> Converter::convert_value(std::string_view text) const {
+  if (is_duration(*options_.to)) return convert_duration(text);
   Instant instant;
   if (const char* reason = read_value(text, &instant)) {
     return timepkg::error(timepkg::errc::malformed, reason);
@@ -638,7 +717,10 @@ int run(const Options& options, LineWriter& out) {
 }
 
 // The zone of the local notations: the one --tz names (refused when it is none), or the
-// one TZ names at the start (unset: the system's /etc/localtime).
+// one TZ names at the start (unset: the system's /etc/localtime). A TZ that names no zone
+// (a misspelt name, a file that is no zone file, a malformed rule) is read as UTC, as glibc
+// would read it, but with a warning; the library's zone reader decides, never the
+// platform's tzset, which waits on a FIFO.
 int set_zone(const char* zone_text) {
   if (zone_text != nullptr) {
     const timepkg::result<timepkg::zone> zone = timepkg::zone::named(zone_text);
@@ -654,9 +736,24 @@ int set_zone(const char* zone_text) {
     return kSuccess;
   }
   const char* tz = std::getenv("TZ");
-  // glibc reads an empty TZ as UTC.
-  set_local_zone(timepkg::zone::current(),
-                 tz == nullptr ? "system zone" : (*tz != '\0' ? tz : "UTC"));
+  if (tz == nullptr) {
+    set_local_zone(timepkg::zone::current(), "system zone");
+    return kSuccess;
+  }
+  // glibc reads an empty TZ (or ":" alone) as UTC, on purpose.
+  if (tz[0] == '\0' || std::strcmp(tz, ":") == 0) {
+    set_local_zone(timepkg::zone::utc(), "UTC");
+    return kSuccess;
+  }
+  const timepkg::result<timepkg::zone> zone = timepkg::zone::named(tz);
+  if (!zone) {
+    const std::string_view reason = zone.error().message();
+    message("TZ '%s' names no time zone; local times are UTC (%.*s)", Shown(tz).c_str(),
+            static_cast<int>(reason.size()), reason.data());
+    set_local_zone(timepkg::zone::utc(), "UTC");
+    return kSuccess;
+  }
+  set_local_zone(*zone, tz);
   return kSuccess;
 }
 
@@ -678,6 +775,13 @@ int check_combination(Options* options) {
   }
   if (options->delimiter_given && options->field.number == 0) {
     usage_message("%s", "--delimiter needs --field");
+    return kUsage;
+  }
+  if (options->from != nullptr && options->to != nullptr &&
+      is_duration(*options->from) != is_duration(*options->to)) {
+    usage_message("--from %s reads %s; --to %s writes %s", options->from->name,
+                  is_duration(*options->from) ? "durations" : "instants", options->to->name,
+                  is_duration(*options->to) ? "durations" : "instants");
     return kUsage;
   }
   if (options->local) {
@@ -717,8 +821,9 @@ int start(int argc, char** argv, LineWriter& out) {
     print_list(out);
     return kSuccess;
   }
-  if (const int status = set_zone(options.zone); status != kSuccess) return status;
   if (const int status = check_combination(&options); status != kSuccess) return status;
+  if (const int status = set_zone(options.zone); status != kSuccess) return status;
+  set_lenient(options.lenient);
   return run(options, out);
 }
 

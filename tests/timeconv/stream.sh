@@ -30,7 +30,8 @@ expect() {
 printf '%s\n' 2005.123:14:05:09.250 1980.001 2005.367:00:00:00 2048.019:03:14:07 1911.347:20:45:52 \
   >"$work/in"
 printf '%s\n' 211981889109.250 211182292800.000 '' 213329776447.000 209034809152.000 >"$work/want"
-echo "timeconv: line 3: day of the year must be 001-366: '2005.367:00:00:00'" >"$work/want_err"
+echo "timeconv: line 3: day of the year must be 001-365 (366 in a leap year): '2005.367:00:00:00'" \
+  >"$work/want_err"
 TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
 expect "bad line in the middle" 1 $? "$work/want" "$work/want_err"
 
@@ -138,7 +139,7 @@ printf '%s\n' bad 2007.001 | TZ=UTC "$timeconv" --from timestring --to unix -F "
   --file "$work/missing" -F - --file="$work/b" -F "$work" >"$work/out" 2>"$work/err"
 status=$?
 printf '%s\n' 1115078400.000 '' '' 1167609600.000 1136073600.000 >"$work/want"
-printf '%s\n' "timeconv: $work/a: line 2: day of the year must be 001-366: '2005.367'" \
+printf '%s\n' "timeconv: $work/a: line 2: day of the year must be 001-365 (366 in a leap year): '2005.367'" \
   "timeconv: cannot open '$work/missing': No such file or directory" \
   "timeconv: standard input: line 1: expected a time string YYYY.DDD:HH:MM:SS.sss: 'bad'" \
   "timeconv: cannot read '$work': Is a directory" >"$work/want_err"
@@ -151,5 +152,12 @@ printf 'start 1115078400.000 ok\r\nstop\r\nend\t1136073600.000\n' >"$work/want"
 echo "timeconv: line 2: field 2: no such field: 'stop'" >"$work/want_err"
 TZ=UTC "$timeconv" --to unix -k 2 <"$work/in" >"$work/out" 2>"$work/err"
 expect "fields of a stream" 1 $? "$work/want" "$work/want_err"
+
+# A column of delta texts, no shell loop: read as VMS delta times, written as seconds.
+printf '%s\n' 1:02:03:04 -1:02:00:00 10:20:30 1:24:00:00 0:00:00:01.00 >"$work/in"
+printf '%s\n' 93784 -79200 37230 '' 1 >"$work/want"
+echo "timeconv: line 4: hour must be 00-23: '1:24:00:00'" >"$work/want_err"
+TZ=UTC "$timeconv" --from vmsdelta --to seconds <"$work/in" >"$work/out" 2>"$work/err"
+expect "a column of delta texts" 1 $? "$work/want" "$work/want_err"
 
 [[ $failures -eq 0 ]]
