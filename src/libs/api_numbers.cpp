@@ -61,7 +61,51 @@ constexpr Int128 kDecimalScale = power_of_ten(kMaxDecimals);
 // The value of a plain decimal number ("-12.5", "+3", ".25", "7."), in ticks of `unit`,
 // rounded to the nearest tick, halves away from zero. `*far` is set for a number with more
 // integer digits than any span needs.
+// The common decimal, at most 18 digits before the point and 18 after it: read in one
+// tight loop each, with nothing to count. False for any other text (which the general
+// reader below then reads or refuses).
+bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64_t* fraction,
+                        int* decimals, bool* negative) {
+  constexpr std::size_t kMostDigits = 18;  // 10^18 - 1 fits 64 bits with room for a digit
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  *negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  const char* const first = p;
+  std::uint64_t value = 0;
+  for (; p != end && digits::is_digit(*p); ++p)
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+  const std::size_t integer_digits = static_cast<std::size_t>(p - first);
+  *whole = value;
+  value = 0;
+  const char* first_decimal = p;
+  if (p != end && *p == '.') {
+    first_decimal = ++p;
+    for (; p != end && digits::is_digit(*p); ++p)
+      value = value * 10 + static_cast<unsigned>(*p - '0');
+  }
+  const std::size_t decimal_digits = static_cast<std::size_t>(p - first_decimal);
+  *fraction = value;
+  *decimals = static_cast<int>(decimal_digits);
+  return p == end && integer_digits + decimal_digits > 0 && integer_digits <= kMostDigits &&
+         decimal_digits <= kMostDigits;
+}
+
 const error* ticks_of_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far) {
+  std::uint64_t short_whole = 0;
+  std::uint64_t short_fraction = 0;
+  int short_decimals = 0;
+  bool short_negative = false;
+  std::uint64_t short_scaled = 0;
+  if (read_short_decimal(text, &short_whole, &short_fraction, &short_decimals, &short_negative) &&
+      !__builtin_mul_overflow(short_fraction, static_cast<std::uint64_t>(unit), &short_scaled)) {
+    const std::uint64_t scale = digits::kPowersOfTen[short_decimals];
+    Int128 count = Int128{short_whole} * unit + short_scaled / scale;
+    if (short_scaled % scale >= scale - short_scaled % scale) ++count;  // remainder * 2 >= scale
+    *out = short_negative ? -count : count;
+    *far = false;
+    return nullptr;
+  }
   // Digits are gathered in 64 bits, which hold any 19 of them; the 20th integer digit and
   // the decimals past the 19th (rare) in 128.
   constexpr int kDigits64 = 19;
@@ -274,10 +318,13 @@ result<text> write_blackboard(instant t) noexcept {
   const std::int64_t seconds = civil::floor_div(ticks_of(t), kTicksPerSecond);
   if (seconds < 0 || seconds > kLastBlackboardSecond) return kOutsideBlackboard;
   static constexpr char kHexDigits[] = "0123456789abcdef";
-  char hex[8];
+  // Written where the caller receives it (a copy of bytes just written would stall).
+  result<text> written{text()};
+  char* hex = text_access::data(result_access::value(written));
   for (int i = 0; i < 8; ++i)
     hex[i] = kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
-  return text_of(hex, sizeof hex);
+  text_access::set_size(result_access::value(written), 8);
+  return written;
 }
 
 result<instant> read_quadword(std::string_view text) noexcept {
