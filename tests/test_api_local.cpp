@@ -398,7 +398,9 @@ TEST(ApiLocal, LeapSecondsOfAZoneThatCountsThem) {
         SCOPED_TRACE(std::string(timepkg::notation_name(n)));
         const auto text = timepkg::format(n, unix_time(t, 5000000), right);
         ASSERT_TRUE(text) << text.error().message();
-        if (n == notation::tpipe) EXPECT_EQ(text->view(), stamp);
+        if (n == notation::tpipe) {
+          EXPECT_EQ(text->view(), stamp);
+        }
         const auto back = timepkg::parse(n, text->view(), right);
         ASSERT_TRUE(back) << text->view() << ": " << back.error().message();
         const std::int64_t kept = n == notation::local_time_string || n == notation::iso8601_offset
