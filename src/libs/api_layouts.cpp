@@ -200,10 +200,11 @@ __attribute__((always_inline)) inline const error* wall_of_time_string(const tim
                                                                        const Leniency& leniency,
                                                                        Wall* out) {
   const bool strict = !leniency.carries;
-  // One test for the common case of every field in its strict range.
+  // One test for the common case of every field in its strict range, which the ranges of
+  // the carried fields include.
   const bool in_range = (d.hour <= 23) & (d.minute <= 59) & (d.second <= 59) &
                         (d.day_of_year >= 1) & (d.day_of_year <= 365);
-  if (!(strict && in_range)) {
+  if (!in_range) {
     // Second 60 of a day's minute may be a leap second, with carries as well; where it is
     // none, the caller refuses it or carries it (thousandths 000).
     const bool maybe_leap = d.second == 60 && d.hour <= 23 && d.minute <= 59;
@@ -244,7 +245,8 @@ __attribute__((noinline)) const error* read_other_time_string(std::string_view t
 const error* read_time_string(std::string_view text, const Leniency& leniency, Wall* out) {
   time_string::Digits d;
   // The common case, a text written in full: its digits read in one chain.
-  if (text.size() == kTimeStringLength && time_string::read_time_string_digits(text.data(), &d)) {
+  if (text.size() == kTimeStringLength &&
+      time_string::read_full_time_string_digits(text.data(), &d)) {
     return wall_of_time_string(d, leniency, out);
   }
   return read_other_time_string(text, leniency, out);

@@ -3,7 +3,9 @@
 #include "notations.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -29,11 +31,15 @@ const char* g_zone_name = "system zone";  // in labels
 
 // ---- recognition by shape ----
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex_digit(char c) {
+// Objects rather than functions, so that all_of inlines them: the shapes are asked for every
+// line of a stream without --from.
+constexpr auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+constexpr auto is_hex_digit = [](char c) {
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool is_alnum(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+};
+constexpr auto is_alnum = [](char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+};
 
 template <typename Predicate>
 bool all_of(std::string_view text, Predicate predicate) {
@@ -195,9 +201,6 @@ const char* bare_number_reason() {
   return reason;
 }
 
-// The library's reasons are string literals.
-const char* reason_of(const timepkg::error& e) { return e.message().data(); }
-
 }  // namespace
 
 const Notation* notations_begin() { return kNotations; }
@@ -211,10 +214,14 @@ const Notation* find_notation(std::string_view name) {
 }
 
 const Notation* time_string_notation(bool local) {
-  return find_notation(local ? "localstring" : "timestring");
+  static const Notation* const kUtc = find_notation("timestring");
+  static const Notation* const kLocal = find_notation("localstring");
+  return local ? kLocal : kUtc;
 }
 
 bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
+
+const char* reason_of(const timepkg::error& e) { return e.message().data(); }
 
 void set_lenient(bool lenient) { g_lenient = lenient; }
 
@@ -225,11 +232,8 @@ const char* read(const Notation& n, std::string_view text, Instant* out) {
   return nullptr;
 }
 
-const char* write(const Notation& n, const Instant& instant, char* value) {
-  const timepkg::result<timepkg::text> text = timepkg::format(n.id, instant.time, g_zone);
-  if (!text) return reason_of(text.error());
-  std::memcpy(value, text->c_str(), text->size() + 1);
-  return nullptr;
+timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
+  return timepkg::format(n.id, instant.time, g_zone);
 }
 
 const char* read_duration(const Notation& n, std::string_view text, long long* seconds) {
@@ -239,23 +243,40 @@ const char* read_duration(const Notation& n, std::string_view text, long long* s
   return nullptr;
 }
 
-const char* write_duration(const Notation& n, long long seconds, char* value) {
-  const timepkg::result<timepkg::text> text =
-      timepkg::format_duration(n.id, std::chrono::seconds(seconds));
-  if (!text) return reason_of(text.error());
-  std::memcpy(value, text->c_str(), text->size() + 1);
-  return nullptr;
+timepkg::result<timepkg::text> write_duration(const Notation& n, long long seconds) {
+  return timepkg::format_duration(n.id, std::chrono::seconds(seconds));
 }
 
 namespace {
+
+// The notations of one kind (instants or durations) that have a shape, in table order:
+// the candidates of every line of a stream without --from.
+struct Shaped {
+  const Notation* notations[64];
+  int count;
+};
+
+const Shaped& shaped(bool durations) {
+  static const auto kKinds = [] {
+    std::array<Shaped, 2> kinds{};
+    for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
+      Shaped& kind = kinds[is_duration(*n) ? 1 : 0];
+      if (n->looks_like != nullptr && kind.count < 64) kind.notations[kind.count++] = n;
+    }
+    return kinds;
+  }();
+  return kKinds[durations ? 1 : 0];
+}
 
 // The notations of one kind whose shape `text` fits; counts of seconds only with
 // `bare_numbers`.
 Recognition recognise_among(std::string_view text, bool durations, bool local, bool bare_numbers) {
   Recognition result{{nullptr, nullptr}, 0, nullptr, false};
-  for (const Notation* n = notations_begin(); n != notations_end() && result.count < 2; ++n) {
+  const Shaped& candidates = shaped(durations);
+  for (int i = 0; i < candidates.count && result.count < 2; ++i) {
+    const Notation* n = candidates.notations[i];
     if (n->id == notation::seconds && !bare_numbers) continue;
-    if (is_duration(*n) == durations && n->looks_like != nullptr && n->looks_like(text)) {
+    if (n->looks_like(text)) {
       result.candidates[result.count++] =
           n->looks_like == looks_like_time_string ? time_string_notation(local) : n;
     }

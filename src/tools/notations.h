@@ -17,9 +17,6 @@ struct Instant {
   bool is_now;
 };
 
-// Every written value fits this many bytes.
-constexpr std::size_t kValueSize = timepkg::text::capacity + 1;
-
 enum class Zone { kNone, kUtc, kLocal };
 
 struct Notation {
@@ -56,15 +53,17 @@ void set_lenient(bool lenient);
 
 // Reads `text` in the instant notation `n`. Returns nullptr with `*out` set, or the reason.
 const char* read(const Notation& n, std::string_view text, Instant* out);
-// Writes the instant into `value` (kValueSize bytes) in the instant notation `n`; nullptr,
-// or the reason it has no text there. Every text written reads back, through read(), to
-// the same instant at the notation's resolution (a local time that a change repeats: to
-// the earlier of its instants).
-const char* write(const Notation& n, const Instant& instant, char* value);
+// The instant in the instant notation `n`, or the error that says why it has no text there.
+// Every text written reads back, through read(), to the same instant at the notation's
+// resolution (a local time that a change repeats: to the earlier of its instants).
+timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant);
+
+// An error's message as a NUL-terminated text (the library's messages are literals).
+const char* reason_of(const timepkg::error& e);
 
 // The same for the duration notations, in seconds.
 const char* read_duration(const Notation& n, std::string_view text, long long* seconds);
-const char* write_duration(const Notation& n, long long seconds, char* value);
+timepkg::result<timepkg::text> write_duration(const Notation& n, long long seconds);
 
 // The instant notations an input's shape fits (two for 8 decimal digits), or none with a
 // reason; with `local`, a time string is local time.

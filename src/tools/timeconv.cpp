@@ -285,18 +285,26 @@ void print_help(LineWriter& out) {
   out.print("%s",
             "Usage: timeconv [OPTION]... INPUT...\n"
             "       timeconv [OPTION]... --to=NOTATION [INPUT]...\n"
+            "       timeconv [OPTION]... --to=NOTATION --file=FILE...\n"
             "       timeconv --delta=TEXT...\n"
             "\n"
             "Shows each INPUT in every notation of the timepkg library, one labelled line\n"
-            "each. With --to, writes each INPUT in that notation only; without INPUTs it\n"
-            "converts standard input, one value a line, for pipelines (a line that cannot\n"
-            "be read is reported on standard error and left empty in the output).\n"
+            "each. With --to, writes each INPUT in that notation only, one line each; without\n"
+            "INPUTs it converts standard input (or the --file FILEs), one value a line, for\n"
+            "pipelines. A value that cannot be read is reported on standard error and its\n"
+            "output line left empty (with --field: the line left as it was).\n"
             "\n"
             "Options (a long option may be abbreviated while it stays unambiguous; short\n"
             "options may be bundled, as in -lt julian, and take attached values, -funix):\n"
             "  -f, --from=NOTATION  read the inputs in NOTATION instead of telling it by\n"
             "                       shape; needed for bare numbers (julian, unix, ...)\n"
             "  -t, --to=NOTATION    write only NOTATION\n"
+            "  -F, --file=FILE      convert the lines of FILE (- for standard input); may be\n"
+            "                       given more than once\n"
+            "  -k, --field=N        convert field N of each line in place, keeping the rest\n"
+            "                       of the line as it is\n"
+            "  -d, --delimiter=C    fields are separated by each C, not by runs of blanks\n"
+            "                       (no quoting: a C inside quotes separates too)\n"
             "  -l, --local          read time strings as local time instead of UTC\n"
             "      --lenient        read time strings as the library's legacy readers do:\n"
             "                       hour 24, second 60 and day 366 of a common year carry\n"
@@ -366,7 +374,7 @@ void full_label(const Notation& n, const Instant& instant, char* out, std::size_
 struct Row {
   const Notation* notation;
   char label[160];
-  char value[kValueSize];
+  timepkg::text value;
   const char* reason;
 };
 
@@ -381,7 +389,7 @@ void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
     const Row& row = rows[i];
     out.print(row.reason == nullptr ? "  %-*s %-*s  %s\n" : "  %-*s %-*s  (%s)\n",
               static_cast<int>(name_width), row.notation->name, static_cast<int>(label_width),
-              row.label, row.reason == nullptr ? row.value : row.reason);
+              row.label, row.reason == nullptr ? row.value.c_str() : row.reason);
   }
 }
 
@@ -396,7 +404,9 @@ void print_explanation(LineWriter& out, std::string_view text, const Notation* r
     Row& row = rows[count++];
     row.notation = n;
     full_label(*n, instant, row.label, sizeof row.label);
-    row.reason = write(*n, instant, row.value);
+    const timepkg::result<timepkg::text> written = write(*n, instant);
+    row.value = *written;
+    row.reason = written ? nullptr : reason_of(written.error());
   }
   char heading[160] = "the current time";
   if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading);
@@ -414,7 +424,9 @@ void print_duration(LineWriter& out, std::string_view text, const Notation& read
     Row& row = rows[count++];
     row.notation = n;
     (void)std::snprintf(row.label, sizeof row.label, "%s", n->label);
-    row.reason = write_duration(*n, seconds, row.value);
+    const timepkg::result<timepkg::text> written = write_duration(*n, seconds);
+    row.value = *written;
+    row.reason = written ? nullptr : reason_of(written.error());
   }
   out.print("%.*s as %s\n", static_cast<int>(text.size()), text.data(), read_as.label);
   print_rows(out, rows, count);
@@ -506,8 +518,8 @@ class Converter {
 
  private:
   const char* read_value(std::string_view text, Instant* instant) const;
-  const char* convert_value(std::string_view text, char* value) const;
-  const char* convert_duration(std::string_view text, char* value) const;
+  timepkg::result<timepkg::text> convert_value(std::string_view text) const;
+  timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
   void report(const Origin& origin, std::string_view text, const char* reason);
 
   const Options& options_;
@@ -529,24 +541,31 @@ const char* Converter::read_value(std::string_view text, Instant* instant) const
 }
 
 // Reads one duration in the --from notation, or in the one its shape fits, and writes it.
-const char* Converter::convert_duration(std::string_view text, char* value) const {
-  if (text.empty()) return "empty input";
+timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text) const {
+  const auto refused = [](const char* reason) {
+    return timepkg::error(timepkg::errc::malformed, reason);
+  };
+  if (text.empty()) return refused("empty input");
   const Notation* from = options_.from;
   if (from == nullptr) {
     const Recognition recognition = recognise_duration(text, true);
-    if (recognition.count == 0) return recognition.reason;
+    if (recognition.count == 0) return refused(recognition.reason);
     from = recognition.candidates[0];
   }
   long long seconds = 0;
-  if (const char* reason = read_duration(*from, text, &seconds)) return reason;
-  return write_duration(*options_.to, seconds, value);
+  if (const char* reason = read_duration(*from, text, &seconds)) return refused(reason);
+  return write_duration(*options_.to, seconds);
 }
 
-const char* Converter::convert_value(std::string_view text, char* value) const {
-  if (is_duration(*options_.to)) return convert_duration(text, value);
+// The text of the value in the --to notation, or the reason there is none (the error's
+// message; its code is not used).
+timepkg::result<timepkg::text> Converter::convert_value(std::string_view text) const {
+  if (is_duration(*options_.to)) return convert_duration(text);
   Instant instant;
-  if (const char* reason = read_value(text, &instant)) return reason;
-  return write(*options_.to, instant, value);
+  if (const char* reason = read_value(text, &instant)) {
+    return timepkg::error(timepkg::errc::malformed, reason);
+  }
+  return write(*options_.to, instant);
 }
 
 void Converter::report(const Origin& origin, std::string_view text, const char* reason) {
@@ -568,15 +587,15 @@ void Converter::convert(std::string_view line, const Origin& origin) {
   // field's does.
   std::string_view body = line;
   if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-  char value[kValueSize];
   if (options_.field.number == 0) {
     const std::string_view text = trim_blanks(body);
-    if (const char* reason = convert_value(text, value)) {
+    const timepkg::result<timepkg::text> value = convert_value(text);
+    if (!value) {
       out_.line(std::string_view());
-      report(origin, text, reason);
+      report(origin, text, reason_of(value.error()));
       return;
     }
-    out_.line(value);
+    out_.line(value->view());
     return;
   }
   std::size_t begin = 0;
@@ -587,13 +606,19 @@ void Converter::convert(std::string_view line, const Origin& origin) {
     return;
   }
   const std::string_view text = body.substr(begin, end - begin);
-  if (const char* reason = convert_value(text, value)) {
+  if (text.empty()) {
     out_.line(line);
-    report(origin, text, reason);
+    report(origin, text, "empty field");
+    return;
+  }
+  const timepkg::result<timepkg::text> value = convert_value(text);
+  if (!value) {
+    out_.line(line);
+    report(origin, text, reason_of(value.error()));
     return;
   }
   out_.append(line.substr(0, begin));
-  out_.append(value);
+  out_.append(value->view());
   out_.line(line.substr(end));
 }
 

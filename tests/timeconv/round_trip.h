@@ -78,10 +78,8 @@ inline const char* check_instant_text(const Notation& n, std::string_view writte
   if (!n.readable) return nullptr;
   Instant back{};
   if (read(n, written, &back) != nullptr) return "a text the tool writes, the tool refuses";
-  char again[kValueSize];
-  if (write(n, back, again) != nullptr || written != again) {
-    return "a text read back is written otherwise";
-  }
+  const timepkg::result<timepkg::text> again = write(n, back);
+  if (!again || written != again->view()) return "a text read back is written otherwise";
   const std::int64_t got = ticks_of(back.time);
   if (resolution_of(n.id).unit == 0) {
     // The first instant of the local day of `t`: at or before it, within a day and the
@@ -104,21 +102,20 @@ inline const char* check_instant_text(const Notation& n, std::string_view writte
 // (if given) tells whether it had.
 inline const char* check_instant(const Notation& n, std::int64_t t, const timepkg::zone& z,
                                  bool* written = nullptr) {
-  char value[kValueSize];
   const Instant instant{timepkg::instant(timepkg::ticks(t)), false};
-  const bool has_text = write(n, instant, value) == nullptr;
-  if (written != nullptr) *written = has_text;
-  if (!has_text) return nullptr;
-  if (value[0] == '\0') return "an empty text written";
-  return check_instant_text(n, value, t, z);
+  const timepkg::result<timepkg::text> value = write(n, instant);
+  if (written != nullptr) *written = value.has_value();
+  if (!value) return value.error().message().empty() ? "no text and no reason" : nullptr;
+  if (value->empty()) return "an empty text written";
+  return check_instant_text(n, value->view(), t, z);
 }
 
 // Writes `seconds` in the duration notation `n` and checks that it reads back the same.
 inline const char* check_duration(const Notation& n, long long seconds) {
-  char value[kValueSize];
-  if (write_duration(n, seconds, value) != nullptr) return nullptr;
+  const timepkg::result<timepkg::text> value = write_duration(n, seconds);
+  if (!value) return nullptr;
   long long back = 0;
-  if (read_duration(n, value, &back) != nullptr) {
+  if (read_duration(n, value->view(), &back) != nullptr) {
     return "a duration the tool writes, the tool refuses";
   }
   return back == seconds ? nullptr : "a duration's text reads as another duration";

@@ -144,9 +144,10 @@ TEST(TimeconvNotations, EveryInstantNotationAgainstEveryOther) {
       int pairs = 0;
       for (const std::int64_t t : instants) {
         for (const Notation* a : instant_notations) {
-          char text[timeconv::kValueSize];
           const timeconv::Instant instant{timepkg::instant(timepkg::ticks(t)), false};
-          if (!a->readable || timeconv::write(*a, instant, text) != nullptr) continue;
+          const timepkg::result<timepkg::text> written = timeconv::write(*a, instant);
+          if (!a->readable || !written) continue;
+          const std::string text(written->view());
           timeconv::Instant read{};
           ASSERT_EQ(timeconv::read(*a, text, &read), nullptr) << a->name << " " << text;
           const std::int64_t t_a = trip::ticks_of(read.time);
@@ -192,8 +193,9 @@ TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
   }
   for (const long long d : durations) {
     for (const Notation* a : duration_notations) {
-      char text[timeconv::kValueSize];
-      if (timeconv::write_duration(*a, d, text) != nullptr) continue;
+      const timepkg::result<timepkg::text> written = timeconv::write_duration(*a, d);
+      if (!written) continue;
+      const std::string text(written->view());
       long long read = 0;
       ASSERT_EQ(timeconv::read_duration(*a, text, &read), nullptr) << a->name << " " << text;
       ASSERT_EQ(read, d) << a->name << " " << text;
