@@ -438,6 +438,11 @@ TEST(ApiLocal, LeapSecondsOfAZoneThatCountsThem) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "second must be 00-59");
   }
+  // Carries are the time strings' alone: second 60 of other forms stays an error.
+  EXPECT_EQ(timepkg::parse(notation::database, "12/31/9999 23:59:60", timepkg::zone(), carries)
+                .error()
+                .message(),
+            "second must be 00-59");
   // With carries, second 60.000 is the next minute's 00 wherever no second is inserted.
   EXPECT_EQ(ticks_of(*timepkg::parse(notation::time_string, "1972.182:23:59:60", right, carries)),
             ticks_of(unix_time(78796800)));

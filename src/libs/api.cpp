@@ -162,7 +162,7 @@ result<instant> parse_time_string(std::string_view text, const Leniency& lenienc
   Wall wall;
   if (const error* e = api::layouts::read_time_string(text, leniency, &wall)) return *e;
   if (wall.leap_second) {  // UTC inserts none
-    if (const error* e = api::layouts::unless_carried(wall, leniency)) return *e;
+    if (const error* e = api::layouts::unless_carried(wall)) return *e;
   }
   return api::instant_of(wall.ticks);
 }
@@ -226,7 +226,7 @@ result<instant> parse_other(notation n, std::string_view text, const zone& z,
   switch (api::notations::info(n).zone) {
     case zone_use::utc:
       if (wall.leap_second) {
-        if (const error* e = api::layouts::unless_carried(wall, leniency)) return *e;
+        if (const error* e = api::layouts::unless_carried(wall)) return *e;
       }
       return api::instant_of(wall.ticks);
     case zone_use::local:

@@ -22,6 +22,7 @@ struct Wall {
   // Second 60, `ticks` carried into the next minute: a leap second if the zone inserts one
   // there (a zone that counts leap seconds shows it so); otherwise see unless_carried().
   bool leap_second = false;
+  bool carries = false;  // read with the carries of a time string
 };
 
 // Which texts of the shared layouts a reader takes beyond the strict ones.
@@ -30,9 +31,10 @@ struct Leniency {
   bool legacy_span = false;  // only within the span of the legacy reader
 };
 
-// A wall time with second 60 in a zone that inserts no second there: nullptr where the
-// carries take it as the next minute's 00 (thousandths 000), else the error of its range.
-const error* unless_carried(const Wall& wall, const Leniency& leniency);
+// A wall time with second 60 in a zone that inserts no second there: nullptr where a time
+// string's carries take it as the next minute's 00 (thousandths 000), else the error of
+// its range.
+const error* unless_carried(const Wall& wall);
 
 // "YYYY.DDD:HH:MM:SS.sss", or cut after a whole field ("2005.123", "2005.123:14",
 // "2005.123:14:05:09.2"): completed from "0000.001:00:00:00.000".

@@ -49,7 +49,7 @@ result<instant> instant_of_wall(const layouts::Wall& wall, const zone& z,
   const bool inserted = readings.kind == Kind::repeated && readings.after == readings.before + 1 &&
                         zones::counts_leap_seconds(z);
   if (wall.leap_second && !inserted) {
-    if (const error* e = layouts::unless_carried(wall, layouts::Leniency{options.carries, false})) {
+    if (const error* e = layouts::unless_carried(wall)) {
       return *e;
     }
   }
