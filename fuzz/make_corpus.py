@@ -162,6 +162,47 @@ TEXTS["api_parse"] = [
 ]
 
 
+# timeconv's notations (src/tools/notations.cpp, in the order of its table): a byte for the
+# notation A, one for B, one for the zone (UTC, Europe/Berlin, Australia/Lord_Howe,
+# America/Sao_Paulo, Pacific/Kiritimati, America/St_Johns, right/UTC) plus 7 times --lenient
+# plus 14 times "the rest is a value", then a text in A or 8 bytes of a value.
+TOOL_NOTATIONS = [
+    "timestring", "julian", "since1980", "unix", "mjd", "jd", "compact", "colon", "yyyymmdd",
+    "slash", "weekday", "week", "localstring", "tpipe", "tvec", "fits", "localweekday",
+    "localweek", "localcompact", "db", "bb", "quad", "vms", "iso8601", "iso8601offset",
+    "vmsdelta", "bbdelta", "seconds",
+]
+TOOL_TEXTS = dict(API_TEXTS)
+TOOL_TEXTS.update({
+    "timestring": API_TEXTS["timestring"] + ["2005.366:24:59:60", "2016.366:23:59:60.500"],
+    "localstring": API_TEXTS["localstring"] + ["2005.086:02:29:60", "1972.182:23:59:60.250"],
+    "tpipe": API_TEXTS["tpipe"] + ["19720630235960", "20181104000000"],
+    "fits": ["2005-05-03", "2018-11-04", "2012-11-04"],
+    "localcompact": ["2005123160509", "1972182235960"],
+    "db": ["05/03/2005 16:05:09", "06/30/1972 23:59:60"],
+    "vmsdelta": API_TEXTS["vmsdelta"] + ["-0:02:00:00", "-106751991167300:00:00:00"],
+    "seconds": API_TEXTS["seconds"] + ["-9223372036854775807"],
+})
+TOOL_ZONES = 7
+TOOL_VALUES = [
+    -2**63, -2**63 + 79, -2**63 + 5808, 2**63 - 1 - QUAD_OFFSET, 0, -1,
+    -621672192000000000, 2534023007995000000, 2534023007999995000, 11044967999995000,
+    787968000000000, 787968010000000, 1115129109250000,
+]
+TEXTS["tool_notations"] = []
+for a, name in enumerate(TOOL_NOTATIONS):
+    texts = TOOL_TEXTS.get(name, ["x"])
+    for b in range(len(TOOL_NOTATIONS)):
+        zone = (a + b) % TOOL_ZONES
+        lenient = (a + b) % 2
+        TEXTS["tool_notations"].append(
+            chr(a) + chr(b) + chr(zone + TOOL_ZONES * lenient) + texts[b % len(texts)])
+BINARY["tool_notations"] = [
+    bytes([a, a, zone + TOOL_ZONES * 2]) + struct.pack("<q", value)
+    for a in range(len(TOOL_NOTATIONS)) for zone in (0, 1, 6) for value in TOOL_VALUES
+]
+
+
 def write(target, content):
     directory = os.path.join(HERE, "corpus", target)
     os.makedirs(directory, exist_ok=True)

@@ -353,7 +353,10 @@ struct read_options {
 };
 
 // Reads `text` in notation `n` (local notations in zone `z`) with the default options:
-// strict, the earliest reading of a repeated local time, a skipped one refused.
+// strict, the earliest reading of a repeated local time, a skipped one refused. Second 60
+// is read only in the local notations of a zone that counts leap seconds (right/...), at a
+// second it inserts, where its clock shows it (format() writes it so; ISO 8601 with an
+// offset writes such a second as 59 with an offset a second less).
 // Errors: errc::malformed and errc::field_out_of_range for a text not in the notation;
 // errc::outside_span for a value without an instant (every instant read has a quadword too:
 // years -27257 to 31086) or outside the notation's span; errc::skipped_local_time;

@@ -377,6 +377,80 @@ TEST(ApiLocal, WritesEachLocalFormOrSaysWhyNot) {
                 .message(),
             "its local year lies outside 0000-9999");
 }
+// A zone that counts leap seconds shows second 60 at each inserted second, as glibc's
+// localtime_r does: the local forms write it, read it back as that second, refuse second
+// 60 where none is inserted, and give ISO 8601 texts an offset that names the instant.
+TEST(ApiLocal, LeapSecondsOfAZoneThatCountsThem) {
+  const timepkg::zone right = zone_of("right/UTC");
+  ScopedTZ tz("right/UTC");
+  // The seconds around the ones inserted at the end of 1972-06-30, 1998 and 2016.
+  for (const std::int64_t leap : {78796800LL, 915148821LL, 1483228826LL}) {
+    for (std::int64_t t = leap - 2; t <= leap + 2; ++t) {
+      SCOPED_TRACE(t);
+      const time_t seconds = static_cast<time_t>(t);
+      std::tm fields;
+      ASSERT_NE(localtime_r(&seconds, &fields), nullptr);
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &fields);
+      EXPECT_EQ(fields.tm_sec == 60, t == leap);
+      for (notation n : {notation::tpipe, notation::local_time_string, notation::time_vector,
+                         notation::vms_absolute, notation::database, notation::iso8601_offset}) {
+        SCOPED_TRACE(std::string(timepkg::notation_name(n)));
+        const auto text = timepkg::format(n, unix_time(t, 5000000), right);
+        ASSERT_TRUE(text) << text.error().message();
+        if (n == notation::tpipe) {
+          EXPECT_EQ(text->view(), stamp);
+        }
+        const auto back = timepkg::parse(n, text->view(), right);
+        ASSERT_TRUE(back) << text->view() << ": " << back.error().message();
+        const std::int64_t kept = n == notation::local_time_string || n == notation::iso8601_offset
+                                      ? ticks_of(unix_time(t, 5000000))
+                                      : ticks_of(unix_time(t));
+        EXPECT_EQ(ticks_of(*back), kept) << text->view();
+      }
+    }
+  }
+  EXPECT_EQ(timepkg::format(notation::iso8601_offset, unix_time(78796800), right)->view(),
+            "1972-06-30T23:59:59-00:00:01");
+  EXPECT_EQ(timepkg::format(notation::iso8601_offset, unix_time(1115129109), right)->view(),
+            "2005-05-03T14:04:47-00:00:22");
+  timepkg::read_options carries;
+  carries.carries = true;
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::local_time_string, "1972.182:23:59:60.500", right,
+                                     carries)),
+            ticks_of(unix_time(78796800, 5000000)));
+  // Second 60 where no second is inserted, and in zones that insert none.
+  struct Row {
+    const char* label;
+    const timepkg::zone z;
+    notation n;
+    const char* text;
+  };
+  const Row refused[] = {
+      {"no leap second that day", right, notation::tpipe, "19720101235960"},
+      {"a zone without leap seconds", zone_of("Europe/Berlin"), notation::tpipe, "19720701015960"},
+      {"UTC time strings", right, notation::time_string, "1972.182:23:59:60"},
+      {"compact strings", right, notation::compact, "1972182235960"},
+  };
+  for (const Row& row : refused) {
+    SCOPED_TRACE(row.label);
+    const auto r = timepkg::parse(row.n, row.text, row.z);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "second must be 00-59");
+  }
+  // Carries are the time strings' alone: second 60 of other forms stays an error.
+  EXPECT_EQ(timepkg::parse(notation::database, "12/31/9999 23:59:60", timepkg::zone(), carries)
+                .error()
+                .message(),
+            "second must be 00-59");
+  // With carries, second 60.000 is the next minute's 00 wherever no second is inserted.
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::time_string, "1972.182:23:59:60", right, carries)),
+            ticks_of(unix_time(78796800)));
+  EXPECT_EQ(timepkg::parse(notation::time_string, "1972.182:23:59:60.5", right, carries)
+                .error()
+                .message(),
+            "seconds must be 00.000-60.000");
+}
 
 // Every local text written reads back as one of the readings of its local time, and as
 // the instant itself where the zone shows that local time once.

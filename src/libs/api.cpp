@@ -161,6 +161,9 @@ result<instant> parse_number(notation n, std::string_view text) {
 result<instant> parse_time_string(std::string_view text, const Leniency& leniency) {
   Wall wall;
   if (const error* e = api::layouts::read_time_string(text, leniency, &wall)) return *e;
+  if (wall.leap_second) {  // UTC inserts none
+    if (const error* e = api::layouts::unless_carried(wall)) return *e;
+  }
   return api::instant_of(wall.ticks);
 }
 
@@ -222,6 +225,9 @@ result<instant> parse_other(notation n, std::string_view text, const zone& z,
   if (n == notation::iso8601 || n == notation::iso8601_offset) return instant_of_iso8601(n, wall);
   switch (api::notations::info(n).zone) {
     case zone_use::utc:
+      if (wall.leap_second) {
+        if (const error* e = api::layouts::unless_carried(wall)) return *e;
+      }
       return api::instant_of(wall.ticks);
     case zone_use::local:
       return api::local::instant_of_wall(wall, z, n == notation::fits_date ? kDayStart : options);

@@ -71,6 +71,11 @@ bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* o
   return readings_by_probes(z, local_seconds, out);
 }
 
+bool counts_leap_seconds(const zone& z) {
+  const detail::zone_data* data = detail::zone_data::of(z);
+  return data != nullptr && data->engine && data->engine->counts_leap_seconds();
+}
+
 }  // namespace api::zones
 
 namespace {

@@ -37,6 +37,10 @@ bool plain_offset(const zone& z, std::int64_t t, std::int64_t* offset);
 // The readings of a local time in the zone; false out of range.
 bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* out);
 
+// True for a zone file with leap seconds (right/...), whose clock shows second 60 at each
+// inserted second.
+bool counts_leap_seconds(const zone& z);
+
 }  // namespace timepkg::api::zones
 
 #endif  // TIMEPKG_API_ZONE_H

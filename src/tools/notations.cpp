@@ -249,8 +249,6 @@ timepkg::result<timepkg::text> write_duration(const Notation& n, long long secon
 
 namespace {
 
-// The notations of one kind whose shape `text` fits; counts of seconds only with
-// `bare_numbers`.
 // The notations of one kind (instants or durations) that have a shape, in table order:
 // the candidates of every line of a stream without --from.
 struct Shaped {
@@ -270,6 +268,8 @@ const Shaped& shaped(bool durations) {
   return kKinds[durations ? 1 : 0];
 }
 
+// The notations of one kind whose shape `text` fits; counts of seconds only with
+// `bare_numbers`.
 Recognition recognise_among(std::string_view text, bool durations, bool local, bool bare_numbers) {
   Recognition result{{nullptr, nullptr}, 0, nullptr, false};
   const Shaped& candidates = shaped(durations);
