@@ -200,8 +200,8 @@ TEST(CalendarFields, MonthAndDayAgainstTheMonthTable) {
 }
 
 // The local fields of an instant: where the offset is plain, the moved instant's fields;
-// they must be the engine's to_local fields, in zones with rules, transitions, odd offsets
-// and leap seconds (which take to_local itself).
+// they must be the engine's to_local fields and the clock's lead on UTC, in zones with
+// rules, transitions, odd offsets and leap seconds (which take to_local itself).
 TEST(LocalFields, PlainOffsetAgainstToLocal) {
   const char* const zones[] = {
       "UTC",          "Europe/Berlin", "America/Sao_Paulo",          "Australia/Lord_Howe",
@@ -230,7 +230,7 @@ TEST(LocalFields, PlainOffsetAgainstToLocal) {
           f.year == local.tm_year + 1900LL && f.month == local.tm_mon + 1 &&
           f.day == local.tm_mday && f.day_of_year == local.tm_yday + 1 && f.hour == local.tm_hour &&
           f.minute == local.tm_min && f.second == local.tm_sec && f.fraction == second.rest &&
-          offset == local.tm_gmtoff &&
+          offset == timepkg::civil::utc_seconds_of(local) - second.units &&
           f.days == timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day);
       ASSERT_TRUE(same_fields) << "instant " << count << ": " << f.year << "-" << f.month << "-"
                                << f.day << " " << f.hour << ":" << f.minute << ":" << f.second;
