@@ -3,6 +3,7 @@
 // range, in the order of the text; only then is the wall time computed.
 #include "api_layouts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -353,8 +354,8 @@ const error* write_week(const Fields& f, text* out) {
   if (const error* e = check_calendar_span(monday, 0, kOutsideYears)) return e;
   if (const error* e = check_calendar_span(sunday, 0, kOutsideYears)) return e;
   char* p = put_date(monday, '/', text_access::data(*out));
-  std::memcpy(p, " to ", 4);
-  finish(out, put_date(sunday, '/', p + 4));
+  p = std::copy_n(" to ", 4, p);
+  finish(out, put_date(sunday, '/', p));
   return nullptr;
 }
 

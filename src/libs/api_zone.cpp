@@ -16,7 +16,7 @@ namespace {
 
 // Every offset lies within 16 hours of UTC, so the offsets in force 17 hours either side of
 // a local time bound its readings (no zone changes its offset twice within that span).
-constexpr std::int64_t kReach = 17 * 3600;
+constexpr std::int64_t kReach = std::int64_t{17} * 3600;
 
 bool local_seconds_of(const zone& z, std::int64_t t, std::int64_t* out) {
   std::tm fields;
@@ -83,8 +83,12 @@ namespace {
 constexpr error kOutOfMemory(errc::out_of_memory, "no memory left for the zone");
 constexpr error kOffsetOutsideSpan(errc::outside_span, "its local year does not fit an int");
 
-// A zone that reads TZ through the platform, for when no memory is left: it needs none.
-const detail::zone_data kPlatform{nullptr, ""};
+// A zone that reads TZ through the platform, for when no memory is left: it needs none
+// (its empty name is held in the string itself).
+const detail::zone_data* platform_zone() {
+  static const detail::zone_data kPlatform{nullptr, ""};
+  return &kPlatform;
+}
 
 }  // namespace
 
@@ -97,7 +101,7 @@ zone zone::current() noexcept {
     return detail::zone_data::make(std::move(data));
   } catch (const std::bad_alloc&) {
     return detail::zone_data::make(std::shared_ptr<const detail::zone_data>(
-        std::shared_ptr<const detail::zone_data>(), &kPlatform));
+        std::shared_ptr<const detail::zone_data>(), platform_zone()));
   }
 }
 
