@@ -353,8 +353,9 @@ const error* write_week(const Fields& f, text* out) {
   if (const error* e = check_calendar_span(monday, 0, kOutsideYears)) return e;
   if (const error* e = check_calendar_span(sunday, 0, kOutsideYears)) return e;
   char* p = put_date(monday, '/', text_access::data(*out));
-  std::memcpy(p, " to ", 4);
-  finish(out, put_date(sunday, '/', p + 4));
+  for (char c : std::string_view(" to "))
+    put_char(&p, c);
+  finish(out, put_date(sunday, '/', p));
   return nullptr;
 }
 

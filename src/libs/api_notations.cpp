@@ -2,6 +2,7 @@
 // read, and whether it is a duration.
 #include "api_notations.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 
@@ -61,13 +62,12 @@ const Info& info(notation n) {
 }
 
 bool named(std::string_view name, notation* out) {
-  for (const Info& n : kNotations) {
-    if (n.name == name) {
-      *out = n.value;
-      return true;
-    }
-  }
-  return false;
+  const Info* end = std::end(kNotations);
+  const Info* found =
+      std::find_if(std::begin(kNotations), end, [name](const Info& n) { return n.name == name; });
+  if (found == end) return false;
+  *out = found->value;
+  return true;
 }
 
 }  // namespace timepkg::api::notations

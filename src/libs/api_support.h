@@ -119,7 +119,8 @@ constexpr void ordinal_from_march_0000(long long days, Fields* f) {
       365;  // [0, 399]
   const std::uint64_t day_from_march =
       day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // [0, 365]
-  const auto march_year = static_cast<long long>(era * 400 + year_of_era);
+  const long long march_year =
+      static_cast<long long>(era) * 400 + static_cast<long long>(year_of_era);
   if (day_from_march >= 306) {  // January or February of the next year
     f->year = march_year + 1;
     f->day_of_year = static_cast<int>(day_from_march - 305);

@@ -16,7 +16,7 @@ namespace {
 
 // Every offset lies within 16 hours of UTC, so the offsets in force 17 hours either side of
 // a local time bound its readings (no zone changes its offset twice within that span).
-constexpr std::int64_t kReach = 17 * 3600;
+constexpr std::int64_t kReach = std::int64_t{17} * 3600;
 
 bool local_seconds_of(const zone& z, std::int64_t t, std::int64_t* out) {
   std::tm fields;
@@ -77,7 +77,7 @@ constexpr error kOutOfMemory(errc::out_of_memory, "no memory left for the zone")
 constexpr error kOffsetOutsideSpan(errc::outside_span, "its local year does not fit an int");
 
 // A zone that reads TZ through the platform, for when no memory is left: it needs none.
-const detail::zone_data kPlatform{nullptr, ""};
+const detail::zone_data kPlatform{};
 
 }  // namespace
 
@@ -109,7 +109,7 @@ result<zone> zone::named(std::string_view name) noexcept {
 }
 
 std::string_view zone::name() const noexcept {
-  if (data_) return data_->name;
+  if (const detail::zone_data* data = detail::zone_data::of(*this)) return data->name;
   return "UTC";
 }
 
