@@ -4,15 +4,16 @@
 #
 #   bench/timeconv_vs_date.sh [TIMECONV]     (default: build/default/timeconv)
 #
-# Generates LINES_TO_CONVERT (default 1000000) random instants of 1980-2037 with
-# milliseconds in every input notation (UTC forms in awk, the Europe/Berlin stamps in
+# Generates LINES_TO_CONVERT (default 4000000; runs long enough that the clock of the core
+# has settled) random instants of 1980-2037 with milliseconds in every input notation (UTC forms in awk, the Europe/Berlin stamps in
 # Python's zoneinfo, so that no input comes from a program under test), then runs, ROUNDS
 # times (default 5) in turns so that a change of the machine's load hits all alike:
 #   io_floor            reads the lines with timeconv's own reader and writes a fixed-width
 #                       transformation of each with its writer (bench/io_floor.cpp): what
 #                       the I/O alone allows
 #   timeconv PAIR       for each pair below, under TZ=UTC or TZ=Europe/Berlin
-#   date -f FILE        GNU date on the same instants in ISO form, in each zone
+#   date -f FILE        GNU date on the first DATE_LINES (default 1000000) of the same
+#                       instants in ISO form, in each zone
 # Each output is checked against the generated instants. The table takes each command's
 # fastest round and shows lines/s, the share of the floor's lines/s, the multiple of
 # date -f's lines/s in the same zone, and the peak memory (max RSS). A last run converts
@@ -22,7 +23,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 timeconv=${1:-build/default/timeconv}
-lines=${LINES_TO_CONVERT:-1000000}
+lines=${LINES_TO_CONVERT:-4000000}
+date_lines=${DATE_LINES:-1000000}  # date -f takes 2 us a line: its rate needs fewer
 rounds=${ROUNDS:-5}
 [[ -x $timeconv ]] || { echo "no timeconv at $timeconv (build it first)" >&2; exit 2; }
 timeconv=$(cd "$(dirname "$timeconv")" && pwd)/$(basename "$timeconv")
@@ -90,6 +92,8 @@ with open(f"{work}/seconds") as seconds, open(f"{work}/tpipe_berlin", "w") as st
         stamps.write(local.strftime("%Y%m%d%H%M%S") + "\n")
 EOF
 
+for f in iso8601 seconds tpipe_berlin; do head -n "$date_lines" "$work/$f" >"$work/${f}_date"; done
+
 # Each command: name|zone|input|expected output|command words (the tool's arguments, or a
 # program). The Berlin stamp of a repeated hour reads back as its earlier instant, as the
 # tool documents, so tpipe -> unix is checked against the stamps written back, not the
@@ -105,10 +109,10 @@ commands=(
   "iso8601 -> unix|UTC|iso8601|unix|--from iso8601 --to unix"
   "unix -> iso8601|UTC|unix|iso8601_written|--from unix --to iso8601"
   "field 2: timestring -> unix|UTC|fields|fields_unix|--from timestring --to unix -k 2"
-  "date -u -f FILE +%s|UTC|iso8601|seconds|date -u -f - +%s"
+  "date -u -f FILE +%s|UTC|iso8601_date|seconds_date|date -u -f - +%s"
   "tpipe -> unix|Europe/Berlin|tpipe_berlin||--from tpipe --to unix"
   "timestring -> tpipe|Europe/Berlin|timestring|tpipe_berlin|--from timestring --to tpipe"
-  "date -f FILE +%Y%m%d%H%M%S|Europe/Berlin|iso8601|tpipe_berlin|date -f - +%Y%m%d%H%M%S"
+  "date -f FILE +%Y%m%d%H%M%S|Europe/Berlin|iso8601_date|tpipe_berlin_date|date -f - +%Y%m%d%H%M%S"
 )
 
 now_ns() { date +%s%N; }
@@ -135,7 +139,7 @@ for ((round = 0; round < rounds; ++round)); do
   done
 done
 
-# Ten times the lines through a pipe: the peak memory stays that of one million.
+# Ten times the lines through a pipe: the peak memory stays that of one run.
 for ((k = 0; k < 10; ++k)); do cat "$work/timestring"; done |
   TZ=UTC /usr/bin/time -f %M -o "$work/rss_large" "$timeconv" --from timestring --to julian \
     >/dev/null
@@ -145,15 +149,16 @@ for ((k = 0; k < 10; ++k)); do cat "$work/timestring"; done |
     IFS='|' read -r name zone _ <<<"${commands[$i]}"
     echo "$i|$name|$zone|${best[$i]}|${rss[$i]}"
   done
-} | awk -F'|' -v n="$lines" -v large_rss="$(cat "$work/rss_large")" '
+} | awk -F'|' -v rounds="$rounds" -v n="$lines" -v date_n="$date_lines" -v large_rss="$(cat "$work/rss_large")" '
   {
     name[NR] = $2; zone[NR] = $3; ns[NR] = $4; rss[NR] = $5
-    rate[NR] = n / ($4 / 1e9)
+    count[NR] = $2 ~ /^date / ? date_n : n
+    rate[NR] = count[NR] / ($4 / 1e9)
     if ($2 == "io_floor") floor = rate[NR]
     if ($2 ~ /^date /) date_rate[$3] = rate[NR]
   }
   END {
-    printf "%d lines a run, fastest of the runs; floor: %.0f lines/s\n", n, floor
+    printf "%d lines a run (date -f: %d), fastest of %d runs; floor: %.0f lines/s\n", n, date_n, rounds, floor
     printf "%-38s %-13s %8s %12s %8s %9s %9s\n", "command", "TZ", "s", "lines/s", "floor", "x date", "max RSS"
     misses = 0
     for (i = 1; i <= NR; ++i) {

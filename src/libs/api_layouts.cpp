@@ -483,14 +483,13 @@ const error* read_iso8601(std::string_view text, Wall* out) {
   std::size_t i = 19;
   std::int64_t fraction = 0;
   if (text[i] == '.') {
-    std::int64_t scale = kTicksPerSecond;
     const std::size_t first = ++i;
     while (i < text.size() && digits::is_digit(text[i])) {
       if (i - first == 7) return &kIsoDecimals;
-      scale /= 10;
-      fraction += (text[i++] - '0') * scale;
+      fraction = fraction * 10 + (text[i++] - '0');
     }
     if (i == first) return &kIsoDecimals;
+    fraction *= static_cast<std::int64_t>(digits::kPowersOfTen[7 - (i - first)]);  // to ticks
   }
   int offset = 0;
   const std::string_view zone = text.substr(i);

@@ -74,6 +74,16 @@ const error* fields_of_instant(instant t, const zone& z, Fields* out,
   const std::int64_t count = ticks_of(t);
   const Split second = floor_split(count, kTicksPerSecond);
   const std::int64_t seconds = second.units;
+  // Where the local time is the instant moved by its offset, its fields are those of the
+  // moved instant: the common case, without the std::tm.
+  std::int64_t offset = 0;
+  std::int64_t shifted = 0;
+  if (zones::plain_offset(z, seconds, &offset) &&
+      !__builtin_add_overflow(count, offset * kTicksPerSecond, &shifted)) {
+    *out = fields_of(shifted);
+    *offset_seconds = static_cast<int>(offset);
+    return nullptr;
+  }
   std::tm local;
   if (!zones::to_local(z, seconds, &local)) return &kNoLocalTime;
   Fields f;

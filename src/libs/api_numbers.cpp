@@ -187,7 +187,8 @@ void split_fixed_point(std::uint64_t magnitude, int decimals, std::uint64_t* who
 }
 
 // Writes `value` x 10^-decimals with all its decimals into `*out`.
-void write_fixed_point(Int128 value, int decimals, text* out) {
+__attribute__((always_inline)) inline void write_fixed_point(Int128 value, int decimals,
+                                                             text* out) {
   const Int128 magnitude = value < 0 ? -value : value;
   char* p = text_access::data(*out);
   std::size_t size = value < 0 ? 1 : 0;
@@ -226,7 +227,7 @@ void write_fixed_point(Int128 value, int decimals, text* out) {
 
 // A text written where the caller receives it: a copy of one just written byte by byte
 // would stall on its way out.
-result<text> fixed_point_text(Int128 value, int decimals) {
+__attribute__((always_inline)) inline result<text> fixed_point_text(Int128 value, int decimals) {
   result<text> written{text()};
   write_fixed_point(value, decimals, &result_access::value(written));
   return written;

@@ -1,9 +1,34 @@
 #include "fields.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace timeconv {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The first blank at or after `i`, or the line's size: eight bytes at a time while eight
+// are left, as a field is mostly longer than its separators.
+std::size_t find_blank(std::string_view line, std::size_t i) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + i, 8);
+    // A byte of x is zero where the word has a space (a tab); the lowest flagged byte of
+    // (x - 1) & ~x & 0x80 is the first zero byte (flags above it may be borrows).
+    const std::uint64_t spaces = word ^ (kOnes * ' ');
+    const std::uint64_t tabs = word ^ (kOnes * '\t');
+    const std::uint64_t found =
+        (((spaces - kOnes) & ~spaces) | ((tabs - kOnes) & ~tabs)) & kHighBits;
+    if (found != 0) return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+  }
+  while (i < line.size() && !is_blank(line[i]))
+    ++i;
+  return i;
+}
 
 std::size_t skip_blanks(std::string_view line, std::size_t i) {
   while (i < line.size() && is_blank(line[i]))
@@ -21,9 +46,7 @@ bool find_field(std::string_view line, const FieldSplit& split, std::size_t* beg
     start = skip_blanks(line, 0);
     for (unsigned field = 1;; ++field) {
       if (start == line.size()) return false;
-      stop = start;
-      while (stop < line.size() && !is_blank(line[stop]))
-        ++stop;
+      stop = find_blank(line, start);
       if (field == split.number) break;
       start = skip_blanks(line, stop);
     }

@@ -50,6 +50,9 @@ struct Options {
 };
 
 std::string_view trim_blanks(std::string_view text) {
+  const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
+  // The common case first: every line of a stream comes here.
+  if (text.empty() || (!is_blank(text.front()) && !is_blank(text.back()))) return text;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
@@ -509,7 +512,8 @@ struct Origin {
 // place. Every input gives one output line, in order.
 class Converter {
  public:
-  Converter(const Options& options, LineWriter& out) : options_(options), out_(out) {}
+  Converter(const Options& options, LineWriter& out)
+      : options_(options), out_(out), to_duration_(is_duration(*options.to)) {}
 
   void convert(std::string_view line, const Origin& origin);
   // A line longer than the input buffer, of which `start` is the beginning.
@@ -524,6 +528,7 @@ class Converter {
 
   const Options& options_;
   LineWriter& out_;
+  const bool to_duration_;  // asked for every line: kept
   int status_ = kSuccess;
 };
 
@@ -560,7 +565,7 @@ timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text
 // The text of the value in the --to notation, or the reason there is none (the error's
 // message; its code is not used).
 timepkg::result<timepkg::text> Converter::convert_value(std::string_view text) const {
-  if (is_duration(*options_.to)) return convert_duration(text);
+  if (to_duration_) return convert_duration(text);
   Instant instant;
   if (const char* reason = read_value(text, &instant)) {
     return timepkg::error(timepkg::errc::malformed, reason);

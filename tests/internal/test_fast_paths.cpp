@@ -1,13 +1,19 @@
-// The word-at-a-time readers and the 64-bit paths of the decimal notations against the
-// plain algorithms they stand in for: same answer for every input.
+// The fast paths against the plain algorithms they stand in for, with the same answer for
+// every input: the word-at-a-time reader of time strings, the 64-bit paths of the decimal
+// notations, the month from the 153-day rhythm, and local fields from a plain offset.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
+#include "api_local.h"
+#include "api_support.h"
+#include "api_zone.h"
+#include "civil.h"
 #include "digits.h"
 #include "time_string.h"
 #include "timepkg.hpp"
@@ -171,6 +177,63 @@ TEST(DecimalReader, AgainstExactArithmetic) {
       const Int128 expected =
           reference_ticks(before, after, negative, form.unit) - form.epoch_ticks;
       ASSERT_TRUE(read->time_since_epoch().count() == static_cast<std::int64_t>(expected));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The month and day from the 153-day rhythm against the month table, for every day from
+// 0000-03-01 over 30,000 years, and the ordinal fields alike.
+TEST(CalendarFields, MonthAndDayAgainstTheMonthTable) {
+  for (long long days = -719468; days < 10000000; ++days) {
+    const timepkg::api::Fields f = timepkg::api::fields_of(days * timepkg::api::kTicksPerDay);
+    const timepkg::civil::MonthDay expected = timepkg::civil::month_and_day(f.year, f.day_of_year);
+    if (f.month != expected.month || f.day != expected.day ||
+        timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day) != days) {
+      FAIL() << "day " << days << ": " << f.year << "-" << f.month << "-" << f.day << " (day "
+             << f.day_of_year << "), expected month " << expected.month << " day " << expected.day;
+    }
+  }
+}
+
+// The local fields of an instant: where the offset is plain, the moved instant's fields;
+// they must be the engine's to_local fields and the clock's lead on UTC, in zones with
+// rules, transitions, odd offsets and leap seconds (which take to_local itself).
+TEST(LocalFields, PlainOffsetAgainstToLocal) {
+  const char* const zones[] = {
+      "UTC",          "Europe/Berlin", "America/Sao_Paulo",          "Australia/Lord_Howe",
+      "Asia/Kolkata", "right/UTC",     "CET-1CEST,M3.5.0,M10.5.0/3", "<+0545>-5:45"};
+  std::mt19937_64 random(7);
+  for (const char* name : zones) {
+    SCOPED_TRACE(name);
+    const auto z = timepkg::zone::named(name);
+    ASSERT_TRUE(z.has_value()) << z.error().message();
+    for (int n = 0; n < 200000; ++n) {
+      // Instants of years 1 to 9999 in 100 ns ticks, and some on whole seconds.
+      const std::int64_t span = 315537897600LL * timepkg::api::kTicksPerSecond;
+      std::int64_t count = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(span)) -
+                           62135596800LL * timepkg::api::kTicksPerSecond;
+      if (n % 2 == 0) count -= count % timepkg::api::kTicksPerSecond;
+      timepkg::api::Fields f;
+      int offset = 0;
+      ASSERT_EQ(
+          timepkg::api::local::fields_of_instant(timepkg::api::instant_of(count), *z, &f, &offset),
+          nullptr);
+      const timepkg::api::Split second =
+          timepkg::api::floor_split(count, timepkg::api::kTicksPerSecond);
+      std::tm local{};
+      ASSERT_TRUE(timepkg::api::zones::to_local(*z, second.units, &local));
+      const bool same_fields =
+          f.year == local.tm_year + 1900LL && f.month == local.tm_mon + 1 &&
+          f.day == local.tm_mday && f.day_of_year == local.tm_yday + 1 && f.hour == local.tm_hour &&
+          f.minute == local.tm_min && f.second == local.tm_sec && f.fraction == second.rest &&
+          offset == timepkg::civil::utc_seconds_of(local) - second.units &&
+          f.days == timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day);
+      ASSERT_TRUE(same_fields) << "instant " << count << ": " << f.year << "-" << f.month << "-"
+                               << f.day << " " << f.hour << ":" << f.minute << ":" << f.second;
     }
   }
 }
