@@ -2,7 +2,8 @@
 # Installs what the benchmarks need, builds the library and the benchmarks in Release into
 # build/bench, runs them once and prints a table: name, ns/op, ratio to the reference of
 # its group (the floor for parse/format, the bare platform call for the others), ratio to
-# the fastest peer, heap allocations per call.
+# the fastest peer, heap allocations per call; then the local-time functions from 1 to 8
+# threads against glibc and Abseil (bench/zones_table.py).
 #   bench/run.sh [extra benchmark arguments, e.g. --benchmark_filter=parse]
 # Warnings do not stop this build (the test builds use -Werror). BUILD_DIR overrides
 # build/bench. The runs of all benchmarks are interleaved at random and repeated 9 times, so
@@ -13,7 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${BUILD_DIR:-$root/build/bench}
 
-packages=(cmake g++ make python3 libgtest-dev libbenchmark-dev liberfa-dev libhowardhinnant-date-dev tzdata)
+packages=(cmake g++ make python3 libgtest-dev libbenchmark-dev liberfa-dev libhowardhinnant-date-dev
+  libabsl-dev tzdata)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -35,3 +37,5 @@ json="$build/bench.json"
   --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.1 --benchmark_out_format=json "--benchmark_out=$json" "$@" >&2
 python3 "$here/table.py" "$json"
+echo
+python3 "$here/zones_table.py" "$json"

@@ -22,6 +22,8 @@ def main(path):
         if run.get("run_type", "iteration") != "iteration":
             continue
         name = run.get("run_name", run["name"])
+        if name.startswith("zones/"):
+            continue  # bench/zones_table.py
         if name not in times:
             names.append(name)
             times[name] = []

@@ -203,6 +203,58 @@ BINARY["tool_notations"] = [
 ]
 
 
+def tzif_block(version, transitions, types, names, leaps=(), indicators=0, time_format=">q"):
+    """One TZif header and its data block: transitions as (time, type index), types as
+    (UT offset, DST flag, abbreviation index), leaps as (time, correction)."""
+    size = struct.calcsize(time_format)
+    out = b"TZif" + version + bytes(15)
+    out += struct.pack(">6I", indicators, indicators, len(leaps), len(transitions), len(types),
+                       len(names))
+    out += b"".join(struct.pack(time_format, t) for t, _ in transitions)
+    out += bytes(index for _, index in transitions)
+    out += b"".join(struct.pack(">iBB", offset, dst, index) for offset, dst, index in types)
+    out += names
+    out += b"".join(struct.pack(time_format + "i", t, c) for t, c in leaps)
+    return out + bytes(2 * indicators)
+
+
+def tzif(transitions, types, names, footer, leaps=(), version=b"2", indicators=0):
+    """A version 2+ zone file: the 32-bit block (times that fit) and the 64-bit one."""
+    short = [(t, i) for t, i in transitions if -2**31 <= t < 2**31]
+    short_leaps = [(t, c) for t, c in leaps if -2**31 <= t < 2**31]
+    return (tzif_block(version, short, types, names, short_leaps, indicators, ">i") +
+            tzif_block(version, transitions, types, names, leaps, indicators) + footer)
+
+
+# Central European time with its summers of 2000 to 2037, as a zone file would hold them.
+EUROPE = []
+for year in range(2000, 2038):
+    march = 86400 * (sum(366 if y % 4 == 0 else 365 for y in range(1970, year)) + 31 + 28 +
+                     (1 if year % 4 == 0 else 0) + 24)
+    EUROPE += [(march + 3600, 1), (march + 3600 + 214 * 86400, 0)]
+SUMMER = [(1275350400, 1), (1283299200, 0)]
+ONE_TWO = [(3600, 0, 0), (7200, 1, 4)]
+ZONE_FILES = [
+    tzif_block(b"\0", SUMMER, ONE_TWO, b"ONE\0TWO\0", (), 0, ">i"),
+    tzif([], [(0, 0, 0)], b"UTC\0", b"\nUTC0\n"),
+    tzif(SUMMER, ONE_TWO, b"ONE\0TWO\0", b"\nONE-1TWO,M3.5.0,M10.5.0/3\n"),
+    tzif(EUROPE, [(3600, 0, 0), (7200, 1, 4)], b"CET\0CEST\0", b"\nCET-1CEST,M3.5.0,M10.5.0/3\n"),
+    tzif(SUMMER, ONE_TWO, b"ONE\0TWO\0", b"\n\n", [(1230768023, 24), (1483228826, 27)]),
+    tzif(SUMMER, [(7200, 1, 0), (3600, 0, 4)], b"TWO\0ONE\0", b"\n<+01>-1\n", (), b"4", 2),
+    tzif([(-2**40, 1), (2**40, 0)], [(-89999, 0, 0), (93599, 1, 4)], b"AAA\0BBB\0", b"\nAAA24\n"),
+    tzif(SUMMER, ONE_TWO, b"ONE\0TWO\0", b"\n"),
+    tzif(SUMMER, ONE_TWO, b"ONE\0TWO", b"\n\n"),
+]
+RULES = [
+    "JST-9", "<-0330>3:30", "ABC+25:70:70", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+    "AEST-10AEDT,M10.1.0,M4.1.0/3", "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",
+    "ABC5DEF,J60/1:30,J300/3", "ABC5DEF,0/0,365/25", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
+    "<-02>2<-01>,M1.1.0/-167,M12.5.6/167", "IST-1GMT0,M10.5.0,M3.5.0/1", "EST5EDT,M3.2.0",
+    "EST5,M3.2.0,M11.1.0", "Nowhere", "ab", "EST+", "CET-1CEST", "EST5EDT,M13.1.0,M11.1.0",
+    "", ":", ":UTC", "UTC0",
+]
+
+
 def write(target, content):
     directory = os.path.join(HERE, "corpus", target)
     os.makedirs(directory, exist_ok=True)
@@ -214,6 +266,12 @@ def write(target, content):
 # The fast-path target reads its input both as a time string and as a double.
 TEXTS["core_fastpath"] = TEXTS["core_time_str"]
 BINARY["core_fastpath"] = BINARY["core_jul_2_str"]
+
+# The zone target: an even first byte and a zone file, or an odd one and a TZ text.
+for blob in ZONE_FILES:
+    write("zone_glibc", b"\0" + blob)
+for rule in RULES:
+    write("zone_glibc", b"\1" + rule.encode("latin-1"))
 
 for target, texts in TEXTS.items():
     for text in texts:

@@ -8,7 +8,8 @@
 //   buffer (each function says how large). Where a function returns the address of its own
 //   result buffer, that buffer is thread_local: the same address on every call in one
 //   thread, its text valid until the next call of the same function in that thread.
-//   Local-time functions follow the process's TZ setting, re-read on every call.
+//   Local-time functions follow the zone that the process's TZ names, looked at on every
+//   call (see "Local time" below).
 #ifndef TIMEPKG_TIME_UTILS_PKG_H
 #define TIMEPKG_TIME_UTILS_PKG_H
 
@@ -141,14 +142,25 @@ TIMEPKG_API int TIME_jul_2_week(double julian, int day_of_week, double* first_da
 //   blackboard        a time_t count of seconds since 1970-01-01 00:00:00 UTC, or a
 //   seconds           duration in seconds, computed from text without any time zone.
 //
-// Local time is the process's TZ setting, re-read on every call; the local-time functions
-// use only reentrant conversions (localtime_r, mktime) and may run in several threads at
-// once, but not while the program changes TZ or, for TIME_fits_date, the environment.
-// Reading a local time as an instant asks localtime_r for the offsets on either side of
-// it, except in a zone of a single offset (UTC, Etc/GMT-5, a zone file without changes):
-// for such a zone the offset is read from the file TZ names and checked against
-// localtime_r once per thread and TZ text, the only state these readers keep (a cache
-// that never changes a result).
+// Local time is the zone that TZ names at the call, read as glibc's tzset reads TZ: unset,
+// /etc/localtime; empty, UTC; a leading ':' dropped; a name, the zone file of that name
+// under $TZDIR (default /usr/share/zoneinfo) or at that absolute path, and where there is
+// no such file a POSIX rule ("CET-1CEST,M3.5.0,M10.5.0/3"). The library converts in that
+// zone itself, giving exactly the fields glibc's localtime_r gives, with no lock and no
+// system call per conversion. Each thread keeps the zones of the last few TZ texts it met,
+// the only state these functions keep (a cache that never changes a result): a change of
+// TZ is followed from the next call, TZDIR is read when TZ changes (as tzset reads it),
+// and with TZ unset a replaced /etc/localtime is seen within about a second.
+// These functions do not call tzset, so they do not refresh tzname, timezone and daylight
+// (a program that reads those calls tzset itself). A TZ that names a FIFO, a device or a
+// directory is read as a name that cannot be opened (UTC, shown with the name's leading
+// letters when there are three or more); nothing waits on it. The few cases the library
+// does not model exactly are converted by the platform as before (tzset + localtime_r or
+// mktime): a POSIX rule that names daylight-saving time without the dates of its changes,
+// one glibc reads only in part, zone files of some malformed kinds, and the local times of
+// zones that count leap seconds (right/...), which mktime reads.
+// The local-time functions may run in several threads at once, but not while the program
+// changes the environment (TZ, TZDIR, or for TIME_fits_date ZENU_FITS_NEW_DATE).
 // Apart from TIME_tdelta_to_BB_int's colon, no reader rejects text: fields without a
 // number count as 0 and out-of-range fields carry into the next larger unit.
 // Local times read as instants: a local time that an offset change (daylight-saving time
@@ -360,7 +372,7 @@ TIMEPKG_API int TIME_vms_delta_2_time_t(const char* delta_time, time_t* ta);
 // of a common year is 1 January of the next year. A text without '.' is read by "%T" as
 // that time of day on today's local date, with today's current daylight-saving flag (so
 // on a day of a daylight-saving change a time on the other side of it is shifted by the
-// difference).
+// difference); that time is converted by the platform's mktime, which calls tzset.
 // Returns 0; 1 with `ta` unwritten when strptime rejects the text (day 000 or above 366,
 // a missing field, a blank in place of a ':', a time of day with a fraction) or the
 // local date of today cannot be found; 1 with -1 stored at `ta` when mktime returns -1,

@@ -280,10 +280,13 @@ class TIMEPKG_CXX_API zone {
 
   static zone utc() noexcept { return zone(); }
 
-  // The zone TZ names at the call, as glibc reads TZ (unset: /etc/localtime). The zone
-  // keeps those rules: a later change of TZ does not change it. This reads the environment:
-  // call it while no other thread changes it. A TZ that glibc cannot read gives UTC, as
-  // glibc does.
+  // The zone TZ names at the call, as glibc reads TZ (unset: /etc/localtime; a text glibc
+  // cannot read: UTC, as glibc reads it). The zone keeps those rules: a later change of TZ
+  // does not change it. This reads the environment: call it while no other thread changes
+  // it. The few TZ texts that the library's zone engine does not read itself (a rule
+  // without the dates of its changes, "CET-1CEST", which glibc completes from its
+  // posixrules file; see the engine's notes) give a zone that asks the platform, and so the
+  // process's TZ, at every conversion.
   static zone current() noexcept;
 
   // A zone by name: a zone file under /usr/share/zoneinfo (or $TZDIR) such as
@@ -294,7 +297,8 @@ class TIMEPKG_CXX_API zone {
   // cut short, a directory, a device or FIFO, which are never opened for reading, so that
   // nothing blocks), a rule with fields out of range or text after it, and a rule that
   // names daylight-saving time without the dates of its changes ("CET-1CEST", for which
-  // glibc takes the United States' dates from its posixrules file).
+  // glibc takes the United States' dates from its posixrules file); and the few zones the
+  // library's engine does not read (see current()). Allocates the zone; reads the file once.
   static result<zone> named(std::string_view name) noexcept;
 
   // The name given to named(), the TZ text of current() ("" when TZ was unset), "UTC" for
@@ -306,8 +310,10 @@ class TIMEPKG_CXX_API zone {
 
  private:
   friend struct detail::zone_data;
-  explicit zone(std::shared_ptr<const detail::zone_data> data) noexcept : data_(std::move(data)) {}
-  std::shared_ptr<const detail::zone_data> data_;  // null: UTC
+  explicit zone(std::shared_ptr<const void> data) noexcept : data_(std::move(data)) {}
+  // The zone's rules (a detail::zone_data), opaque here so that they are no part of the
+  // ABI; null: UTC.
+  std::shared_ptr<const void> data_;
 };
 
 // The offset from UTC in force in a zone at an instant, and its abbreviation ("CEST").

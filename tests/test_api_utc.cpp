@@ -519,6 +519,25 @@ TEST(ApiRead, LegacyOptionsCarryAndKeepToTheLegacySpan) {
   }
 }
 
+// The reader's inline path for plain time strings (taken without options) against the
+// general one (taken with them), on texts around every bound the inline path tests.
+TEST(ApiRead, PlainTimeStringsReadAsTheGeneralReaderReadsThem) {
+  std::mt19937 random(5);
+  const int kYears[] = {0, 1581, 1582, 1583, 1900, 2000, 2004, 2005, 9999};
+  std::uniform_int_distribution<int> year_index(0, 8), day(0, 367), hour(22, 25), minute(58, 61),
+      second(58, 61), millis(0, 999);
+  for (int i = 0; i < 200000; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d.%03d:%02d:%02d:%02d.%03d", kYears[year_index(random)],
+                  day(random), hour(random), minute(random), second(random), millis(random));
+    const auto inline_path = timepkg::parse(notation::time_string, text);
+    const auto general = timepkg::parse(notation::time_string, text, {}, timepkg::read_options());
+    ASSERT_EQ(inline_path.error().code(), general.error().code()) << text;
+    ASSERT_EQ(inline_path.error().message(), general.error().message()) << text;
+    ASSERT_EQ(ticks_of(*inline_path), ticks_of(*general)) << text;
+  }
+}
+
 // ---- writers -----------------------------------------------------------------------------
 
 struct WriteRow {

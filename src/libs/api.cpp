@@ -238,8 +238,14 @@ result<instant> parse_other(notation n, std::string_view text, const zone& z,
 
 }  // namespace
 
+// The default options; the plain time string (tested against the general reader, which the
+// overload with options always takes) without a further call.
 result<instant> parse(notation n, std::string_view text, const zone& z) noexcept {
-  if (n == notation::time_string) return parse_time_string(text, Leniency());
+  if (n == notation::time_string) {
+    std::int64_t count = 0;
+    if (api::layouts::read_plain_time_string(text, &count)) return api::instant_of(count);
+    return parse_time_string(text, Leniency());
+  }
   return parse_other(n, text, z, read_options());
 }
 

@@ -3,7 +3,6 @@
 // range, in the order of the text; only then is the wall time computed.
 #include "api_layouts.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -354,7 +353,8 @@ const error* write_week(const Fields& f, text* out) {
   if (const error* e = check_calendar_span(monday, 0, kOutsideYears)) return e;
   if (const error* e = check_calendar_span(sunday, 0, kOutsideYears)) return e;
   char* p = put_date(monday, '/', text_access::data(*out));
-  p = std::copy_n(" to ", 4, p);
+  for (char c : std::string_view(" to "))
+    put_char(&p, c);
   finish(out, put_date(sunday, '/', p));
   return nullptr;
 }

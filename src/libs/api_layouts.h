@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "api_support.h"
+#include "time_string.h"
 
 namespace timepkg::api::layouts {
 
@@ -42,6 +43,25 @@ const error* read_time_string(std::string_view text, const Leniency& leniency, W
 // Writes the fields, rounded to the millisecond already; `local` picks the wording of the
 // year's error.
 const error* write_time_string(const Fields& f, bool local, text* out);
+
+// The strict reading of a time string written in full with digits, every field in its
+// range and the date from 1583 on, where no other check applies: the common case, inline.
+// False, having decided nothing, for any other text (read_time_string decides it). For the
+// texts it takes it gives read_time_string's wall time: the same fields, strictly in range
+// (day 366 left to it), no span to check after 1582-10-15.
+inline bool read_plain_time_string(std::string_view text, std::int64_t* ticks) {
+  time_string::Digits d;
+  if (text.size() != constants::kTimeStringLength ||
+      !time_string::read_time_string_digits(text.data(), &d)) {
+    return false;
+  }
+  const bool plain = (d.year >= 1583) & (d.day_of_year >= 1) & (d.day_of_year <= 365) &
+                     (d.hour <= 23) & (d.minute <= 59) & (d.second <= 59);
+  if (!plain) return false;
+  *ticks = ticks_of_four_digit_ordinal(d.year, d.day_of_year, d.hour, d.minute, d.second) +
+           d.millis * kTicksPerMilli;
+  return true;
+}
 
 // "YYYYDDDHHMMSS".
 const error* read_compact(std::string_view text, const Leniency& leniency, Wall* out);

@@ -62,9 +62,10 @@ const Info& info(notation n) {
 }
 
 bool named(std::string_view name, notation* out) {
-  const Info* found = std::find_if(std::begin(kNotations), std::end(kNotations),
-                                   [name](const Info& n) { return n.name == name; });
-  if (found == std::end(kNotations)) return false;
+  const Info* end = std::end(kNotations);
+  const Info* found =
+      std::find_if(std::begin(kNotations), end, [name](const Info& n) { return n.name == name; });
+  if (found == end) return false;
   *out = found->value;
   return true;
 }

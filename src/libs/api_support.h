@@ -123,7 +123,8 @@ constexpr void civil_from_march_0000(long long days, Fields* f) {
   const std::uint64_t month_from_march = (5 * day_from_march + 2) / 153;       // [0, 11]
   f->day = static_cast<int>(day_from_march - (153 * month_from_march + 2) / 5) + 1;
   f->month = static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
-  const auto march_year = static_cast<long long>(era) * 400 + static_cast<long long>(year_of_era);
+  const long long march_year =
+      static_cast<long long>(era) * 400 + static_cast<long long>(year_of_era);
   if (day_from_march >= 306) {  // January or February of the next year
     f->year = march_year + 1;
     f->day_of_year = static_cast<int>(day_from_march - 305);

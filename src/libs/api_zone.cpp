@@ -83,12 +83,8 @@ namespace {
 constexpr error kOutOfMemory(errc::out_of_memory, "no memory left for the zone");
 constexpr error kOffsetOutsideSpan(errc::outside_span, "its local year does not fit an int");
 
-// A zone that reads TZ through the platform, for when no memory is left: it needs none
-// (its empty name is held in the string itself).
-const detail::zone_data* platform_zone() {
-  static const detail::zone_data kPlatform{nullptr, ""};
-  return &kPlatform;
-}
+// A zone that reads TZ through the platform, for when no memory is left: it needs none.
+const detail::zone_data kPlatform{};
 
 }  // namespace
 
@@ -101,7 +97,7 @@ zone zone::current() noexcept {
     return detail::zone_data::make(std::move(data));
   } catch (const std::bad_alloc&) {
     return detail::zone_data::make(std::shared_ptr<const detail::zone_data>(
-        std::shared_ptr<const detail::zone_data>(), platform_zone()));
+        std::shared_ptr<const detail::zone_data>(), &kPlatform));
   }
 }
 
@@ -120,7 +116,7 @@ result<zone> zone::named(std::string_view name) noexcept {
 }
 
 std::string_view zone::name() const noexcept {
-  if (data_) return data_->name;
+  if (const detail::zone_data* data = detail::zone_data::of(*this)) return data->name;
   return "UTC";
 }
 

@@ -17,9 +17,11 @@ struct zone_data {
   std::shared_ptr<const tz::Zone> engine;  // null: the platform's reading of TZ
   std::string name;
 
-  static zone make(std::shared_ptr<const zone_data> data) { return zone(std::move(data)); }
-  // The rules of `z`; nullptr for UTC.
-  static const zone_data* of(const zone& z) { return z.data_.get(); }
+  static zone make(std::shared_ptr<const zone_data> data) {
+    return zone(std::shared_ptr<const void>(std::move(data)));
+  }
+  // The rules of `z`; nullptr for UTC. A zone's data is only ever made by make().
+  static const zone_data* of(const zone& z) { return static_cast<const zone_data*>(z.data_.get()); }
 };
 
 }  // namespace timepkg::detail

@@ -59,11 +59,16 @@ constexpr long long floor_div(long long value, long long divisor) {
   return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
 
-// The remainder of floor division, for a positive divisor: [0, divisor).
+// The remainder of floor division, for a positive divisor: [0, divisor). From the truncated
+// remainder, so that no product can overflow (floor_div(LLONG_MIN, d) * d would).
 constexpr long long floor_mod(long long value, long long divisor) {
-  const long long rest = value % divisor;  // no product: it could leave the range near its ends
-  return rest < 0 ? rest + divisor : rest;
+  const long long remainder = value % divisor;
+  return remainder < 0 ? remainder + divisor : remainder;
 }
+
+static_assert(floor_mod(-1, 86400) == 86399 && floor_mod(86400, 86400) == 0 &&
+                  floor_mod(LLONG_MIN, 86400) == 86400 + LLONG_MIN % 86400,
+              "floor_mod is the remainder of floor division");
 
 // Month 1..12 of day `day_of_year` (1 = 1 January) of a year with leap flag `leap`. A day
 // on a month's cumulative entry belongs to the earlier month (day 31 is in January); a day

@@ -39,6 +39,51 @@ struct Zone::Span {
   std::int64_t shift;
 };
 
+namespace {
+
+constexpr std::size_t kMostBuckets = 4096;
+
+// The distance of `t` from `first` (t >= first), without overflow.
+std::uint64_t distance(std::int64_t first, std::int64_t t) {
+  return static_cast<std::uint64_t>(t) - static_cast<std::uint64_t>(first);
+}
+
+}  // namespace
+
+void Zone::index_transitions() {
+  if (transitions_.size() < 2) return;
+  const std::uint64_t range = distance(transitions_.front(), transitions_.back());
+  int shift = 16;
+  while ((range >> shift) >= kMostBuckets)
+    ++shift;
+  const std::size_t buckets = static_cast<std::size_t>(range >> shift) + 1;
+  bucket_shift_ = shift;
+  bucket_first_.assign(buckets + 1, static_cast<std::uint32_t>(transitions_.size()));
+  std::size_t i = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    while (i < transitions_.size() &&
+           distance(transitions_.front(), transitions_[i]) < (std::uint64_t{b} << shift)) {
+      ++i;
+    }
+    bucket_first_[b] = static_cast<std::uint32_t>(i);
+  }
+}
+
+// The index of the last transition at or before `t`, for transitions_.front() <= t <
+// transitions_.back(): the search starts in the bucket of `t`.
+std::size_t Zone::last_transition_at(std::int64_t t) const {
+  const std::size_t bucket =
+      static_cast<std::size_t>(distance(transitions_.front(), t) >> bucket_shift_);
+  // Transitions before `first` lie before the bucket, those from `end` on after it.
+  const auto first = transitions_.begin() + bucket_first_[bucket];
+  const auto end = transitions_.begin() + bucket_first_[bucket + 1];
+  auto next = first;
+  while (next != end && *next <= t && next - first < 4)
+    ++next;
+  if (next != end && *next <= t) next = std::upper_bound(next, end, t);
+  return static_cast<std::size_t>(next - transitions_.begin()) - 1;
+}
+
 bool Zone::state_at(std::int64_t t, State* state) const {
   const LocalTimeType* type = nullptr;
   if (!rule_only_) {
@@ -50,8 +95,7 @@ bool Zone::state_at(std::int64_t t, State* state) const {
       type = &types_[transition_types_.back()];
       if (has_rule_ && year_fits_tm(utc_year_of(t))) type = nullptr;
     } else {
-      const auto next = std::upper_bound(transitions_.begin(), transitions_.end(), t);
-      type = &types_[transition_types_[static_cast<std::size_t>(next - transitions_.begin()) - 1]];
+      type = &types_[transition_types_[last_transition_at(t)]];
     }
   }
   if (type != nullptr) {
@@ -113,10 +157,10 @@ bool Zone::span_at(std::int64_t t, Span* span) const {
     type = &types_[initial_type_];
     if (!transitions_.empty()) end = transitions_.front();
   } else if (!rule_only_ && t < transitions_.back()) {
-    const auto next = std::upper_bound(transitions_.begin(), transitions_.end(), t);
-    type = &types_[transition_types_[static_cast<std::size_t>(next - transitions_.begin()) - 1]];
-    start = *(next - 1);
-    end = *next;
+    const std::size_t last = last_transition_at(t);
+    type = &types_[transition_types_[last]];
+    start = transitions_[last];
+    end = transitions_[last + 1];
   } else {
     if (!rule_only_) start = transitions_.back();
     const std::int64_t year = utc_year_of(t);
@@ -259,6 +303,7 @@ std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data)
   zone->types_ = std::move(data.types);
   zone->abbreviations_ = std::move(data.abbreviations);
   zone->leaps_ = std::move(data.leaps);
+  zone->index_transitions();
   // Before the first transition glibc takes the first standard-time type (the first type
   // when all are daylight-saving types).
   const auto standard = std::find_if(zone->types_.begin(), zone->types_.end(),

@@ -85,6 +85,8 @@ class Zone {
   Zone() = default;
   bool state_at(std::int64_t t, State* state) const;
   bool span_at(std::int64_t t, Span* span) const;
+  std::size_t last_transition_at(std::int64_t t) const;
+  void index_transitions();
   void find_offset_range();
 
   std::string name_;
@@ -96,6 +98,11 @@ class Zone {
   std::vector<LocalTimeType> types_;
   std::string abbreviations_;
   std::size_t initial_type_ = 0;  // the type before the first transition
+  // Buckets of 2^bucket_shift_ seconds from the first transition: bucket_first_[b] is the
+  // index of the first transition in bucket b or after it, so that a search looks at the
+  // one or two transitions of a bucket instead of halving the whole list.
+  int bucket_shift_ = 0;
+  std::vector<std::uint32_t> bucket_first_;
   std::vector<LeapSecond> leaps_;
   std::vector<int> leap_hits_;  // glibc's count of inserted seconds shown at each leap
   // Bounds of the seconds that to_local's fields lie east of t (offset, leap seconds).

@@ -61,17 +61,6 @@ bool is_control(char c) {
   return byte < 0x20 || byte == 0x7f;
 }
 
-// A text whose refusal as a rule says more than "no such zone": one that opens with a
-// quoted abbreviation, or with letters (maybe none) and then an offset's sign or digit
-// ("CET-1CEST,M99.5.0", "<>5", "AB1"). "Europe/berlin" and "garbage" are misspelt names.
-bool begins_as_rule(const std::string& text) {
-  if (text[0] == '<') return true;
-  const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  const auto after_letters = std::find_if_not(text.begin(), text.end(), is_letter);
-  return after_letters != text.end() &&
-         (*after_letters == '+' || *after_letters == '-' || digits::is_digit(*after_letters));
-}
-
 struct Loaded {
   std::shared_ptr<const Zone> zone;  // nullptr: not modelled
   FileIdentity identity;             // of the file read, if one was
@@ -193,8 +182,52 @@ struct ThreadZone {
   std::int64_t checked_second = 0;  // system: the coarse second of that look
 };
 
+// The front of a thread's cache as the hot path compares it: plain data, so that reading it
+// takes no guard of a thread_local's construction. `zone` belongs to the front entry.
+constexpr std::size_t kFastTextSize = 96;
+struct FastSlot {
+  const Zone* zone;
+  bool valid;
+  bool system;
+  bool finished;  // the thread's cache is gone (the thread is ending): ask the platform
+  std::int64_t checked_second;
+  char text[kFastTextSize];  // the TZ text, NUL-terminated
+};
+thread_local FastSlot t_fast{};
+
+// Whether the kept text equals `tz`; stops at the first difference or at the NUL.
+bool same_text(const char* kept, const char* tz) {
+  for (;; ++kept, ++tz) {
+    if (*kept != *tz) return false;
+    if (*kept == '\0') return true;
+  }
+}
+
 struct ThreadCache {
   std::array<ThreadZone, kThreadZones> zones;
+
+  ThreadCache() = default;
+  ThreadCache(const ThreadCache&) = delete;
+  ThreadCache& operator=(const ThreadCache&) = delete;
+  ~ThreadCache() {
+    t_fast.valid = false;
+    t_fast.finished = true;
+  }
+
+  // Copies the front entry into the fast slot (a text too long for it stays on the slow
+  // path) and returns its zone.
+  const Zone* publish_front() {
+    const ThreadZone& front = zones[0];
+    t_fast.valid = front.used && (front.system || front.text.size() < kFastTextSize);
+    t_fast.system = front.system;
+    t_fast.zone = front.zone.get();
+    t_fast.checked_second = front.checked_second;
+    if (t_fast.valid && !front.system) {
+      front.text.copy(t_fast.text, front.text.size());
+      t_fast.text[front.text.size()] = '\0';
+    }
+    return front.zone.get();
+  }
 
   // Moves zones[i] to the front.
   ThreadZone& bring_forward(std::size_t i) {
@@ -221,14 +254,15 @@ const Zone* current_system_zone() {
     ++i;
   ThreadZone& entry = i < kThreadZones ? cache.bring_forward(i) : cache.take_slot();
   const std::int64_t second = coarse_second();
-  if (i < kThreadZones && entry.checked_second == second) return entry.zone.get();
-  const FileIdentity identity = identify_file(system_zone_path().c_str());
-  if (i == kThreadZones || identity != entry.identity) {
-    entry.system = true;
-    entry.zone = shared_cache().system_zone(identity, &entry.identity);
+  if (i == kThreadZones || entry.checked_second != second) {
+    const FileIdentity identity = identify_file(system_zone_path().c_str());
+    if (i == kThreadZones || identity != entry.identity) {
+      entry.system = true;
+      entry.zone = shared_cache().system_zone(identity, &entry.identity);
+    }
+    entry.checked_second = second;
   }
-  entry.checked_second = second;
-  return entry.zone.get();
+  return cache.publish_front();
 }
 
 const Zone* current_zone_slow(const char* tz) {
@@ -237,7 +271,8 @@ const Zone* current_zone_slow(const char* tz) {
   for (std::size_t i = 0; i < kThreadZones; ++i) {
     const ThreadZone& entry = cache.zones[i];
     if (entry.used && !entry.system && entry.text == tz && entry.directory == directory) {
-      return cache.bring_forward(i).zone.get();
+      cache.bring_forward(i);
+      return cache.publish_front();
     }
   }
   std::shared_ptr<const Zone> zone = shared_cache().zone_of_text(tz, directory);
@@ -245,7 +280,7 @@ const Zone* current_zone_slow(const char* tz) {
   entry.text = tz;
   entry.directory = std::move(directory);
   entry.zone = std::move(zone);
-  return entry.zone.get();
+  return cache.publish_front();
 }
 
 }  // namespace
@@ -260,14 +295,15 @@ std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text) {
 
 const Zone* current() {
   const char* tz = std::getenv("TZ");
-  const ThreadZone& front = t_zones.zones[0];
-  if (front.used) {
+  const FastSlot& fast = t_fast;
+  if (fast.valid) {
     if (tz != nullptr) {
-      if (!front.system && front.text == tz) return front.zone.get();
-    } else if (front.system && front.checked_second == coarse_second()) {
-      return front.zone.get();
+      if (!fast.system && same_text(fast.text, tz)) return fast.zone;
+    } else if (fast.system && fast.checked_second == coarse_second()) {
+      return fast.zone;
     }
   }
+  if (fast.finished) return nullptr;
   return tz == nullptr ? current_system_zone() : current_zone_slow(tz);
 }
 
@@ -324,7 +360,11 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
   PosixRule rule;
   const char* refused = read_strict_rule(text, &rule);
   if (refused == nullptr) return Zone::from_rule(std::string(name), rule);
-  *reason = begins_as_rule(text) ? refused : "no zone file of that name, nor a time-zone rule";
+  // A text that does not begin as a rule and has a '/' or no digit is taken for a name.
+  const bool name_like =
+      !begins_as_rule(text.c_str()) && (text.find('/') != std::string::npos ||
+                                        text.find_first_of("0123456789") == std::string::npos);
+  *reason = name_like ? "no zone file of that name, nor a time-zone rule" : refused;
   return nullptr;
 }
 

@@ -28,32 +28,81 @@ struct CivilDay {
 // The calendar day `days` days after 1970-01-01 (the inverse of days_from_civil, every
 // field), for any count of days of a 64-bit count of seconds (|days| < 1.1 * 10^14). Whole
 // 400-year cycles are added first, so that every division is an unsigned one.
-constexpr CivilDay civil_of_days(std::int64_t days) {
+constexpr CivilDay civil_of_days_wide(std::int64_t days) {
   constexpr std::int64_t kCycles = 1000000000;  // 400-year cycles: 1.46 * 10^14 days
   // Days from 0000-03-01 of the cycle -kCycles: [0, 2.6 * 10^14].
   const auto from_march = static_cast<std::uint64_t>(days + 719468 + 146097 * kCycles);
   const std::uint64_t cycle = from_march / 146097;
-  const std::uint64_t day_of_cycle = from_march % 146097;  // [0, 146096]
-  const std::uint64_t year_of_cycle =
+  const auto day_of_cycle = static_cast<std::uint32_t>(from_march - cycle * 146097);  // [0, 146096]
+  const std::uint32_t year_of_cycle =
       (day_of_cycle - day_of_cycle / 1460 + day_of_cycle / 36524 - day_of_cycle / 146096) /
-      365;  // [0, 399]
-  const std::uint64_t day_of_march_year =
+      365;  // [0, 399], from March
+  const std::uint32_t day_of_march_year =
       day_of_cycle - (365 * year_of_cycle + year_of_cycle / 4 - year_of_cycle / 100);  // [0, 365]
-  const std::uint64_t march_month = (5 * day_of_march_year + 2) / 153;  // [0, 11], 0 = March
+  const std::uint32_t march_month = (5 * day_of_march_year + 2) / 153;  // [0, 11], 0 = March
   const auto day = static_cast<int>(day_of_march_year - (153 * march_month + 2) / 5 + 1);
-  const auto month = static_cast<int>(march_month < 10 ? march_month + 3 : march_month - 9);
-  const std::int64_t year =
-      static_cast<std::int64_t>(cycle * 400 + year_of_cycle) - 400 * kCycles + (month <= 2 ? 1 : 0);
-  const int day_of_year = civil::day_of_year_of(year, month, day) - 1;
+  const bool january_or_february = march_month >= 10;
+  const auto month = static_cast<int>(january_or_february ? march_month - 9 : march_month + 3);
+  const std::int64_t year = static_cast<std::int64_t>(cycle * 400 + year_of_cycle) - 400 * kCycles +
+                            (january_or_february ? 1 : 0);
+  // March to December lie in the year that the cycle's year counts; its leap day came first.
+  const bool leap = year_of_cycle % 4 == 0 && (year_of_cycle % 100 != 0 || year_of_cycle == 0);
+  const auto day_of_year = static_cast<int>(january_or_february ? day_of_march_year - 306
+                                                                : day_of_march_year + 59 + leap);
   return {year, month, day, day_of_year, civil::weekday_from_days(days)};
+}
+
+// The same for the days of the years -32799 to about 2.9 million, in 32-bit arithmetic:
+// C. Neri and L. Schneider, "Euclidean affine functions and their application to calendar
+// algorithms" (2022). Days are counted from 0000-03-01 shifted by 82 cycles of 400 years.
+constexpr std::int64_t kNarrowCycles = 82;  // 400-year cycles before 0000-03-01
+constexpr std::int64_t kNarrowShift = 719468 + 146097 * kNarrowCycles;  // 1970-01-01 from then
+constexpr std::int64_t kNarrowLast = (std::int64_t{1} << 30) - 1 - kNarrowShift;
+constexpr CivilDay civil_of_days_narrow(std::int64_t days) {
+  const auto n = static_cast<std::uint32_t>(days + kNarrowShift);  // [0, 2^30)
+  const std::uint32_t century_n = 4 * n + 3;
+  const std::uint32_t century = century_n / 146097;
+  const std::uint32_t day_of_century = century_n % 146097 / 4;
+  const std::uint64_t year_product = std::uint64_t{2939745} * (4 * day_of_century + 3);
+  const auto year_of_century = static_cast<std::uint32_t>(year_product >> 32);
+  const auto day_of_march_year =
+      static_cast<std::uint32_t>(year_product & 0xffffffff) / 2939745 / 4;  // [0, 365]
+  const std::uint32_t march_year = 100 * century + year_of_century;  // from the shifted start
+  const std::uint32_t month_n = 2141 * day_of_march_year + 197913;
+  const std::uint32_t march_month = month_n / 65536;  // [3, 14]
+  const bool january_or_february = day_of_march_year >= 306;
+  const bool leap = march_year % 100 != 0 ? march_year % 4 == 0 : march_year % 16 == 0;
+  return {
+      static_cast<std::int64_t>(march_year) - 400 * kNarrowCycles + (january_or_february ? 1 : 0),
+      static_cast<int>(january_or_february ? march_month - 12 : march_month),
+      static_cast<int>(month_n % 65536 / 2141 + 1),
+      static_cast<int>(january_or_february ? day_of_march_year - 306
+                                           : day_of_march_year + 59 + leap),
+      static_cast<int>((n + 3) % 7)};  // the shift is one more than a whole number of weeks
+}
+
+constexpr CivilDay civil_of_days(std::int64_t days) {
+  return days >= -kNarrowShift && days <= kNarrowLast ? civil_of_days_narrow(days)
+                                                      : civil_of_days_wide(days);
 }
 
 static_assert(civil_of_days(0).year == 1970 && civil_of_days(0).weekday == 4 &&
                   civil_of_days(-1).year == 1969 && civil_of_days(-1).day_of_year == 364 &&
                   civil_of_days(11016).month == 2 && civil_of_days(11016).day == 29 &&
                   civil_of_days(days_from_civil(-1, 12, 31)).year == -1 &&
-                  civil_of_days(days_from_civil(-1, 12, 32)).day_of_year == 0,
+                  civil_of_days(days_from_civil(-1, 12, 32)).day_of_year == 0 &&
+                  civil_of_days(days_from_civil(2024, 12, 31)).day_of_year == 365 &&
+                  civil_of_days(days_from_civil(2023, 3, 1)).day_of_year == 59 &&
+                  civil_of_days(days_from_civil(2000, 3, 1)).day_of_year == 60 &&
+                  civil_of_days(days_from_civil(1900, 3, 1)).day_of_year == 59,
               "civil_of_days inverts days_from_civil");
+
+static_assert(civil_of_days_narrow(-kNarrowShift).year == civil_of_days_wide(-kNarrowShift).year &&
+                  civil_of_days_narrow(kNarrowLast).day == civil_of_days_wide(kNarrowLast).day &&
+                  civil_of_days_narrow(kNarrowLast).weekday ==
+                      civil_of_days_wide(kNarrowLast).weekday &&
+                  civil_of_days_narrow(-1).day_of_year == 364,
+              "the narrow and the wide reading agree at the narrow one's ends");
 
 // The UTC year of the instant `t`.
 constexpr std::int64_t utc_year_of(std::int64_t t) {
@@ -74,21 +123,30 @@ constexpr bool year_fits_tm(std::int64_t year) {
 // them: every field but tm_isdst, tm_gmtoff and tm_zone. False, with `out` untouched, when
 // the year does not fit tm_year.
 inline bool civil_fields(std::int64_t t, std::int64_t offset, std::tm* out) {
-  // The day and the second of the day apart, so that no sum can overflow.
-  const std::int64_t shifted_second = floor_mod(t, kSecondsPerDay) + offset;
-  const std::int64_t days =
-      floor_div(t, kSecondsPerDay) + floor_div(shifted_second, kSecondsPerDay);
-  const auto second_of_day = static_cast<int>(floor_mod(shifted_second, kSecondsPerDay));
+  std::int64_t days = 0;
+  std::int64_t second_of_day = 0;
+  constexpr std::int64_t kNoOverflow = std::int64_t{1} << 61;
+  if (t > -kNoOverflow && t < kNoOverflow) {
+    const std::int64_t local = t + offset;
+    days = floor_div(local, kSecondsPerDay);
+    second_of_day = local - days * kSecondsPerDay;
+  } else {
+    // The day and the second of the day apart, so that no sum can overflow.
+    const std::int64_t shifted_second = floor_mod(t, kSecondsPerDay) + offset;
+    days = floor_div(t, kSecondsPerDay) + floor_div(shifted_second, kSecondsPerDay);
+    second_of_day = floor_mod(shifted_second, kSecondsPerDay);
+  }
   const CivilDay civil = civil_of_days(days);
   if (!year_fits_tm(civil.year)) return false;
+  const auto seconds = static_cast<int>(second_of_day);  // [0, 86399]
   out->tm_year = static_cast<int>(civil.year - 1900);
   out->tm_mon = civil.month - 1;
   out->tm_mday = civil.day;
   out->tm_yday = civil.day_of_year;
   out->tm_wday = civil.weekday;
-  out->tm_hour = second_of_day / 3600;
-  out->tm_min = second_of_day / 60 % 60;
-  out->tm_sec = second_of_day % 60;
+  out->tm_hour = seconds / 3600;
+  out->tm_min = seconds / 60 % 60;
+  out->tm_sec = seconds % 60;
   return true;
 }
 

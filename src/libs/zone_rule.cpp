@@ -278,6 +278,11 @@ const char* read_strict_rule(std::string_view text, PosixRule* out) {
   return nullptr;
 }
 
+bool begins_as_rule(const char* text) {
+  std::string name;
+  return read_name(&text, &name) && (*text == '+' || *text == '-' || is_digit(*text));
+}
+
 std::int64_t change_instant(const RuleDate& date, std::int64_t offset, std::int64_t utc_year) {
   // glibc passes the year as 1900 + tm_year in an int and counts the days before it in an int.
   const std::int64_t year = wrap_to_int32(utc_year);

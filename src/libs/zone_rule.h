@@ -51,6 +51,9 @@ bool read_glibc_rule(const char* text, PosixRule* out);
 // where daylight-saving time is named. Returns nullptr, or the reason for refusing it.
 const char* read_strict_rule(std::string_view text, PosixRule* out);
 
+// Whether `text` begins as a rule does: an abbreviation, then a sign or a digit.
+bool begins_as_rule(const char* text);
+
 // The instant of `date` in the UTC year `utc_year` (the year of the instant being
 // converted, as glibc takes it), with `offset` in force before the change. glibc's
 // arithmetic exactly, its quirks included: every year up to 1970 counts its dates from

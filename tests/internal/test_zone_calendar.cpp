@@ -1,0 +1,81 @@
+// The zone engine's calendar: every day from the year -32810 to 12000 read by both the narrow
+// (32-bit) and the wide reading, each the inverse of days_from_civil, one day after the
+// other; the fields of instants over the whole 64-bit range as glibc's gmtime_r gives them.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <random>
+
+#include "zone_calendar.h"
+
+namespace {
+
+using timepkg::tz::civil_of_days;
+using timepkg::tz::civil_of_days_narrow;
+using timepkg::tz::civil_of_days_wide;
+using timepkg::tz::CivilDay;
+
+bool same_day(const CivilDay& a, const CivilDay& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day &&
+         a.day_of_year == b.day_of_year && a.weekday == b.weekday;
+}
+
+TEST(ZoneCalendar, EveryDayReadsBackOneAfterTheOther) {
+  using timepkg::civil::days_from_civil;
+  const std::int64_t first = days_from_civil(-32810, 1, 1);
+  const std::int64_t last = days_from_civil(12000, 1, 1);
+  CivilDay previous = civil_of_days_wide(first - 1);
+  for (std::int64_t days = first; days <= last; ++days) {
+    const CivilDay wide = civil_of_days_wide(days);
+    const CivilDay day = civil_of_days(days);
+    ASSERT_TRUE(same_day(day, wide)) << days;
+    ASSERT_EQ(days_from_civil(wide.year, static_cast<unsigned>(wide.month), wide.day), days);
+    ASSERT_EQ(wide.day_of_year, days - days_from_civil(wide.year, 1, 1)) << days;
+    ASSERT_EQ(wide.weekday, (previous.weekday + 1) % 7) << days;
+    previous = wide;
+  }
+}
+
+TEST(ZoneCalendar, NarrowReadingAgreesToItsEnds) {
+  for (std::int64_t end : {-timepkg::tz::kNarrowShift, timepkg::tz::kNarrowLast}) {
+    for (std::int64_t days = end - 100000; days <= end + 100000; ++days) {
+      const bool narrow = days >= -timepkg::tz::kNarrowShift && days <= timepkg::tz::kNarrowLast;
+      if (narrow) {
+        ASSERT_TRUE(same_day(civil_of_days_narrow(days), civil_of_days_wide(days))) << days;
+      }
+      ASSERT_TRUE(same_day(civil_of_days(days), civil_of_days_wide(days))) << days;
+    }
+  }
+}
+
+// civil_fields(t, offset) is gmtime_r(t + offset): every 64-bit instant, tm_year's limits
+// included (gmtime_r then fails), offsets of any size a zone can have.
+TEST(ZoneCalendar, FieldsAreGmtimes) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<std::int64_t> any(INT64_MIN, INT64_MAX);
+  std::uniform_int_distribution<std::int64_t> offset(-(std::int64_t{1} << 33),
+                                                     std::int64_t{1} << 33);
+  for (int i = 0; i < 400000; ++i) {
+    std::int64_t t = any(random) >> (i % 64);
+    const std::int64_t shift = i % 3 == 0 ? 0 : offset(random);
+    if ((shift > 0 && t > INT64_MAX - shift) || (shift < 0 && t < INT64_MIN - shift)) t /= 2;
+    const std::time_t sum = t + shift;
+    std::tm expected{}, got{};
+    const bool glibc_ok = gmtime_r(&sum, &expected) != nullptr;
+    const bool ok = timepkg::tz::civil_fields(t, shift, &got);
+    ASSERT_EQ(ok, glibc_ok) << t << " " << shift;
+    if (!ok) continue;
+    ASSERT_EQ(got.tm_year, expected.tm_year) << t;
+    ASSERT_EQ(got.tm_mon, expected.tm_mon) << t;
+    ASSERT_EQ(got.tm_mday, expected.tm_mday) << t;
+    ASSERT_EQ(got.tm_hour, expected.tm_hour) << t;
+    ASSERT_EQ(got.tm_min, expected.tm_min) << t;
+    ASSERT_EQ(got.tm_sec, expected.tm_sec) << t;
+    ASSERT_EQ(got.tm_wday, expected.tm_wday) << t;
+    ASSERT_EQ(got.tm_yday, expected.tm_yday) << t;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The zone engine against glibc itself: for a sample of the machine's zone files and a
+// table of POSIX rules, every change of 1900-2040 (the second before, at and after it, and
+// local times at and inside the span it skips or repeats) and random instants of the
+// years 1-9999 give localtime_r's fields exactly, and local times read as the library's
+// rule reads them (computed from localtime_r alone). All zones: long_zone_all.cpp.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "local_time.h"
+#include "test_support.h"
+#include "zone.h"
+#include "zone_calendar.h"
+#include "zone_support.h"
+
+namespace {
+
+using timepkg::tz::zone_of_tz_text;
+using zone_test::compare_with_glibc;
+using zone_test::Coverage;
+using zone_test::same_local;
+
+constexpr long long k1900 = -2208988800LL;
+constexpr long long k2040 = 2208988800LL;
+
+std::string test_name(const std::string& text) {
+  std::string name;
+  for (char c : text)
+    name += (std::isalnum(static_cast<unsigned char>(c)) != 0) ? c : '_';
+  return name;
+}
+
+bool have_zone(const char* name) {
+  return access((std::string("/usr/share/zoneinfo/") + name).c_str(), R_OK) == 0;
+}
+
+// Zones of every kind of history: daylight-saving time north and south, half-hour and
+// negative daylight saving time, local mean times, date-line moves, a zone of two
+// changes a year into the future by its footer rule, leap seconds.
+const char* const kZoneFiles[] = {
+    "UTC",
+    "Europe/Berlin",
+    "America/New_York",
+    "Australia/Lord_Howe",
+    "Asia/Kathmandu",
+    "Africa/Casablanca",
+    "Europe/Dublin",
+    "America/St_Johns",
+    "Pacific/Apia",
+    "Pacific/Kiritimati",
+    "Antarctica/Troll",
+    "America/Sao_Paulo",
+    "Asia/Tehran",
+    "Europe/Moscow",
+    "right/Europe/Berlin",
+    "right/UTC",
+};
+
+class ZoneFileTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ZoneFileTest, AgreesWithGlibc) {
+  const char* name = GetParam();
+  if (!have_zone(name)) GTEST_SKIP() << "no zone file " << name;
+  ScopedTZ tz(name);
+  const auto zone = zone_of_tz_text(name);
+  ASSERT_NE(zone, nullptr);
+  const Coverage coverage = compare_with_glibc(*zone, k1900, k2040, 3000, 1);
+  if (std::string(name) != "UTC") {
+    EXPECT_GT(coverage.changes, 0) << "no change looked at";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, ZoneFileTest, ::testing::ValuesIn(kZoneFiles),
+                         [](const auto& info) { return test_name(info.param); });
+
+// POSIX rules (no such zone file), each form of the standard and each quirk of glibc's.
+struct Rule {
+  const char* label;
+  const char* text;
+};
+const Rule kRules[] = {
+    {"fixed", "JST-9"},
+    {"fixed_west_minutes", "<-0330>3:30"},
+    {"fixed_seconds", "ABC-5:06:07"},
+    {"capped_offset", "ABC+25:70:70"},
+    {"eu", "CET-1CEST,M3.5.0,M10.5.0/3"},
+    {"us", "EST5EDT,M3.2.0,M11.1.0"},
+    {"south", "AEST-10AEDT,M10.1.0,M4.1.0/3"},
+    {"half_hour_dst", "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"},
+    {"dst_offset_given", "XST3XDT1,M4.1.0/0,M9.5.6/23:59:59"},
+    {"julian_without_leap", "ABC5DEF,J60/1:30,J300/3"},
+    {"day_of_year", "ABC5DEF,0/0,365/25"},
+    {"negative_time", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1"},
+    {"hour_167", "<-02>2<-01>,M1.1.0/-167,M12.5.6/167"},
+    {"hour_beyond_167", "ABC5DEF,M3.1.0/300,M10.1.0/1000"},
+    {"first_week_fifth_week", "ABC5DEF,M2.5.6,M8.1.1"},
+    {"permanent_dst", "EST5EDT,0/0,J365/25"},
+    {"negative_dst", "IST-1GMT0,M10.5.0,M3.5.0/1"},
+    {"comma_optional_end_default", "EST5EDT,M3.2.0"},
+    {"trailing_text_ignored", "EST5EDT,M3.2.0,M11.1.0/2:00:00,junk"},
+    {"no_dst_name", "EST5,M3.2.0,M11.1.0"},
+    {"default_time_kept", "EST5EDT,M3.2.0/,M11.1.0/x"},
+    {"name_only", "Europe/Nowhere"},
+    {"short_name", "ab"},
+    {"no_name", "/tmp/no/such/zone"},
+    {"name_without_offset", "EST+"},
+};
+
+void PrintTo(const Rule& rule, std::ostream* out) {
+  *out << rule.label << " '" << rule.text << "'";
+}
+
+class RuleTest : public ::testing::TestWithParam<Rule> {};
+
+TEST_P(RuleTest, AgreesWithGlibc) {
+  const Rule& rule = GetParam();
+  SCOPED_TRACE(rule.text);
+  ScopedTZ tz(rule.text);
+  const auto zone = zone_of_tz_text(rule.text);
+  ASSERT_NE(zone, nullptr);
+  compare_with_glibc(*zone, k1900, k2040, 3000, 2);
+  // Beyond the years of the tz database: glibc's int day count of a rule wraps past the
+  // year 5881580, a year past INT_MAX wraps its year, and the UTC year must fit tm_year.
+  using timepkg::tz::year_start;
+  for (long long year : {5881579LL, 5881580LL, 5881581LL, 5885487LL, 1000000000LL, 2147483647LL,
+                         2147483648LL, 2147485547LL, -1000000LL, -2147481748LL}) {
+    for (long long day : {0LL, 100LL, 200LL, 364LL}) {
+      const long long t = static_cast<long long>(year_start(year)) + day * 86400 + 43200;
+      EXPECT_TRUE(same_local(*zone, t)) << "year " << year;
+    }
+  }
+  for (long long t :
+       {static_cast<long long>(year_start(2147485548LL)) - 1,
+        static_cast<long long>(year_start(2147485548LL)),
+        static_cast<long long>(year_start(INT_MIN + 1900LL)),
+        static_cast<long long>(year_start(INT_MIN + 1900LL)) - 1, LLONG_MAX, LLONG_MIN}) {
+    EXPECT_TRUE(same_local(*zone, t));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RuleTest, ::testing::ValuesIn(kRules),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// TZ texts whose reading glibc does not model through a rule the engine follows: the
+// platform is asked for them.
+TEST(ZoneOfTzText, UnmodelledTextsGoToThePlatform) {
+  const struct {
+    const char* label;
+    const char* text;
+    bool whole_rule;  // glibc's reading is a zone of ordinary changes
+  } cases[] = {
+      {"dst without dates: posixrules", "CET-1CEST", true},
+      {"dst without dates, a comma", "EST5EDT4,", true},
+      {"sign after the sign", "EST+-5", true},
+      {"space before a time", "EST5EDT,M3.2.0/ 2,M11.1.0", true},
+      {"sign inside a date", "EST5EDT,M+3.2.0,M11.1.0", true},
+      {"month out of range", "EST5EDT,M13.1.0,M11.1.0", false},
+      {"second date missing its number", "EST5EDT,M3.2.0,J", false},
+      {"text where a date belongs", "EST5x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(zone_of_tz_text(c.text), nullptr) << c.text;
+    // The library's local time is then the platform's.
+    ScopedTZ tz(c.text);
+    for (long long t : {-2208988800LL, 0LL, 1262304000LL, 1278000000LL, 2200000000LL}) {
+      const zone_test::GlibcLocal expected = zone_test::glibc_local(t);
+      std::tm fields{};
+      ASSERT_TRUE(timepkg::local::local_time(t, &fields));
+      EXPECT_TRUE(zone_test::same_fields(fields, expected.fields)) << zone_test::describe(fields);
+      if (c.whole_rule) {
+        EXPECT_EQ(timepkg::local::local_mktime(fields), t);
+      }
+    }
+  }
+}
+
+}  // namespace
