@@ -1,28 +1,58 @@
 #!/usr/bin/env bash
-# Lines per second of timeconv's stream mode against GNU date -f, on the same instants.
+# Lines per second of timeconv's stream mode against its I/O floor and GNU date -f, on the
+# same instants, for each pair of notations a pipeline converts.
 #
 #   bench/timeconv_vs_date.sh [TIMECONV]     (default: build/default/timeconv)
 #
-# Generates LINES (default 1000000) random instants of 1980-2037 with milliseconds, once as
-# time strings YYYY.DDD:HH:MM:SS.sss and once in ISO form YYYY-MM-DDTHH:MM:SS.sssZ, then
-# times, in one run and under TZ=UTC:
-#   timeconv --from timestring --to julian   < time strings
-#   timeconv --from timestring --to tpipe    < time strings
-#   date -u -f ISO-FILE +%s
-# checks that all three name the same instants, and prints lines/s and the ratios.
+# Generates LINES_TO_CONVERT (default 4000000; runs long enough that the clock of the core
+# has settled) random instants of 1980-2037 with milliseconds in every input notation (UTC forms in awk, the Europe/Berlin stamps in
+# Python's zoneinfo, so that no input comes from a program under test), then runs, ROUNDS
+# times (default 5) in turns so that a change of the machine's load hits all alike:
+#   io_floor            reads the lines with timeconv's own reader and writes a fixed-width
+#                       transformation of each with its writer (bench/io_floor.cpp): what
+#                       the I/O alone allows
+#   timeconv PAIR       for each pair below, under TZ=UTC or TZ=Europe/Berlin
+#   date -f FILE        GNU date on the first DATE_LINES (default 1000000) of the same
+#                       instants in ISO form, in each zone
+# Each output is checked against the generated instants. The table takes each command's
+# fastest round and shows lines/s, the share of the floor's lines/s, the multiple of
+# date -f's lines/s in the same zone, and the peak memory (max RSS). A last run converts
+# ten times the lines to show that the memory stays flat. Targets: the UTC pairs at least
+# 50% of the floor, every pair at least 10 x date -f.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 timeconv=${1:-build/default/timeconv}
-lines=${LINES_TO_CONVERT:-1000000}
+lines=${LINES_TO_CONVERT:-4000000}
+date_lines=${DATE_LINES:-1000000}  # date -f takes 2 us a line: its rate needs fewer
+rounds=${ROUNDS:-5}
 [[ -x $timeconv ]] || { echo "no timeconv at $timeconv (build it first)" >&2; exit 2; }
+timeconv=$(cd "$(dirname "$timeconv")" && pwd)/$(basename "$timeconv")
+
+packages=(g++ gawk python3 time tzdata coreutils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >&2
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export TZ=UTC
+
+# The floor, built with the optimisation of the tool's default build.
+g++ -std=c++17 -O2 -DNDEBUG -I"$root/src/tools" "$root/bench/io_floor.cpp" \
+  "$root/src/tools/line_stream.cpp" -o "$work/io_floor"
 
 # The instants, computed in awk from random Unix seconds (days to civil date by the
-# usual era arithmetic), so the inputs do not come from either program under test.
+# usual era arithmetic).
 awk -v lines="$lines" -v dir="$work" 'BEGIN {
   srand(20050503)
+  split("0 31 59 90 120 151 181 212 243 273 304 334", before, " ")
   for (n = 0; n < lines; ++n) {
     t = 315532800 + int(rand() * 1830297600)        # 1980-01-01 .. 2037-12-31
     ms = int(rand() * 1000)
@@ -35,43 +65,115 @@ awk -v lines="$lines" -v dir="$work" 'BEGIN {
     m = mp < 10 ? mp + 3 : mp - 9
     y = yoe + era * 400 + (m <= 2 ? 1 : 0)
     leap = (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 1 : 0
-    split("0 31 59 90 120 151 181 212 243 273 304 334", before, " ")
     yday = before[m] + d + (m > 2 ? leap : 0)
     hh = int(s / 3600); mi = int((s % 3600) / 60); ss = s % 60
-    printf "%04d.%03d:%02d:%02d:%02d.%03d\n", y, yday, hh, mi, ss, ms > (dir "/timestrings")
-    printf "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ\n", y, m, d, hh, mi, ss, ms > (dir "/iso")
-    printf "%04d%02d%02d%02d%02d%02d\n", y, m, d, hh, mi, ss > (dir "/stamps")
+    printf "%04d.%03d:%02d:%02d:%02d.%03d\n", y, yday, hh, mi, ss, ms > (dir "/timestring")
+    printf "event %04d.%03d:%02d:%02d:%02d.%03d ok\n", y, yday, hh, mi, ss, ms > (dir "/fields")
+    printf "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ\n", y, m, d, hh, mi, ss, ms > (dir "/iso8601")
+    if (ms == 0) printf "%04d-%02d-%02dT%02d:%02d:%02dZ\n", y, m, d, hh, mi, ss > (dir "/iso8601_written")
+    else printf "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ\n", y, m, d, hh, mi, ss, ms > (dir "/iso8601_written")
+    printf "%04d%02d%02d%02d%02d%02d\n", y, m, d, hh, mi, ss > (dir "/tpipe_utc")
     printf "%d\n", t > (dir "/seconds")
+    printf "%d.%03d\n", t, ms > (dir "/unix")
+    printf "%d.000\n", t > (dir "/unix_whole")
+    printf "%d.%03d\n", t + 210866760000, ms > (dir "/julian")
+    printf "%08x\n", t > (dir "/bb")
+    printf "event %d.%03d ok\n", t, ms > (dir "/fields_unix")
   }
 }'
+# The same instants' local stamps in Berlin.
+python3 - "$work" <<'EOF'
+import sys, zoneinfo, datetime
+work = sys.argv[1]
+berlin = zoneinfo.ZoneInfo("Europe/Berlin")
+with open(f"{work}/seconds") as seconds, open(f"{work}/tpipe_berlin", "w") as stamps:
+    for line in seconds:
+        local = datetime.datetime.fromtimestamp(int(line), berlin)
+        stamps.write(local.strftime("%Y%m%d%H%M%S") + "\n")
+EOF
+
+for f in iso8601 seconds tpipe_berlin; do head -n "$date_lines" "$work/$f" >"$work/${f}_date"; done
+
+# Each command: name|zone|input|expected output|command words (the tool's arguments, or a
+# program). The Berlin stamp of a repeated hour reads back as its earlier instant, as the
+# tool documents, so tpipe -> unix is checked against the stamps written back, not the
+# seconds.
+commands=(
+  "io_floor|UTC|timestring||$work/io_floor"
+  "timestring -> julian|UTC|timestring|julian|--from timestring --to julian"
+  "timestring -> tpipe|UTC|timestring|tpipe_utc|--from timestring --to tpipe"
+  "timestring -> julian, told by shape|UTC|timestring|julian|--to julian"
+  "julian -> timestring|UTC|julian|timestring|--from julian --to timestring"
+  "unix -> bb|UTC|unix|bb|--from unix --to bb"
+  "bb -> unix|UTC|bb|unix_whole|--from bb --to unix"
+  "iso8601 -> unix|UTC|iso8601|unix|--from iso8601 --to unix"
+  "unix -> iso8601|UTC|unix|iso8601_written|--from unix --to iso8601"
+  "field 2: timestring -> unix|UTC|fields|fields_unix|--from timestring --to unix -k 2"
+  "date -u -f FILE +%s|UTC|iso8601_date|seconds_date|date -u -f - +%s"
+  "tpipe -> unix|Europe/Berlin|tpipe_berlin||--from tpipe --to unix"
+  "timestring -> tpipe|Europe/Berlin|timestring|tpipe_berlin|--from timestring --to tpipe"
+  "date -f FILE +%Y%m%d%H%M%S|Europe/Berlin|iso8601_date|tpipe_berlin_date|date -f - +%Y%m%d%H%M%S"
+)
 
 now_ns() { date +%s%N; }
-# run NAME COMMAND... (stdin and stdout redirected by the caller's arguments)
-elapsed() {
-  local start end
-  start=$(now_ns)
-  "$@"
-  end=$(now_ns)
-  echo $((end - start))
-}
+declare -A best rss
+for ((round = 0; round < rounds; ++round)); do
+  for i in "${!commands[@]}"; do
+    IFS='|' read -r name zone input expected words <<<"${commands[$i]}"
+    read -ra argv <<<"$words"
+    [[ ${argv[0]} == date || ${argv[0]} == /* ]] || argv=("$timeconv" "${argv[@]}")
+    start=$(now_ns)
+    TZ=$zone /usr/bin/time -f %M -o "$work/rss" "${argv[@]}" <"$work/$input" >"$work/out"
+    elapsed=$(($(now_ns) - start))
+    if [[ -z ${best[$i]:-} || $elapsed -lt ${best[$i]} ]]; then best[$i]=$elapsed; fi
+    rss[$i]=$(cat "$work/rss")
+    if ((round == 0)) && [[ -n $expected ]] && ! cmp -s "$work/out" "$work/$expected"; then
+      echo "$name: the output differs from the generated $expected:" >&2
+      diff "$work/out" "$work/$expected" | head -6 >&2
+      exit 1
+    fi
+    if ((round == 0)) && [[ $name == "tpipe -> unix" ]]; then
+      TZ=$zone "$timeconv" --from unix --to tpipe <"$work/out" | cmp -s - "$work/$input" ||
+        { echo "tpipe -> unix: the seconds do not give the stamps back" >&2; exit 1; }
+    fi
+  done
+done
 
-julian_ns=$(elapsed sh -c "'$timeconv' --from timestring --to julian <'$work/timestrings' >'$work/julian'")
-tpipe_ns=$(elapsed sh -c "'$timeconv' --from timestring --to tpipe <'$work/timestrings' >'$work/tpipe'")
-date_ns=$(elapsed sh -c "date -u -f '$work/iso' +%s >'$work/date'")
+# Ten times the lines through a pipe: the peak memory stays that of one run.
+for ((k = 0; k < 10; ++k)); do cat "$work/timestring"; done |
+  TZ=UTC /usr/bin/time -f %M -o "$work/rss_large" "$timeconv" --from timestring --to julian \
+    >/dev/null
 
-# Julian seconds - 210866760000 (Julian Date 2440587.5) are Unix seconds.
-awk 'NR == FNR { want[FNR] = $1; next }
-     { unix = int($1 - 210866760000); if (unix != want[FNR]) { bad++; if (bad < 4) print "julian line " FNR ": " $1 " is not " want[FNR] } }
-     END { exit bad > 0 }' "$work/seconds" "$work/julian"
-cmp -s "$work/seconds" "$work/date" || { echo "date -f disagrees with the generated seconds" >&2; exit 1; }
-cmp -s "$work/stamps" "$work/tpipe" || { echo "timeconv --to tpipe disagrees with the generated stamps" >&2; exit 1; }
-
-awk -v n="$lines" -v j="$julian_ns" -v t="$tpipe_ns" -v d="$date_ns" 'BEGIN {
-  rj = n / (j / 1e9); rt = n / (t / 1e9); rd = n / (d / 1e9)
-  printf "%d lines, TZ=UTC, all three outputs checked against the generated instants\n", n
-  printf "  %-44s %8.3f s %12.0f lines/s\n", "timeconv --from timestring --to julian", j / 1e9, rj
-  printf "  %-44s %8.3f s %12.0f lines/s\n", "timeconv --from timestring --to tpipe", t / 1e9, rt
-  printf "  %-44s %8.3f s %12.0f lines/s\n", "date -u -f FILE +%s", d / 1e9, rd
-  printf "  ratio --to julian / date: %.1f x\n", rj / rd
-  printf "  ratio --to tpipe  / date: %.1f x\n", rt / rd
-}'
+{
+  for i in "${!commands[@]}"; do
+    IFS='|' read -r name zone _ <<<"${commands[$i]}"
+    echo "$i|$name|$zone|${best[$i]}|${rss[$i]}"
+  done
+} | awk -F'|' -v rounds="$rounds" -v n="$lines" -v date_n="$date_lines" -v large_rss="$(cat "$work/rss_large")" '
+  {
+    name[NR] = $2; zone[NR] = $3; ns[NR] = $4; rss[NR] = $5
+    count[NR] = $2 ~ /^date / ? date_n : n
+    rate[NR] = count[NR] / ($4 / 1e9)
+    if ($2 == "io_floor") floor = rate[NR]
+    if ($2 ~ /^date /) date_rate[$3] = rate[NR]
+  }
+  END {
+    printf "%d lines a run (date -f: %d), fastest of %d runs; floor: %.0f lines/s\n", n, date_n, rounds, floor
+    printf "%-38s %-13s %8s %12s %8s %9s %9s\n", "command", "TZ", "s", "lines/s", "floor", "x date", "max RSS"
+    misses = 0
+    for (i = 1; i <= NR; ++i) {
+      share = 100 * rate[i] / floor
+      times = rate[i] / date_rate[zone[i]]
+      mark = ""
+      if (name[i] != "io_floor" && name[i] !~ /^date /) {
+        if (zone[i] == "UTC" && share < 50) mark = mark " (<50% of the floor)"
+        if (times < 10) mark = mark " (<10 x date)"
+        if (mark != "") ++misses
+      }
+      printf "%-38s %-13s %8.3f %12.0f %7.0f%% %8.1fx %6d KB%s\n", name[i], zone[i], ns[i] / 1e9,
+        rate[i], share, times, rss[i], mark
+    }
+    printf "max RSS converting %d lines (timestring -> julian): %d KB\n", 10 * n, large_rss
+    if (misses == 0) print "targets met: UTC pairs >= 50% of the floor, every pair >= 10 x date -f"
+    else printf "%d pairs miss a target\n", misses
+  }'

@@ -1,6 +1,7 @@
 // The C++ interface's readers and writers (timepkg.hpp) on any text. The first byte picks
-// the notation and the zone (UTC, Europe/Berlin, Australia/Lord_Howe, and the read options),
-// the rest is the text, which parse() sees as a string_view of exactly its bytes (no NUL).
+// the notation, the second the zone (UTC, Europe/Berlin, Australia/Lord_Howe) and the read
+// options, the rest is the text, which parse() sees as a string_view of exactly its bytes
+// (no NUL).
 // - parse() gives an instant or an error with a message, never both nor neither;
 // - what parse() accepts, format() writes (the ISO 8601 form with an offset aside: its
 //   offset is the text's, not the zone's), and that text reads back to an instant whose text
@@ -62,10 +63,10 @@ void check_duration(notation n, std::string_view text) {
 FUZZ_ZONE_FROM_ENVIRONMENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   const notation n = timepkg::all_notations[data[0] % std::size(timepkg::all_notations)];
-  const unsigned choice = data[0] / std::size(timepkg::all_notations);        // [0, 10]
-  const std::string copy(reinterpret_cast<const char*>(data + 1), size - 1);  // exact length
+  const unsigned choice = data[1] % 11u;                                      // [0, 10]
+  const std::string copy(reinterpret_cast<const char*>(data + 2), size - 2);  // exact length
   const std::string_view text(copy);
   if (timepkg::is_duration(n)) {
     check_duration(n, text);

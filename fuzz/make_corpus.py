@@ -116,12 +116,13 @@ BINARY = {
 }
 
 
-# The C++ interface: a byte naming the notation (its index in timepkg::all_notations) plus
-# 25 times the choice of zone and options, then the text.
+# The C++ interface: a byte naming the notation (its index in timepkg::all_notations), a
+# byte choosing the zone and options, then the text.
 API_NOTATIONS = [
     "timestring", "julian", "since1980", "unix", "mjd", "jd", "compact", "colon", "yyyymmdd",
     "slash", "weekday", "week", "localstring", "tpipe", "tvec", "fits", "localcompact", "db",
-    "bb", "quad", "vms", "iso8601", "iso8601offset", "vmsdelta", "bbdelta",
+    "bb", "quad", "vms", "iso8601", "iso8601offset", "vmsdelta", "bbdelta", "localweekday",
+    "localweek", "seconds",
 ]
 API_TEXTS = {
     "timestring": ["2005.123:14:05:09.250", "2005.123", "2005.123:24:00:00", "2005.366",
@@ -148,15 +149,59 @@ API_TEXTS = {
     "quad": ["46218274592851730", "0", "-9223372036854775808", "9223372036854775807"],
     "vms": ["2005.123:16:05:09", "16:05:09", "24:00:00"],
     "iso8601": ["2005-05-03T14:05:09.250Z", "0000-01-01T00:00:00Z", "2005-05-03T14:05:09.1234567Z",
-                "2005-05-03T14:05:09.12345678Z"],
+                "2005-05-03T14:05:09.12345678Z", "2005-05-03 16:05:09+02:00",
+                "0000-01-01T00:30:00+01:00", "9999-12-31T23:30:00-01:00"],
     "iso8601offset": ["2005-05-03T16:05:09.25+02:00", "1874-12-07T19:33:28+00:53:28",
                       "0000-01-01T00:00:00+23:59"],
     "vmsdelta": ["1:02:03:04", "10:20:30", "-1:02:00:00", "2147483648:00:00:01", "1:02:03:04.00"],
     "bbdelta": ["1:02:03:04", "00000000001:00:00:00", "9999999999:23:59:59"],
+    "localweekday": ["Monday"],
+    "seconds": ["93784", "-79200", "-9223372036854775808", "9223372036854775808", "1.0"],
 }
 TEXTS["api_parse"] = [
-    chr(API_NOTATIONS.index(name) + 25 * choice) + text
+    chr(API_NOTATIONS.index(name)) + chr(choice) + text
     for name, texts in API_TEXTS.items() for text in texts for choice in (0, 1, 2, 4, 9)
+]
+
+
+# timeconv's notations (src/tools/notations.cpp, in the order of its table): a byte for the
+# notation A, one for B, one for the zone (UTC, Europe/Berlin, Australia/Lord_Howe,
+# America/Sao_Paulo, Pacific/Kiritimati, America/St_Johns, right/UTC) plus 7 times --lenient
+# plus 14 times "the rest is a value", then a text in A or 8 bytes of a value.
+TOOL_NOTATIONS = [
+    "timestring", "julian", "since1980", "unix", "mjd", "jd", "compact", "colon", "yyyymmdd",
+    "slash", "weekday", "week", "localstring", "tpipe", "tvec", "fits", "localweekday",
+    "localweek", "localcompact", "db", "bb", "quad", "vms", "iso8601", "iso8601offset",
+    "vmsdelta", "bbdelta", "seconds",
+]
+TOOL_TEXTS = dict(API_TEXTS)
+TOOL_TEXTS.update({
+    "timestring": API_TEXTS["timestring"] + ["2005.366:24:59:60", "2016.366:23:59:60.500"],
+    "localstring": API_TEXTS["localstring"] + ["2005.086:02:29:60", "1972.182:23:59:60.250"],
+    "tpipe": API_TEXTS["tpipe"] + ["19720630235960", "20181104000000"],
+    "fits": ["2005-05-03", "2018-11-04", "2012-11-04"],
+    "localcompact": ["2005123160509", "1972182235960"],
+    "db": ["05/03/2005 16:05:09", "06/30/1972 23:59:60"],
+    "vmsdelta": API_TEXTS["vmsdelta"] + ["-0:02:00:00", "-106751991167300:00:00:00"],
+    "seconds": API_TEXTS["seconds"] + ["-9223372036854775807"],
+})
+TOOL_ZONES = 7
+TOOL_VALUES = [
+    -2**63, -2**63 + 79, -2**63 + 5808, 2**63 - 1 - QUAD_OFFSET, 0, -1,
+    -621672192000000000, 2534023007995000000, 2534023007999995000, 11044967999995000,
+    787968000000000, 787968010000000, 1115129109250000,
+]
+TEXTS["tool_notations"] = []
+for a, name in enumerate(TOOL_NOTATIONS):
+    texts = TOOL_TEXTS.get(name, ["x"])
+    for b in range(len(TOOL_NOTATIONS)):
+        zone = (a + b) % TOOL_ZONES
+        lenient = (a + b) % 2
+        TEXTS["tool_notations"].append(
+            chr(a) + chr(b) + chr(zone + TOOL_ZONES * lenient) + texts[b % len(texts)])
+BINARY["tool_notations"] = [
+    bytes([a, a, zone + TOOL_ZONES * 2]) + struct.pack("<q", value)
+    for a in range(len(TOOL_NOTATIONS)) for zone in (0, 1, 6) for value in TOOL_VALUES
 ]
 
 

@@ -196,17 +196,25 @@ enum class notation : unsigned char {
   local_time_string,   // "localstring" YYYY.DDD:HH:MM:SS.sss, local; ms
   tpipe,               // "tpipe"       YYYYMMDDHHMMSS, local, written cut to the second
   time_vector,         // "tvec"        year,month,day,hour,minute,second,0 (local)
-  fits_date,           // "fits"        YYYY-MM-DD, the local date; read as its local 00:00
+  fits_date,           // "fits"        YYYY-MM-DD, the local date; read as its first
+                       //               instant (its first 00:00, or the change that skips
+                       //               00:00), whatever read_options say
   local_compact,       // "localcompact" YYYYDDDHHMMSS, local, written cut to the second
   database,            // "db"          MM/DD/YYYY HH:MM:SS, local
   blackboard,          // "bb"          8 hex digits of Unix seconds (0x prefix and upper
                        //               case read too); 1970 to 2106-02-07 06:28:15 UTC
   quadword,            // "quad"        VMS quadword: 100 ns ticks, this library's offset
   vms_absolute,        // "vms"         YYYY.DDD:HH:MM:SS, local (HH:MM:SS alone: today)
-  iso8601,             // "iso8601"     YYYY-MM-DDTHH:MM:SS[.fff|.fffffff]Z (UTC)
+  iso8601,             // "iso8601"     YYYY-MM-DDTHH:MM:SS[.fff|.fffffff]Z (UTC); both ISO
+                       //               forms read a blank for the T, 0 to 7 decimals, and
+                       //               Z or an offset +HH:MM[:SS] (-HH:MM west of UTC)
   iso8601_offset,      // "iso8601offset" the same with the zone's offset: +HH:MM
   vms_delta,           // "vmsdelta"    a duration: D:HH:MM:SS or HH:MM:SS
   blackboard_delta,    // "bbdelta"     a duration: days:HH:MM:SS
+  local_weekday,       // "localweekday" Sunday .. Saturday of the local date; written only
+  local_week,          // "localweek"   the week of the local date, as week; written only
+  seconds,             // "seconds"     a duration: a whole number of seconds, "-" before a
+                       //               negative one ("93784", "-79200")
 };
 
 // Every notation, in the order above.
@@ -236,6 +244,9 @@ inline constexpr notation all_notations[] = {
     notation::iso8601_offset,
     notation::vms_delta,
     notation::blackboard_delta,
+    notation::local_weekday,
+    notation::local_week,
+    notation::seconds,
 };
 
 // Which zone a notation is read and written in.
@@ -249,9 +260,11 @@ TIMEPKG_CXX_API result<notation> notation_named(std::string_view name) noexcept;
 TIMEPKG_CXX_API std::string_view notation_name(notation n) noexcept;
 
 TIMEPKG_CXX_API zone_use zone_of(notation n) noexcept;
-// False for weekday and week, which no text can be read back from, and for the durations.
+// False for the weekdays and weeks, which no instant can be read back from, and for the
+// durations.
 TIMEPKG_CXX_API bool is_readable(notation n) noexcept;
-// True for vms_delta and blackboard_delta, which parse_duration and format_duration take.
+// True for vms_delta, blackboard_delta and seconds, which parse_duration and
+// format_duration take.
 TIMEPKG_CXX_API bool is_duration(notation n) noexcept;
 
 // ---- zones ------------------------------------------------------------------------------
@@ -279,9 +292,13 @@ class TIMEPKG_CXX_API zone {
   // A zone by name: a zone file under /usr/share/zoneinfo (or $TZDIR) such as
   // "Europe/Berlin" or "UTC", an absolute path to one, or a POSIX TZ rule such as
   // "CET-1CEST,M3.5.0,M10.5.0/3". Refuses (errc::unknown_zone, with the reason) what glibc
-  // would silently read as UTC: an empty or misspelt name, a file that is not a zone file,
-  // a rule with fields out of range; and the few zones the library's engine does not read
-  // (see current()). Allocates the zone; reads the file once.
+  // would silently read as UTC or otherwise than it says: an empty or misspelt name, a
+  // name with a control character (a line break), a file that is not a zone file (empty,
+  // cut short, a directory, a device or FIFO, which are never opened for reading, so that
+  // nothing blocks), a rule with fields out of range or text after it, and a rule that
+  // names daylight-saving time without the dates of its changes ("CET-1CEST", for which
+  // glibc takes the United States' dates from its posixrules file); and the few zones the
+  // library's engine does not read (see current()). Allocates the zone; reads the file once.
   static result<zone> named(std::string_view name) noexcept;
 
   // The name given to named(), the TZ text of current() ("" when TZ was unset), "UTC" for
@@ -342,7 +359,10 @@ struct read_options {
 };
 
 // Reads `text` in notation `n` (local notations in zone `z`) with the default options:
-// strict, the earliest reading of a repeated local time, a skipped one refused.
+// strict, the earliest reading of a repeated local time, a skipped one refused. Second 60
+// is read only in the local notations of a zone that counts leap seconds (right/...), at a
+// second it inserts, where its clock shows it (format() writes it so; ISO 8601 with an
+// offset writes such a second as 59 with an offset a second less).
 // Errors: errc::malformed and errc::field_out_of_range for a text not in the notation;
 // errc::outside_span for a value without an instant (every instant read has a quadword too:
 // years -27257 to 31086) or outside the notation's span; errc::skipped_local_time;
@@ -360,32 +380,34 @@ TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text, const z
 // instant). Errors: errc::outside_span for an instant that has no text in the notation:
 // a year outside 0000-9999 (1000-9999 for compact strings, TPIPE stamps and the database
 // form, whose legacy writers pad or cut other years, and for time vectors, as their legacy
-// reader needs),
-// a date before 1582-10-15 (the legacy writers give earlier dates in the Julian calendar;
-// the ISO 8601 forms are proleptic Gregorian and start at 0000-01-01), a blackboard time
-// outside 1970 to 2106-02-07 06:28:15 UTC, a quadword beyond 64 bits; errc::wrong_kind for
-// a duration notation.
+// reader needs), a date before 1582-10-15 (the legacy writers give earlier dates in the
+// Julian calendar; the ISO 8601 forms are proleptic Gregorian and start at 0000-01-01), a
+// blackboard time outside 1970 to 2106-02-07 06:28:15 UTC, a quadword beyond 64 bits, a
+// number that rounds to a value outside the span parse() reads (the first instants of the
+// int64 range, whose milliseconds lie below it); errc::wrong_kind for a duration notation.
 TIMEPKG_CXX_API result<text> format(notation n, instant t, const zone& z = zone::utc()) noexcept;
 
 // ---- durations --------------------------------------------------------------------------
 
-// Reads a VMS delta time or a blackboard delta text.
+// Reads a VMS delta time, a blackboard delta text or a count of seconds.
 //   vms_delta         "D:HH:MM:SS" or "HH:MM:SS": D an int, optionally negative (the sign
-//                     applies to the days alone: "-1:02:00:00" is -79200 s), the others one
-//                     or two digits, hour 00-23, minute and second 00-59.
+//                     belongs to the days alone: "-1:02:00:00" is -1 day + 2 hours, -79200 s,
+//                     and "-0:02:00:00" is +7200 s), the others one or two digits, hour
+//                     00-23, minute and second 00-59.
 //   blackboard_delta  "days:HH:MM:SS": days of at most 10 characters (a '-' included),
-//                     the others two digits in their ranges.
-// Both accept a fraction of zeros after the seconds (".00"); any other fraction is refused,
-// as both count whole seconds. Errors: errc::malformed, errc::field_out_of_range,
-// errc::outside_span (a day count beyond the notation), errc::wrong_kind for a notation of
-// instants.
+//                     the others two digits in their ranges; the same sign rule.
+//   seconds           decimal digits with an optional sign, within the int64 range.
+// The delta texts accept a fraction of zeros after the seconds (".00"); any other fraction
+// is refused, as both count whole seconds. Errors: errc::malformed,
+// errc::field_out_of_range, errc::outside_span (a day count beyond the notation, seconds
+// beyond int64), errc::wrong_kind for a notation of instants.
 TIMEPKG_CXX_API result<std::chrono::seconds> parse_duration(notation n,
                                                             std::string_view text) noexcept;
 
-// Writes a duration as "D:HH:MM:SS" (both notations; days as the floor of the duration in
-// days, so -3600 s is "-1:23:00:00", which both readers take back). Errors:
-// errc::outside_span for a day count outside the int range (vms_delta) or wider than 10
-// characters (blackboard_delta); errc::wrong_kind for a notation of instants.
+// Writes a duration: the delta texts as "D:HH:MM:SS" (days as the floor of the duration in
+// days, so -3600 s is "-1:23:00:00", which both readers take back), seconds as decimal
+// digits. Errors: errc::outside_span for a day count outside the int range (vms_delta) or
+// wider than 10 characters (blackboard_delta); errc::wrong_kind for a notation of instants.
 TIMEPKG_CXX_API result<text> format_duration(notation n, std::chrono::seconds d) noexcept;
 
 // ---- typed values -----------------------------------------------------------------------

@@ -14,6 +14,11 @@ cmake -S . -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DTIMEPKG_BUILD_TESTS=OFF
 cmake --build "$work/build" -j"$(nproc)" >/dev/null
 cmake --install "$work/build" >/dev/null
 
+# The installed tool starts without help from the environment.
+tool_out=$(env -i TZ=UTC "$prefix/bin/timeconv" --to julian 2005.123:14:05:09.250)
+[ "$tool_out" = 211981889109.250 ] || { echo "installed timeconv printed '$tool_out'"; exit 1; }
+echo "installed timeconv: ok ($tool_out)"
+
 expected="211981889109.25 2005.123:14:05:09.250 60"
 check() {
   local name=$1 out

@@ -2,9 +2,12 @@
 // notations, repeated and skipped local times, agreement with the legacy local-time
 // functions (which read TZ, set here for them), and zones used from many threads at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -56,7 +59,20 @@ TEST(ApiZone, NamedAcceptsZonesAndRefusesWhatGlibcWouldReadAsUtc) {
       {"Europe/Berln", false, "no zone file"},
       {"", false, "empty"},
       {"/etc/passwd", false, "not a zone file"},
-      {"EST5EDT,M13.1.0,M11.1.0", false, ""},
+      {"/dev/zero", false, "not a zone file"},
+      {"/usr/share/zoneinfo", false, "not a zone file"},
+      {"Europe/berlin", false, "no zone file of that name, nor a time-zone rule"},
+      {"garbage", false, "no zone file of that name, nor a time-zone rule"},
+      {"Europe/Berlin\n", false, "a control character"},
+      {"UTC\n", false, "a control character"},
+      {"<>5", false, "the zone's abbreviation needs three letters"},
+      {"ABC+99", false, "an offset from UTC beyond 24:59:59"},
+      {"CET-1:99", false, "an offset from UTC beyond 24:59:59"},
+      {"EST5EDT,M13.1.0,M11.1.0", false, "a date of change out of range"},
+      {"CET-1CEST,M99.5.0,M10.5.0/3", false, "a date of change out of range"},
+      {"CET-1CEST,M3.5.7,M10.5.0/3", false, "a date of change out of range"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3,", false, "unexpected text after the rule"},
+      {"CET-1CEST", false, "without the dates of its changes"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -73,6 +89,51 @@ TEST(ApiZone, NamedAcceptsZonesAndRefusesWhatGlibcWouldReadAsUtc) {
   }
   EXPECT_EQ(timepkg::zone::utc().name(), "UTC");
   EXPECT_TRUE(timepkg::zone() == timepkg::zone::utc());
+}
+
+// Files that glibc reads as no zone, made for the test: each refused, none opened to wait.
+TEST(ApiZone, NamedRefusesFilesThatAreNoZoneFilesWithoutBlocking) {
+  char pattern[] = "/tmp/timepkg_named_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::FILE* source = std::fopen("/usr/share/zoneinfo/Europe/Berlin", "rb");
+  ASSERT_NE(source, nullptr);
+  char zone_file[4096];
+  const std::size_t size = std::fread(zone_file, 1, sizeof zone_file, source);
+  std::fclose(source);
+  ASSERT_GT(size, 200u);
+  const auto write = [&](const char* name, std::size_t bytes) {
+    const std::string path = dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_EQ(std::fwrite(zone_file, 1, bytes, f), bytes);
+    std::fclose(f);
+    return path;
+  };
+  const std::string whole = write("whole", size);
+  const std::string paths[] = {write("empty", 0), write("header", 44), write("cut", size / 2)};
+  const std::string cut_footer = write("cut_footer", size - 2);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(timepkg::zone::named(whole)) << "the whole file is a zone";
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const auto z = timepkg::zone::named(path);
+    ASSERT_FALSE(z);
+    EXPECT_EQ(z.error().message(), "not a zone file");
+  }
+  // glibc reads what is left of the rule at the end ("...,M10.5.0/3" cut to "...,M10.5.0").
+  const auto cut = timepkg::zone::named(cut_footer);
+  ASSERT_FALSE(cut);
+  EXPECT_NE(cut.error().message().find("a zone file cut short"), std::string_view::npos);
+  const auto from_fifo = timepkg::zone::named(fifo);
+  ASSERT_FALSE(from_fifo);
+  EXPECT_EQ(from_fifo.error().message(), "not a zone file");
+  for (const std::string& path : paths)
+    std::remove(path.c_str());
+  std::remove(whole.c_str());
+  std::remove(cut_footer.c_str());
+  std::remove(fifo.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(ApiZone, CurrentKeepsTheZoneTzNamedAtTheCall) {
@@ -240,6 +301,35 @@ TEST(ApiLocal, RepeatedAndSkippedTimesFollowTheOptions) {
   }
 }
 
+// A local date is read as the first instant of the day, whatever the options say of local
+// times: every date written reads back, also where a change skips or repeats its 00:00.
+TEST(ApiLocal, LocalDatesReadAsTheFirstInstantOfTheDay) {
+  struct Row {
+    const char* label;
+    const char* zone;
+    const char* date;
+    std::int64_t unix_seconds;
+  };
+  const Row rows[] = {
+      {"a plain day", "Europe/Berlin", "2005-05-03", 1115071200},
+      {"00:00 skipped, the day starts at the change", "America/Sao_Paulo", "2018-11-04",
+       1541300400},
+      {"00:00 skipped in Havana", "America/Havana", "2012-03-11", 1331442000},
+      {"00:00 repeated, its first time", "America/Havana", "2012-11-04", 1352001600},
+  };
+  timepkg::read_options refuse;
+  refuse.repeated = timepkg::repeated_time::reject;
+  refuse.skipped = timepkg::skipped_time::reject;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const timepkg::zone z = zone_of(row.zone);
+    const auto r = timepkg::parse(notation::fits_date, row.date, z, refuse);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(ticks_of(*r), row.unix_seconds * kTicksPerSecond);
+    EXPECT_EQ(timepkg::format(notation::fits_date, *r, z)->view(), row.date);
+  }
+}
+
 TEST(ApiLocal, WritesEachLocalFormOrSaysWhyNot) {
   const timepkg::zone berlin = zone_of("Europe/Berlin");
   const instant t = unix_time(1115129109, 2500000);
@@ -261,6 +351,20 @@ TEST(ApiLocal, WritesEachLocalFormOrSaysWhyNot) {
     SCOPED_TRACE(std::string(timepkg::notation_name(row.n)));
     EXPECT_EQ(timepkg::format(row.n, t, berlin)->view(), row.expected);
   }
+  // Late on a Sunday in UTC, early on a Monday in Berlin: the weekday and week of each date.
+  const instant sunday_night = unix_time(1115595000);  // 2005-05-08 23:30 UTC
+  const Row dates[] = {
+      {notation::weekday, "Sunday"},
+      {notation::week, "2005/05/02 to 2005/05/08"},
+      {notation::local_weekday, "Monday"},
+      {notation::local_week, "2005/05/09 to 2005/05/15"},
+  };
+  for (const Row& row : dates) {
+    SCOPED_TRACE(std::string(timepkg::notation_name(row.n)));
+    EXPECT_EQ(timepkg::format(row.n, sunday_night, berlin)->view(), row.expected);
+  }
+  EXPECT_EQ(timepkg::parse(notation::local_weekday, "Monday", berlin).error().code(),
+            errc::not_readable);
   // Local mean time of Berlin before 1893 has an offset with seconds.
   EXPECT_EQ(timepkg::format(notation::iso8601_offset, unix_time(-3000000000), berlin)->view(),
             "1874-12-07T19:33:28+00:53:28");
@@ -272,6 +376,80 @@ TEST(ApiLocal, WritesEachLocalFormOrSaysWhyNot) {
                 .error()
                 .message(),
             "its local year lies outside 0000-9999");
+}
+// A zone that counts leap seconds shows second 60 at each inserted second, as glibc's
+// localtime_r does: the local forms write it, read it back as that second, refuse second
+// 60 where none is inserted, and give ISO 8601 texts an offset that names the instant.
+TEST(ApiLocal, LeapSecondsOfAZoneThatCountsThem) {
+  const timepkg::zone right = zone_of("right/UTC");
+  ScopedTZ tz("right/UTC");
+  // The seconds around the ones inserted at the end of 1972-06-30, 1998 and 2016.
+  for (const std::int64_t leap : {78796800LL, 915148821LL, 1483228826LL}) {
+    for (std::int64_t t = leap - 2; t <= leap + 2; ++t) {
+      SCOPED_TRACE(t);
+      const time_t seconds = static_cast<time_t>(t);
+      std::tm fields;
+      ASSERT_NE(localtime_r(&seconds, &fields), nullptr);
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &fields);
+      EXPECT_EQ(fields.tm_sec == 60, t == leap);
+      for (notation n : {notation::tpipe, notation::local_time_string, notation::time_vector,
+                         notation::vms_absolute, notation::database, notation::iso8601_offset}) {
+        SCOPED_TRACE(std::string(timepkg::notation_name(n)));
+        const auto text = timepkg::format(n, unix_time(t, 5000000), right);
+        ASSERT_TRUE(text) << text.error().message();
+        if (n == notation::tpipe) {
+          EXPECT_EQ(text->view(), stamp);
+        }
+        const auto back = timepkg::parse(n, text->view(), right);
+        ASSERT_TRUE(back) << text->view() << ": " << back.error().message();
+        const std::int64_t kept = n == notation::local_time_string || n == notation::iso8601_offset
+                                      ? ticks_of(unix_time(t, 5000000))
+                                      : ticks_of(unix_time(t));
+        EXPECT_EQ(ticks_of(*back), kept) << text->view();
+      }
+    }
+  }
+  EXPECT_EQ(timepkg::format(notation::iso8601_offset, unix_time(78796800), right)->view(),
+            "1972-06-30T23:59:59-00:00:01");
+  EXPECT_EQ(timepkg::format(notation::iso8601_offset, unix_time(1115129109), right)->view(),
+            "2005-05-03T14:04:47-00:00:22");
+  timepkg::read_options carries;
+  carries.carries = true;
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::local_time_string, "1972.182:23:59:60.500", right,
+                                     carries)),
+            ticks_of(unix_time(78796800, 5000000)));
+  // Second 60 where no second is inserted, and in zones that insert none.
+  struct Row {
+    const char* label;
+    const timepkg::zone z;
+    notation n;
+    const char* text;
+  };
+  const Row refused[] = {
+      {"no leap second that day", right, notation::tpipe, "19720101235960"},
+      {"a zone without leap seconds", zone_of("Europe/Berlin"), notation::tpipe, "19720701015960"},
+      {"UTC time strings", right, notation::time_string, "1972.182:23:59:60"},
+      {"compact strings", right, notation::compact, "1972182235960"},
+  };
+  for (const Row& row : refused) {
+    SCOPED_TRACE(row.label);
+    const auto r = timepkg::parse(row.n, row.text, row.z);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "second must be 00-59");
+  }
+  // Carries are the time strings' alone: second 60 of other forms stays an error.
+  EXPECT_EQ(timepkg::parse(notation::database, "12/31/9999 23:59:60", timepkg::zone(), carries)
+                .error()
+                .message(),
+            "second must be 00-59");
+  // With carries, second 60.000 is the next minute's 00 wherever no second is inserted.
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::time_string, "1972.182:23:59:60", right, carries)),
+            ticks_of(unix_time(78796800)));
+  EXPECT_EQ(timepkg::parse(notation::time_string, "1972.182:23:59:60.5", right, carries)
+                .error()
+                .message(),
+            "seconds must be 00.000-60.000");
 }
 
 // Every local text written reads back as one of the readings of its local time, and as

@@ -114,6 +114,9 @@ TEST(ApiNotations, KindsAndZones) {
       {notation::iso8601_offset, timepkg::zone_use::local, true, false},
       {notation::vms_delta, timepkg::zone_use::none, false, true},
       {notation::blackboard_delta, timepkg::zone_use::none, false, true},
+      {notation::local_weekday, timepkg::zone_use::local, false, false},
+      {notation::local_week, timepkg::zone_use::local, false, false},
+      {notation::seconds, timepkg::zone_use::none, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(timepkg::notation_name(row.n)));
@@ -277,14 +280,36 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
        notation::iso8601,
        "2005-05-03T14:05:09",
        errc::malformed,
-       "expected an ISO 8601 UTC time",
+       "expected an ISO 8601 time YYYY-MM-DDTHH:MM:SS[.fffffff] and Z or +HH:MM",
        {}},
-      {"ISO 8601 UTC with an offset",
+      {"ISO 8601 UTC with an offset", notation::iso8601, "2005-05-03T16:05:09.25+02:00", kOk, "",
+       kSample},
+      {"ISO 8601, a blank for the T", notation::iso8601, "2005-05-03 14:05:09.25Z", kOk, "",
+       kSample},
+      {"ISO 8601, a blank and an offset", notation::iso8601_offset, "2005-05-03 10:05:09.25-04:00",
+       kOk, "", kSample},
+      {"ISO 8601, two blanks",
        notation::iso8601,
-       "2005-05-03T14:05:09+00:00",
+       "2005-05-03  14:05:09Z",
        errc::malformed,
-       "UTC time",
+       "expected an ISO 8601 time",
        {}},
+      {"ISO 8601, offset into year -1",
+       notation::iso8601,
+       "0000-01-01T00:59:59+01:00",
+       errc::outside_span,
+       "its year lies outside 0000-9999",
+       {}},
+      {"ISO 8601, offset out of year 9999",
+       notation::iso8601,
+       "9999-12-31T23:00:00-01:00",
+       errc::outside_span,
+       "its year lies outside 0000-9999",
+       {}},
+      {"ISO 8601, offset to the first instant of year 0", notation::iso8601,
+       "0000-01-01T01:00:00+01:00", kOk, "", at(0, 1, 1)},
+      {"ISO 8601 with an offset, into year -1", notation::iso8601_offset,
+       "0000-01-01T00:59:59+01:00", kOk, "", at(-1, 12, 31, 23, 59, 59)},
       {"ISO 8601, lower-case t",
        notation::iso8601,
        "2005-05-03t14:05:09Z",
@@ -309,7 +334,7 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
        notation::iso8601_offset,
        "2005-05-03T14:05:09+02",
        errc::malformed,
-       "with an offset",
+       "expected an ISO 8601 time",
        {}},
       {"ISO 8601, 30 February",
        notation::iso8601,
@@ -582,8 +607,16 @@ TEST(ApiFormat, WritesEachNotationAtItsResolutionOrSaysWhyNot) {
       {"Unix seconds", notation::unix_seconds, kSample, "1115129109.250", ""},
       {"Unix seconds, negative", notation::unix_seconds, at(1969, 12, 31, 23, 59, 58, 5000000),
        "-1.500", ""},
-      {"Unix seconds of the first instant", notation::unix_seconds, kFirstInstant,
-       "-922337203685.478", ""},
+      {"Unix seconds of the first instant", notation::unix_seconds, kFirstInstant, nullptr,
+       "outside the span of a VMS quadword and an instant"},
+      {"Unix seconds, first whole millisecond", notation::unix_seconds,
+       instant(timepkg::ticks(INT64_MIN + 5808)), "-922337203685.477", ""},
+      {"MJD of the first instant", notation::mjd, kFirstInstant, nullptr,
+       "outside the span of a VMS quadword and an instant"},
+      {"JD rounded below the first instant", notation::julian_date,
+       instant(timepkg::ticks(INT64_MIN + 79)), nullptr, "outside the span"},
+      {"JD rounded up into the span", notation::julian_date,
+       instant(timepkg::ticks(INT64_MIN + 80)), "-8234611.616730064", ""},
       {"MJD", notation::mjd, kSample, "53493.586912616", ""},
       {"JD", notation::julian_date, kSample, "2453494.086912616", ""},
       {"JD before its epoch", notation::julian_date, at(-4713, 11, 24), "-0.500000000", ""},
@@ -823,7 +856,8 @@ TEST(ApiDurations, ReadBothNotationsStrictly) {
     long long seconds;  // or a part of the message, below
     const char* message;
   };
-  const notation kVms = notation::vms_delta, kBb = notation::blackboard_delta;
+  const notation kVms = notation::vms_delta, kBb = notation::blackboard_delta,
+                 kSeconds = notation::seconds;
   const Row rows[] = {
       {"VMS with days", kVms, "1:02:03:04", kOk, 93784, ""},
       {"VMS without days", kVms, "10:20:30", kOk, 37230, ""},
@@ -848,6 +882,22 @@ TEST(ApiDurations, ReadBothNotationsStrictly) {
       {"blackboard, one-digit fields", kBb, "1:2:3:4", errc::malformed, 0, "days:HH:MM:SS"},
       {"an instant notation", notation::time_string, "1:00:00:00", errc::wrong_kind, 0,
        "not a duration"},
+      {"seconds", kSeconds, "93784", kOk, 93784, ""},
+      {"seconds, negative", kSeconds, "-79200", kOk, -79200, ""},
+      {"seconds, plus", kSeconds, "+5", kOk, 5, ""},
+      {"seconds, zero", kSeconds, "-0", kOk, 0, ""},
+      {"seconds, least", kSeconds, "-9223372036854775808", kOk, INT64_MIN, ""},
+      {"seconds, most", kSeconds, "9223372036854775807", kOk, INT64_MAX, ""},
+      {"seconds beyond int64", kSeconds, "9223372036854775808", errc::outside_span, 0,
+       "beyond the 64-bit range"},
+      {"seconds below int64", kSeconds, "-9223372036854775809", errc::outside_span, 0,
+       "beyond the 64-bit range"},
+      {"seconds with a fraction", kSeconds, "1.0", errc::malformed, 0,
+       "expected a whole number of seconds"},
+      {"seconds, sign alone", kSeconds, "-", errc::malformed, 0, "whole number"},
+      {"seconds, empty", kSeconds, "", errc::malformed, 0, "whole number"},
+      {"seconds, a blank", kSeconds, " 1", errc::malformed, 0, "whole number"},
+      {"seconds, a delta text", kSeconds, "1:02:03:04", errc::malformed, 0, "whole number"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -867,7 +917,7 @@ TEST(ApiDurations, WrittenTextsReadBackAndAgreeWithTheLegacyReaders) {
   std::uniform_int_distribution<long long> seconds(-3LL * 86400 * 1000, 3LL * 86400 * 1000);
   for (int i = 0; i < 20000; ++i) {
     const std::chrono::seconds d(i < 4 ? (i - 2) * 43200 : seconds(random));
-    for (notation n : {notation::vms_delta, notation::blackboard_delta}) {
+    for (notation n : {notation::vms_delta, notation::blackboard_delta, notation::seconds}) {
       const auto text = timepkg::format_duration(n, d);
       ASSERT_TRUE(text);
       const auto back = timepkg::parse_duration(n, text->view());
@@ -893,6 +943,20 @@ TEST(ApiDurations, WrittenTextsReadBackAndAgreeWithTheLegacyReaders) {
                                         std::chrono::seconds(-1000000000LL * 86400)));
   EXPECT_EQ(timepkg::format_duration(notation::quadword, std::chrono::seconds(1)).error().code(),
             errc::wrong_kind);
+  EXPECT_EQ(timepkg::format_duration(notation::seconds, std::chrono::seconds(-79200))->view(),
+            "-79200");
+  // The ends of the range: days beyond both delta texts, and no product past int64.
+  for (const long long seconds : {INT64_MIN, INT64_MIN + 86399, INT64_MAX}) {
+    SCOPED_TRACE(seconds);
+    for (notation n : {notation::vms_delta, notation::blackboard_delta}) {
+      EXPECT_EQ(timepkg::format_duration(n, std::chrono::seconds(seconds)).error().code(),
+                errc::outside_span);
+    }
+  }
+  EXPECT_EQ(timepkg::format_duration(notation::seconds, std::chrono::seconds(INT64_MIN))->view(),
+            "-9223372036854775808");
+  EXPECT_EQ(timepkg::parse(notation::seconds, "1").error().code(), errc::wrong_kind);
+  EXPECT_EQ(timepkg::format(notation::seconds, kSample).error().code(), errc::wrong_kind);
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ constexpr error kUnknownNotationName(errc::unknown_notation,
                                      "unknown notation (see timepkg::all_notations)");
 
 constexpr std::int64_t kTicksPerSecond = api::kTicksPerSecond;
+// 0000-01-01 and 10000-01-01 00:00:00 UTC, the span of ISO 8601 texts.
+constexpr std::int64_t kFirstIsoTicks = api::ticks_of_ordinal(0, 1, 0, 0, 0);
+constexpr std::int64_t kEndIsoTicks = api::ticks_of_ordinal(10000, 1, 0, 0, 0);
 
 // The wall time of a text in one of the calendar layouts; `*is_layout` false for the
 // other notations.
@@ -55,9 +58,8 @@ const error* read_layout(notation n, std::string_view text, const Leniency& leni
     case notation::vms_absolute:
       return layouts::read_vms_absolute(text, wall);
     case notation::iso8601:
-      return layouts::read_iso8601(text, false, wall);
     case notation::iso8601_offset:
-      return layouts::read_iso8601(text, true, wall);
+      return layouts::read_iso8601(text, wall);
     default:
       *is_layout = false;
       return nullptr;
@@ -107,8 +109,10 @@ const error* write_layout(notation n, const api::Fields& f, int offset_seconds, 
     case notation::fits_date:
       return layouts::write_date(f, '-', true, out);
     case notation::weekday:
+    case notation::local_weekday:
       return layouts::write_weekday(f, out);
     case notation::week:
+    case notation::local_week:
       return layouts::write_week(f, out);
     case notation::tpipe:
       return layouts::write_stamp(f, out);
@@ -141,9 +145,12 @@ result<instant> parse_number(notation n, std::string_view text) {
       return api::numbers::read_quadword(text);
     case notation::weekday:
     case notation::week:
+    case notation::local_weekday:
+    case notation::local_week:
       return kNotReadable;
     case notation::vms_delta:
     case notation::blackboard_delta:
+    case notation::seconds:
       return api::kWrongKindInstant;
     default:
       return kUnknownNotation;
@@ -154,6 +161,9 @@ result<instant> parse_number(notation n, std::string_view text) {
 result<instant> parse_time_string(std::string_view text, const Leniency& leniency) {
   Wall wall;
   if (const error* e = api::layouts::read_time_string(text, leniency, &wall)) return *e;
+  if (wall.leap_second) {  // UTC inserts none
+    if (const error* e = api::layouts::unless_carried(wall)) return *e;
+  }
   return api::instant_of(wall.ticks);
 }
 
@@ -188,6 +198,22 @@ result<text> format_time_string(instant t) {
   return written;
 }
 
+// A local date reads as the first instant of the day: its first 00:00, or, where a change
+// skips 00:00, the offset before the change (for a change at midnight, the change itself).
+constexpr read_options kDayStart{repeated_time::earliest, skipped_time::offset_before, false,
+                                 false};
+
+// The instant of an ISO 8601 text, at the offset it gives. The UTC form reads only what
+// it writes: instants of the years 0000-9999 (an offset can carry 0000-01-01 or 9999-12-31
+// across them); the form with an offset writes in another zone's offset, and takes them all.
+result<instant> instant_of_iso8601(notation n, const Wall& wall) {
+  const std::int64_t count = wall.ticks - wall.offset_seconds * kTicksPerSecond;
+  if (n == notation::iso8601 && (count < kFirstIsoTicks || count >= kEndIsoTicks)) {
+    return api::kOutsideYears;
+  }
+  return api::instant_of(count);
+}
+
 // Any notation but the time string.
 result<instant> parse_other(notation n, std::string_view text, const zone& z,
                             const read_options& options) {
@@ -196,14 +222,15 @@ result<instant> parse_other(notation n, std::string_view text, const zone& z,
   bool is_layout = false;
   if (const error* e = read_layout(n, text, leniency, &wall, &is_layout)) return *e;
   if (!is_layout) return parse_number(n, text);
+  if (n == notation::iso8601 || n == notation::iso8601_offset) return instant_of_iso8601(n, wall);
   switch (api::notations::info(n).zone) {
     case zone_use::utc:
+      if (wall.leap_second) {
+        if (const error* e = api::layouts::unless_carried(wall)) return *e;
+      }
       return api::instant_of(wall.ticks);
     case zone_use::local:
-      if (n == notation::iso8601_offset) {
-        return api::instant_of(wall.ticks - wall.offset_seconds * kTicksPerSecond);
-      }
-      return api::local::instant_of_wall(wall, z, options);
+      return api::local::instant_of_wall(wall, z, n == notation::fits_date ? kDayStart : options);
     default:
       return kUnknownNotation;
   }
@@ -246,6 +273,7 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
       return api::numbers::write_quadword(t);
     case notation::vms_delta:
     case notation::blackboard_delta:
+    case notation::seconds:
       return api::kWrongKindInstant;
     default:
       break;

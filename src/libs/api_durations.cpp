@@ -1,5 +1,6 @@
-// VMS delta times "D:HH:MM:SS" / "HH:MM:SS" and blackboard delta texts "days:HH:MM:SS". One
-// reader of the shape serves both; each notation then asks for its own form.
+// VMS delta times "D:HH:MM:SS" / "HH:MM:SS", blackboard delta texts "days:HH:MM:SS" and
+// counts of seconds. One reader of the delta shape serves both delta texts; each notation
+// then asks for its own form.
 #include "api_durations.h"
 
 #include <climits>
@@ -75,9 +76,31 @@ const error* read_delta(std::string_view text, Delta* out) {
   return nullptr;
 }
 
+constexpr error kNotSeconds = malformed("expected a whole number of seconds");
+constexpr error kSecondsBeyond = outside_span("seconds beyond the 64-bit range");
+
+// Decimal digits with an optional sign, within the int64 range.
+result<std::chrono::seconds> read_seconds(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (text.size() == first) return kNotSeconds;
+  // Counted toward the negative end, whose magnitude is one larger.
+  std::int64_t value = 0;
+  for (std::size_t i = first; i < text.size(); ++i) {
+    if (!digits::is_digit(text[i])) return kNotSeconds;
+    if (__builtin_mul_overflow(value, 10, &value) ||
+        __builtin_sub_overflow(value, text[i] - '0', &value)) {
+      return kSecondsBeyond;
+    }
+  }
+  if (!negative && value == INT64_MIN) return kSecondsBeyond;
+  return std::chrono::seconds(negative ? value : -value);
+}
+
 }  // namespace
 
 result<std::chrono::seconds> read(notation n, std::string_view text) noexcept {
+  if (n == notation::seconds) return read_seconds(text);
   Delta d;
   if (const error* e = read_delta(text, &d)) return *e;
   if (n == notation::vms_delta) {
@@ -92,8 +115,13 @@ result<std::chrono::seconds> read(notation n, std::string_view text) noexcept {
 
 result<text> write(notation n, std::chrono::seconds d) noexcept {
   const long long total = d.count();
+  if (n == notation::seconds) {
+    char chars[24];
+    const int size = std::snprintf(chars, sizeof chars, "%lld", total);
+    return text_of(chars, static_cast<std::size_t>(size));
+  }
   const long long days = civil::floor_div(total, kSecondsPerDay);
-  const long long of_day = total - days * kSecondsPerDay;
+  const long long of_day = civil::floor_mod(total, kSecondsPerDay);
   char chars[text::capacity];
   const int size = std::snprintf(chars, sizeof chars, "%lld:%02lld:%02lld:%02lld", days,
                                  of_day / 3600, of_day / 60 % 60, of_day % 60);

@@ -1,4 +1,5 @@
-// The duration notations of the C++ interface: VMS delta times and blackboard delta texts.
+// The duration notations of the C++ interface: VMS delta times, blackboard delta texts and
+// counts of seconds.
 #ifndef TIMEPKG_API_DURATIONS_H
 #define TIMEPKG_API_DURATIONS_H
 
@@ -9,7 +10,7 @@
 
 namespace timepkg::api::durations {
 
-// `n` is vms_delta or blackboard_delta.
+// `n` is vms_delta, blackboard_delta or seconds.
 result<std::chrono::seconds> read(notation n, std::string_view text) noexcept;
 result<text> write(notation n, std::chrono::seconds d) noexcept;
 

@@ -104,12 +104,20 @@ constexpr error kNotVector =
 constexpr error kVectorYear = out_of_range("year must be 1000-9999");
 constexpr error kVectorNegative = out_of_range("hour, minute and second must not be negative");
 constexpr error kVectorFraction = out_of_range("the fraction element of a time vector is always 0");
-constexpr error kNotIso = malformed("expected an ISO 8601 UTC time YYYY-MM-DDTHH:MM:SS[.fffffff]Z");
-constexpr error kNotIsoOffset = malformed(
-    "expected an ISO 8601 time with an offset YYYY-MM-DDTHH:MM:SS[.fffffff]+HH:MM (or Z)");
+constexpr error kNotIso =
+    malformed("expected an ISO 8601 time YYYY-MM-DDTHH:MM:SS[.fffffff] and Z or +HH:MM");
 constexpr error kIsoDecimals =
     malformed("1 to 7 decimals after the seconds: the resolution is 100 ns");
 constexpr error kBadOffset = out_of_range("offset must be 00:00 to 23:59:59 either side of UTC");
+
+// The range check of a time of day, second 60 let through as a possible leap second.
+const error* check_clock_or_leap(int hour, int minute, int second, Wall* out) {
+  if (second == 60 && hour <= 23 && minute <= 59) {
+    out->leap_second = true;
+    return nullptr;
+  }
+  return check_clock(hour, minute, second);
+}
 
 // Reads "YYYY?DDD?HH?MM?SS" by position (the form already checked) into a wall time.
 const error* read_ordinal_clock(const char* p, const Leniency& leniency, Wall* out) {
@@ -118,7 +126,7 @@ const error* read_ordinal_clock(const char* p, const Leniency& leniency, Wall* o
   const int hour = digits_at(p + 9, 2), minute = digits_at(p + 12, 2),
             second = digits_at(p + 15, 2);
   if (const error* e = check_day_of_year(year, day)) return e;
-  if (const error* e = check_clock(hour, minute, second)) return e;
+  if (const error* e = check_clock_or_leap(hour, minute, second, out)) return e;
   const std::int64_t count = ticks_of_ordinal(year, day, hour, minute, second);
   if (const error* e = check_read_span(count, leniency, kOutsideLegacySpan)) return e;
   out->ticks = count;
@@ -129,7 +137,7 @@ const error* read_ordinal_clock(const char* p, const Leniency& leniency, Wall* o
 const error* wall_of_civil(int year, int month, int day, int hour, int minute, int second,
                            Wall* out) {
   if (const error* e = check_date(year, month, day)) return e;
-  if (const error* e = check_clock(hour, minute, second)) return e;
+  if (const error* e = check_clock_or_leap(hour, minute, second, out)) return e;
   const std::int64_t count =
       ticks_of_ordinal(year, civil::day_of_year_of(year, month, day), hour, minute, second);
   if (const error* e = check_read_span(count, kStrict, kOutsideLegacySpan)) return e;
@@ -178,6 +186,11 @@ void put_number(char** p, long long value) {
 
 }  // namespace
 
+const error* unless_carried(const Wall& wall) {
+  if (!wall.carries) return &kBadSecond;
+  return wall.ticks % kTicksPerSecond == 0 ? nullptr : &kBadCarriedSeconds;
+}
+
 // ---- time strings ----------------------------------------------------------------------
 
 namespace {
@@ -187,15 +200,23 @@ __attribute__((always_inline)) inline const error* wall_of_time_string(const tim
                                                                        const Leniency& leniency,
                                                                        Wall* out) {
   const bool strict = !leniency.carries;
-  // One test for the common case of every field in its strict range.
+  // One test for the common case of every field in its strict range, which the ranges of
+  // the carried fields include.
   const bool in_range = (d.hour <= 23) & (d.minute <= 59) & (d.second <= 59) &
                         (d.day_of_year >= 1) & (d.day_of_year <= 365);
-  if (!(strict && in_range)) {
-    const error* range =
-        strict ? check_day_of_year(d.year, d.day_of_year)
-               : check_carried_fields(d.day_of_year, d.hour, d.minute, d.second, d.millis);
-    if (range == nullptr && strict) range = check_clock(d.hour, d.minute, d.second);
+  if (!in_range) {
+    // Second 60 of a day's minute may be a leap second, with carries as well; where it is
+    // none, the caller refuses it or carries it (thousandths 000).
+    const bool maybe_leap = d.second == 60 && d.hour <= 23 && d.minute <= 59;
+    const error* range = strict ? check_day_of_year(d.year, d.day_of_year)
+                                : check_carried_fields(d.day_of_year, d.hour, d.minute, d.second,
+                                                       maybe_leap ? 0 : d.millis);
+    if (range == nullptr && strict) range = check_clock_or_leap(d.hour, d.minute, d.second, out);
     if (range != nullptr) return range;
+    if (maybe_leap) {
+      out->leap_second = true;
+      out->carries = !strict;
+    }
   }
   const std::int64_t count =
       ticks_of_four_digit_ordinal(d.year, d.day_of_year, d.hour, d.minute, d.second) +
@@ -227,7 +248,8 @@ __attribute__((noinline)) const error* read_other_time_string(std::string_view t
 const error* read_time_string(std::string_view text, const Leniency& leniency, Wall* out) {
   time_string::Digits d;
   // The common case, a text written in full: its digits read in one chain.
-  if (text.size() == kTimeStringLength && time_string::read_time_string_digits(text.data(), &d)) {
+  if (text.size() == kTimeStringLength &&
+      time_string::read_full_time_string_digits(text.data(), &d)) {
     return wall_of_time_string(d, leniency, out);
   }
   return read_other_time_string(text, leniency, out);
@@ -390,7 +412,7 @@ const error* read_vms_absolute(std::string_view text, Wall* out) {
   if (!matches(text, "dd:dd:dd")) return &kNotVmsAbsolute;
   const char* p = text.data();
   const int hour = digits_at(p, 2), minute = digits_at(p + 3, 2), second = digits_at(p + 6, 2);
-  if (const error* e = check_clock(hour, minute, second)) return e;
+  if (const error* e = check_clock_or_leap(hour, minute, second, out)) return e;
   out->ticks = (hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
   out->time_of_day = true;
   return nullptr;
@@ -432,7 +454,7 @@ const error* read_time_vector(std::string_view text, Wall* out) {
   if (element[0] < 1000 || element[0] > 9999) return &kVectorYear;
   if (const error* e = check_date(element[0], element[1], element[2])) return e;
   if (element[3] < 0 || element[4] < 0 || element[5] < 0) return &kVectorNegative;
-  if (const error* e = check_clock(element[3], element[4], element[5])) return e;
+  if (const error* e = check_clock_or_leap(element[3], element[4], element[5], out)) return e;
   if (element[6] != 0) return &kVectorFraction;
   return wall_of_civil(element[0], element[1], element[2], element[3], element[4], element[5], out);
 }
@@ -452,29 +474,30 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 // ---- ISO 8601 -------------------------------------------------------------------------------
 
-const error* read_iso8601(std::string_view text, bool with_offset, Wall* out) {
-  const error& form = with_offset ? kNotIsoOffset : kNotIso;
-  if (text.size() < 20 || !matches(text.substr(0, 19), "dddd-dd-ddTdd:dd:dd")) return &form;
+const error* read_iso8601(std::string_view text, Wall* out) {
+  if (text.size() < 20 || !matches(text.substr(0, 10), "dddd-dd-dd") ||
+      (text[10] != 'T' && text[10] != ' ') || !matches(text.substr(11, 8), "dd:dd:dd")) {
+    return &kNotIso;
+  }
   const char* p = text.data();
   std::size_t i = 19;
   std::int64_t fraction = 0;
   if (text[i] == '.') {
-    std::int64_t scale = kTicksPerSecond;
     const std::size_t first = ++i;
     while (i < text.size() && digits::is_digit(text[i])) {
       if (i - first == 7) return &kIsoDecimals;
-      scale /= 10;
-      fraction += (text[i++] - '0') * scale;
+      fraction = fraction * 10 + (text[i++] - '0');
     }
     if (i == first) return &kIsoDecimals;
+    fraction *= static_cast<std::int64_t>(digits::kPowersOfTen[7 - (i - first)]);  // to ticks
   }
   int offset = 0;
   const std::string_view zone = text.substr(i);
   if (zone != "Z") {
-    if (!with_offset || zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &form;
+    if (zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &kNotIso;
     const std::string_view hh_mm = zone.substr(1);
     const bool with_seconds = matches(hh_mm, "dd:dd:dd");
-    if (!with_seconds && !matches(hh_mm, "dd:dd")) return &form;
+    if (!with_seconds && !matches(hh_mm, "dd:dd")) return &kNotIso;
     const int hours = digits_at(zone.data() + 1, 2), minutes = digits_at(zone.data() + 4, 2);
     const int seconds = with_seconds ? digits_at(zone.data() + 7, 2) : 0;
     if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;
@@ -494,13 +517,17 @@ const error* read_iso8601(std::string_view text, bool with_offset, Wall* out) {
 
 const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds, text* out) {
   if (f.year < 0 || f.year > 9999) return with_offset ? &kOutsideLocalYears : &kOutsideYears;
+  // An inserted leap second is written as second 59 with an offset a second less, which
+  // names the same instant in the form every reader takes.
+  const bool leap = f.second == 60;
+  if (leap) --offset_seconds;
   char* p = put_date(f, '-', text_access::data(*out));
   put_char(&p, 'T');
   put_digits(&p, 2, f.hour);
   put_char(&p, ':');
   put_digits(&p, 2, f.minute);
   put_char(&p, ':');
-  put_digits(&p, 2, f.second);
+  put_digits(&p, 2, leap ? 59 : f.second);
   if (f.fraction != 0) {
     put_char(&p, '.');
     if (f.fraction % kTicksPerMilli == 0) {

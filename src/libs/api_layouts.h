@@ -20,6 +20,10 @@ struct Wall {
   std::int64_t ticks = 0;    // the date and time of day of the text, as if UTC
   int offset_seconds = 0;    // ISO 8601 with an offset: the offset the text gives
   bool time_of_day = false;  // a VMS absolute time of a time of day alone: `ticks` is it
+  // Second 60, `ticks` carried into the next minute: a leap second if the zone inserts one
+  // there (a zone that counts leap seconds shows it so); otherwise see unless_carried().
+  bool leap_second = false;
+  bool carries = false;  // read with the carries of a time string
 };
 
 // Which texts of the shared layouts a reader takes beyond the strict ones.
@@ -27,6 +31,11 @@ struct Leniency {
   bool carries = false;      // time strings: hour 24, second 60, day 366 of a common year
   bool legacy_span = false;  // only within the span of the legacy reader
 };
+
+// A wall time with second 60 in a zone that inserts no second there: nullptr where a time
+// string's carries take it as the next minute's 00 (thousandths 000), else the error of
+// its range.
+const error* unless_carried(const Wall& wall);
 
 // "YYYY.DDD:HH:MM:SS.sss", or cut after a whole field ("2005.123", "2005.123:14",
 // "2005.123:14:05:09.2"): completed from "0000.001:00:00:00.000".
@@ -87,9 +96,10 @@ const error* write_vms_absolute(const Fields& f, text* out);
 const error* read_time_vector(std::string_view text, Wall* out);
 const error* write_time_vector(const Fields& f, text* out);
 
-// "YYYY-MM-DDTHH:MM:SS" with 1 to 7 decimals or none, then "Z" or (with `with_offset`)
-// "+HH:MM", "-HH:MM" or "+HH:MM:SS"; `offset_seconds` is written after the time.
-const error* read_iso8601(std::string_view text, bool with_offset, Wall* out);
+// "YYYY-MM-DDTHH:MM:SS" (or a blank for the T) with 1 to 7 decimals or none, then "Z",
+// "+HH:MM", "-HH:MM" or "+HH:MM:SS" (`offset_seconds`, 0 for Z); the writer writes Z, or
+// with `with_offset` the offset `offset_seconds` after the time.
+const error* read_iso8601(std::string_view text, Wall* out);
 const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds, text* out);
 
 }  // namespace timepkg::api::layouts

@@ -44,7 +44,18 @@ result<instant> instant_of_wall(const layouts::Wall& wall, const zone& z,
   if (!zones::from_local(z, local_seconds, &readings)) return kNoLocalTime;
   std::int64_t seconds = readings.before;
   using Kind = tz::Zone::Readings::Kind;
-  if (readings.kind == Kind::repeated) {
+  // An inserted second and the one after it both read as the next minute's 00; the clock
+  // shows second 60 at the first, 00 at the second.
+  const bool inserted = readings.kind == Kind::repeated && readings.after == readings.before + 1 &&
+                        zones::counts_leap_seconds(z);
+  if (wall.leap_second && !inserted) {
+    if (const error* e = layouts::unless_carried(wall)) {
+      return *e;
+    }
+  }
+  if (inserted) {
+    seconds = wall.leap_second ? readings.before : readings.after;
+  } else if (readings.kind == Kind::repeated) {
     if (options.repeated == repeated_time::reject) return kRepeated;
     if (options.repeated == repeated_time::latest) seconds = readings.after;
   } else if (readings.kind == Kind::skipped) {
@@ -63,6 +74,16 @@ const error* fields_of_instant(instant t, const zone& z, Fields* out,
   const std::int64_t count = ticks_of(t);
   const Split second = floor_split(count, kTicksPerSecond);
   const std::int64_t seconds = second.units;
+  // Where the local time is the instant moved by its offset, its fields are those of the
+  // moved instant: the common case, without the std::tm.
+  std::int64_t offset = 0;
+  std::int64_t shifted = 0;
+  if (zones::plain_offset(z, seconds, &offset) &&
+      !__builtin_add_overflow(count, offset * kTicksPerSecond, &shifted)) {
+    *out = fields_of(shifted);
+    *offset_seconds = static_cast<int>(offset);
+    return nullptr;
+  }
   std::tm local;
   if (!zones::to_local(z, seconds, &local)) return &kNoLocalTime;
   Fields f;
@@ -76,7 +97,9 @@ const error* fields_of_instant(instant t, const zone& z, Fields* out,
   f.fraction = second.rest;
   f.days = civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day);
   *out = f;
-  *offset_seconds = static_cast<int>(local.tm_gmtoff);
+  // The local clock's lead on UTC: tm_gmtoff, less the leap seconds a zone that counts them
+  // has inserted (its clock shows t + tm_gmtoff - those seconds).
+  *offset_seconds = static_cast<int>(civil::utc_seconds_of(local) - seconds);
   return nullptr;
 }
 

@@ -13,7 +13,9 @@ namespace timepkg::api::local {
 result<instant> instant_of_wall(const layouts::Wall& wall, const zone& z,
                                 const read_options& options) noexcept;
 
-// The local fields of `t` in `z` and the offset in force (whole seconds, local - UTC).
+// The local fields of `t` in `z` and the offset in force (whole seconds, local - UTC: the
+// local clock's fields read as UTC, less `t`; at an inserted leap second, whose fields show
+// second 60, those of the next minute's 00).
 const error* fields_of_instant(instant t, const zone& z, Fields* out, int* offset_seconds) noexcept;
 
 }  // namespace timepkg::api::local

@@ -35,6 +35,9 @@ constexpr Info kNotations[] = {
     {notation::iso8601_offset, "iso8601offset", zone_use::local, true, false},
     {notation::vms_delta, "vmsdelta", zone_use::none, false, true},
     {notation::blackboard_delta, "bbdelta", zone_use::none, false, true},
+    {notation::local_weekday, "localweekday", zone_use::local, false, false},
+    {notation::local_week, "localweek", zone_use::local, false, false},
+    {notation::seconds, "seconds", zone_use::none, false, true},
 };
 
 constexpr bool table_follows_enumeration() {

@@ -61,57 +61,176 @@ constexpr Int128 kDecimalScale = power_of_ten(kMaxDecimals);
 // The value of a plain decimal number ("-12.5", "+3", ".25", "7."), in ticks of `unit`,
 // rounded to the nearest tick, halves away from zero. `*far` is set for a number with more
 // integer digits than any span needs.
+// The common decimal, at most 18 digits before the point and 18 after it: read in one
+// tight loop each, with nothing to count. False for any other text (which the general
+// reader below then reads or refuses).
+bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64_t* fraction,
+                        int* decimals, bool* negative) {
+  constexpr std::size_t kMostDigits = 18;  // 10^18 - 1 fits 64 bits with room for a digit
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  *negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  const char* const first = p;
+  std::uint64_t value = 0;
+  for (; p != end && digits::is_digit(*p); ++p)
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+  const std::size_t integer_digits = static_cast<std::size_t>(p - first);
+  *whole = value;
+  value = 0;
+  const char* first_decimal = p;
+  if (p != end && *p == '.') {
+    first_decimal = ++p;
+    for (; p != end && digits::is_digit(*p); ++p)
+      value = value * 10 + static_cast<unsigned>(*p - '0');
+  }
+  const std::size_t decimal_digits = static_cast<std::size_t>(p - first_decimal);
+  *fraction = value;
+  *decimals = static_cast<int>(decimal_digits);
+  return p == end && integer_digits + decimal_digits > 0 && integer_digits <= kMostDigits &&
+         decimal_digits <= kMostDigits;
+}
+
 const error* ticks_of_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far) {
+  std::uint64_t short_whole = 0;
+  std::uint64_t short_fraction = 0;
+  int short_decimals = 0;
+  bool short_negative = false;
+  std::uint64_t short_scaled = 0;
+  if (read_short_decimal(text, &short_whole, &short_fraction, &short_decimals, &short_negative) &&
+      !__builtin_mul_overflow(short_fraction, static_cast<std::uint64_t>(unit), &short_scaled)) {
+    const std::uint64_t scale = digits::kPowersOfTen[short_decimals];
+    Int128 count = Int128{short_whole} * unit + short_scaled / scale;
+    if (short_scaled % scale >= scale - short_scaled % scale) ++count;  // remainder * 2 >= scale
+    *out = short_negative ? -count : count;
+    *far = false;
+    return nullptr;
+  }
+  // Digits are gathered in 64 bits, which hold any 19 of them; the 20th integer digit and
+  // the decimals past the 19th (rare) in 128.
+  constexpr int kDigits64 = 19;
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+  std::uint64_t leading = 0;
   Int128 whole = 0;
   int digits = 0;
   int significant = 0;
   for (; i < text.size() && digits::is_digit(text[i]); ++i, ++digits) {
-    if (significant > 0 || text[i] != '0') ++significant;
-    if (significant <= kMaxIntegerDigits) whole = whole * 10 + (text[i] - '0');
+    const int digit = text[i] - '0';
+    if (significant > 0 || digit != 0) ++significant;
+    if (significant <= kDigits64) {
+      leading = leading * 10 + static_cast<unsigned>(digit);
+    } else if (significant <= kMaxIntegerDigits) {
+      whole = Int128{leading} * 10 + digit;
+    }
   }
+  if (significant <= kDigits64) whole = leading;
+  std::uint64_t fraction64 = 0;
   Int128 fraction = 0;
   int decimals = 0;
+  std::size_t first_decimal = i + 1;
   if (i < text.size() && text[i] == '.') {
     for (++i; i < text.size() && digits::is_digit(text[i]); ++i, ++digits, ++decimals) {
-      if (decimals < kMaxDecimals) fraction = fraction * 10 + (text[i] - '0');
+      if (decimals < kDigits64) fraction64 = fraction64 * 10 + static_cast<unsigned>(text[i] - '0');
     }
   }
   if (digits == 0 || i != text.size()) return &kNotDecimal;
   if (decimals > kMaxDecimals) return &kTooManyDecimals;
   *far = significant > kMaxIntegerDigits;
-  fraction *= power_of_ten(kMaxDecimals - decimals);
-  const Int128 scaled = fraction * unit;  // < 10^24 * 8.64 * 10^11
-  Int128 count = whole * unit + scaled / kDecimalScale;
-  if ((scaled % kDecimalScale) * 2 >= kDecimalScale) ++count;
+  Int128 count = whole * unit;
+  // The fraction's ticks, fraction x unit / 10^decimals rounded: in 64 bits where the
+  // product fits (up to 7 decimals of a day, 12 of a second), else scaled to 24 decimals.
+  std::uint64_t scaled64 = 0;
+  if (decimals <= kDigits64 &&
+      !__builtin_mul_overflow(fraction64, static_cast<std::uint64_t>(unit), &scaled64)) {
+    const std::uint64_t scale = digits::kPowersOfTen[decimals];
+    count += scaled64 / scale;
+    if (scaled64 % scale >= scale - scaled64 % scale) ++count;  // remainder * 2 >= scale
+  } else {
+    for (int d = 0; d < decimals; ++d)
+      fraction = fraction * 10 + (text[first_decimal + static_cast<std::size_t>(d)] - '0');
+    const Int128 scaled = fraction * power_of_ten(kMaxDecimals - decimals) * unit;
+    count += scaled / kDecimalScale;
+    if ((scaled % kDecimalScale) * 2 >= kDecimalScale) ++count;
+  }
   *out = negative ? -count : count;
   return nullptr;
 }
 
 // Writes `value` x 10^-decimals with all its decimals.
-text fixed_point_text(Int128 value, int decimals) {
+// The whole units and the fraction of `magnitude` x 10^-decimals, by constant divisors for
+// the written forms' decimals.
+void split_fixed_point(std::uint64_t magnitude, int decimals, std::uint64_t* whole,
+                       std::uint64_t* fraction) {
+  switch (decimals) {
+    case 0:
+      *whole = magnitude;
+      *fraction = 0;
+      return;
+    case 3:
+      *whole = magnitude / 1000;
+      *fraction = magnitude % 1000;
+      return;
+    case 9:
+      *whole = magnitude / 1000000000;
+      *fraction = magnitude % 1000000000;
+      return;
+    default: {
+      std::uint64_t scale = 1;
+      for (int d = 0; d < decimals; ++d)
+        scale *= 10;
+      *whole = magnitude / scale;
+      *fraction = magnitude % scale;
+    }
+  }
+}
+
+// Writes `value` x 10^-decimals with all its decimals into `*out`.
+__attribute__((always_inline)) inline void write_fixed_point(Int128 value, int decimals,
+                                                             text* out) {
+  const Int128 magnitude = value < 0 ? -value : value;
+  char* p = text_access::data(*out);
+  std::size_t size = value < 0 ? 1 : 0;
+  p[0] = '-';
+  // Every value of the span has at most 19 decimals in 64 bits, whose divisions by
+  // constants are multiplications.
+  if (decimals <= 19 && magnitude <= Int128{UINT64_MAX}) {
+    std::uint64_t whole = 0;
+    std::uint64_t fraction = 0;
+    split_fixed_point(static_cast<std::uint64_t>(magnitude), decimals, &whole, &fraction);
+    const int whole_digits = digits::decimal_width(whole);
+    digits::write_long_digits(p + size, whole_digits, whole);
+    size += static_cast<std::size_t>(whole_digits);
+    if (decimals > 0) {
+      p[size++] = '.';
+      digits::write_long_digits(p + size, decimals, fraction);
+      size += static_cast<std::size_t>(decimals);
+    }
+    text_access::set_size(*out, size);
+    return;
+  }
   char reversed[48];  // 39 digits at most, the point
   int count = 0;
-  Int128 magnitude = value < 0 ? -value : value;
-  for (int d = 0; d < decimals; ++d) {
-    reversed[count++] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
-    magnitude /= 10;
-  }
+  Int128 rest = magnitude;
+  for (int d = 0; d < decimals; ++d, rest /= 10)
+    reversed[count++] = static_cast<char>('0' + static_cast<int>(rest % 10));
   if (decimals > 0) reversed[count++] = '.';
   do {
-    reversed[count++] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  text out;
-  char* p = text_access::data(out);
-  std::size_t size = 0;
-  if (value < 0) p[size++] = '-';
+    reversed[count++] = static_cast<char>('0' + static_cast<int>(rest % 10));
+    rest /= 10;
+  } while (rest != 0);
   while (count > 0)
     p[size++] = reversed[--count];
-  text_access::set_size(out, size);
-  return out;
+  text_access::set_size(*out, size);
+}
+
+// A text written where the caller receives it: a copy of one just written byte by byte
+// would stall on its way out.
+__attribute__((always_inline)) inline result<text> fixed_point_text(Int128 value, int decimals) {
+  result<text> written{text()};
+  write_fixed_point(value, decimals, &result_access::value(written));
+  return written;
 }
 
 // ---- blackboard times and quadwords -------------------------------------------------------
@@ -142,14 +261,44 @@ result<instant> read_decimal(notation n, std::string_view text) noexcept {
   return instant_of(static_cast<std::int64_t>(count));
 }
 
-result<text> write_decimal(notation n, instant t) noexcept {
-  const DecimalForm form = form_of(n);
-  const Int128 value = Int128{ticks_of(t)} + form.epoch_ticks;
-  // Floor division by the written unit after adding half of it: halves up.
-  const Int128 shifted = value + form.written_unit / 2;
-  Int128 units = shifted / form.written_unit;
-  if (shifted % form.written_unit < 0) --units;
+namespace {
+
+// One writer per decimal notation, so that its units and decimals are constants.
+template <notation n>
+result<text> write_decimal_in(instant t) {
+  constexpr DecimalForm form = form_of(n);
+  // Floor division by the written unit after adding half of it: halves up. In 64 bits
+  // where the sum fits (every instant but those near the ends of the int64 range).
+  Int128 units = 0;
+  std::int64_t shifted64 = 0;
+  if (!__builtin_add_overflow(ticks_of(t), form.epoch_ticks + form.written_unit / 2, &shifted64)) {
+    units = civil::floor_div(shifted64, form.written_unit);
+  } else {
+    const Int128 shifted = Int128{ticks_of(t)} + form.epoch_ticks + form.written_unit / 2;
+    units = shifted / form.written_unit;
+    if (shifted % form.written_unit < 0) --units;
+  }
+  // The reader takes the text back exactly: a value rounded past the span has no text.
+  const Int128 read_back = units * form.written_unit - form.epoch_ticks;
+  if (read_back < kFirstTicks || read_back > kLastTicks) return kOutsideReadSpan;
   return fixed_point_text(units, form.decimals);
+}
+
+}  // namespace
+
+result<text> write_decimal(notation n, instant t) noexcept {
+  switch (n) {
+    case notation::julian_seconds:
+      return write_decimal_in<notation::julian_seconds>(t);
+    case notation::seconds_since_1980:
+      return write_decimal_in<notation::seconds_since_1980>(t);
+    case notation::mjd:
+      return write_decimal_in<notation::mjd>(t);
+    case notation::julian_date:
+      return write_decimal_in<notation::julian_date>(t);
+    default:
+      return write_decimal_in<notation::unix_seconds>(t);
+  }
 }
 
 result<instant> read_blackboard(std::string_view text) noexcept {
@@ -170,10 +319,13 @@ result<text> write_blackboard(instant t) noexcept {
   const std::int64_t seconds = civil::floor_div(ticks_of(t), kTicksPerSecond);
   if (seconds < 0 || seconds > kLastBlackboardSecond) return kOutsideBlackboard;
   static constexpr char kHexDigits[] = "0123456789abcdef";
-  char hex[8];
+  // Written where the caller receives it (a copy of bytes just written would stall).
+  result<text> written{text()};
+  char* hex = text_access::data(result_access::value(written));
   for (int i = 0; i < 8; ++i)
     hex[i] = kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
-  return text_of(hex, sizeof hex);
+  text_access::set_size(result_access::value(written), 8);
+  return written;
 }
 
 result<instant> read_quadword(std::string_view text) noexcept {

@@ -107,10 +107,11 @@ struct Fields {
   std::int64_t fraction = 0;  // ticks within the second, [0, 10^7)
 };
 
-// The year and day of the year of a day from 0000-03-01 on (days since 1970-01-01 at least
-// -719468): 400, 100 and 4-year cycles counted from 1 March in unsigned arithmetic, so that
-// the leap day closes each year.
-constexpr void ordinal_from_march_0000(long long days, Fields* f) {
+// The year, the day of the year, the month and the day of the month of a day from
+// 0000-03-01 on (days since 1970-01-01 at least -719468): 400, 100 and 4-year cycles counted
+// from 1 March in unsigned arithmetic, so that the leap day closes each year, and the month
+// by the 153-day rhythm of March to July and August to December.
+constexpr void civil_from_march_0000(long long days, Fields* f) {
   const auto from_march = static_cast<std::uint64_t>(days + 719468);
   const std::uint64_t era = from_march / 146097;
   const std::uint64_t day_of_era = from_march - era * 146097;  // [0, 146096]
@@ -119,6 +120,9 @@ constexpr void ordinal_from_march_0000(long long days, Fields* f) {
       365;  // [0, 399]
   const std::uint64_t day_from_march =
       day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // [0, 365]
+  const std::uint64_t month_from_march = (5 * day_from_march + 2) / 153;       // [0, 11]
+  f->day = static_cast<int>(day_from_march - (153 * month_from_march + 2) / 5) + 1;
+  f->month = static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
   const long long march_year =
       static_cast<long long>(era) * 400 + static_cast<long long>(year_of_era);
   if (day_from_march >= 306) {  // January or February of the next year
@@ -130,7 +134,8 @@ constexpr void ordinal_from_march_0000(long long days, Fields* f) {
   }
 }
 
-// The fields of a count of ticks by day of the year (month and day left 0).
+// The fields of a count of ticks by day of the year (the month and the day too from
+// 0000-03-01 on, 0 before).
 constexpr Fields ordinal_fields_of(std::int64_t count) {
   Fields f;
   const Split day = floor_split(count, kTicksPerDay);
@@ -142,7 +147,7 @@ constexpr Fields ordinal_fields_of(std::int64_t count) {
   f.minute = static_cast<int>(seconds / 60 % 60);
   f.second = static_cast<int>(seconds % 60);
   if (f.days >= -719468) {
-    ordinal_from_march_0000(f.days, &f);
+    civil_from_march_0000(f.days, &f);
   } else {
     f.year = civil::civil_year_from_days(f.days);
     f.day_of_year = static_cast<int>(f.days - civil::days_from_civil(f.year, 1, 1) + 1);
@@ -161,6 +166,7 @@ static_assert(ordinal_fields_of(0).year == 1970 && ordinal_fields_of(0).day_of_y
 // All the fields of a count of ticks.
 constexpr Fields fields_of(std::int64_t count) {
   Fields f = ordinal_fields_of(count);
+  if (f.month != 0) return f;
   const civil::MonthDay month_day = civil::month_and_day(f.year, f.day_of_year);
   f.month = month_day.month;
   f.day = month_day.day;

@@ -57,11 +57,23 @@ bool to_local(const zone& z, std::int64_t t, std::tm* out) {
   return local::local_time(static_cast<std::time_t>(t), out);
 }
 
+bool plain_offset(const zone& z, std::int64_t t, std::int64_t* offset) {
+  const detail::zone_data* data = detail::zone_data::of(z);
+  if (data == nullptr) return tz::utc().plain_offset_at(t, offset);
+  if (data->engine) return data->engine->plain_offset_at(t, offset);
+  return false;
+}
+
 bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* out) {
   const detail::zone_data* data = detail::zone_data::of(z);
   if (data == nullptr) return tz::utc().from_local(local_seconds, out);
   if (data->engine) return data->engine->from_local(local_seconds, out);
   return readings_by_probes(z, local_seconds, out);
+}
+
+bool counts_leap_seconds(const zone& z) {
+  const detail::zone_data* data = detail::zone_data::of(z);
+  return data != nullptr && data->engine && data->engine->counts_leap_seconds();
 }
 
 }  // namespace api::zones

@@ -31,8 +31,17 @@ namespace timepkg::api::zones {
 // localtime_r's fields of `t` in the zone; false where it fails.
 bool to_local(const zone& z, std::int64_t t, std::tm* out);
 
+// The offset of `t` where the zone's local time is exactly t + offset (see
+// tz::Zone::plain_offset_at); false where only to_local can tell (leap seconds, the
+// platform's reading of TZ).
+bool plain_offset(const zone& z, std::int64_t t, std::int64_t* offset);
+
 // The readings of a local time in the zone; false out of range.
 bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* out);
+
+// True for a zone file with leap seconds (right/...), whose clock shows second 60 at each
+// inserted second.
+bool counts_leap_seconds(const zone& z);
 
 }  // namespace timepkg::api::zones
 

@@ -7,6 +7,7 @@
 #include <locale.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,6 +70,46 @@ inline void write_digits(char* p, int width, unsigned value) {
         value /= 10;
       }
   }
+}
+
+// Writes `value` (0 <= value < 10^width, width <= 20) as exactly `width` zero-padded digits
+// at `p`, four at a time from the right, so that a long number takes a few divisions.
+inline void write_long_digits(char* p, int width, std::uint64_t value) {
+  for (; width > 4; width -= 4, value /= 10000)
+    write_digits(p + width - 4, 4, static_cast<unsigned>(value % 10000));
+  write_digits(p, width, static_cast<unsigned>(value));
+}
+
+// 10^0 to 10^19, every power of ten of 64 bits.
+inline constexpr std::uint64_t kPowersOfTen[20] = {1ULL,
+                                                   10ULL,
+                                                   100ULL,
+                                                   1000ULL,
+                                                   10000ULL,
+                                                   100000ULL,
+                                                   1000000ULL,
+                                                   10000000ULL,
+                                                   100000000ULL,
+                                                   1000000000ULL,
+                                                   10000000000ULL,
+                                                   100000000000ULL,
+                                                   1000000000000ULL,
+                                                   10000000000000ULL,
+                                                   100000000000000ULL,
+                                                   1000000000000000ULL,
+                                                   10000000000000000ULL,
+                                                   100000000000000000ULL,
+                                                   1000000000000000000ULL,
+                                                   10000000000000000000ULL};
+
+// The number of decimal digits of `value` (1 for 0).
+inline int decimal_width(std::uint64_t value) {
+  // 1233 / 4096 is just above log10(2): the guess is the width or one less.
+  // An even number and its successor have the same width: value | 1 gives 0 a width of 1.
+  const std::uint64_t odd = value | 1;
+  const int bits = 64 - __builtin_clzll(odd);
+  const int guess = (bits * 1233) >> 12;
+  return guess + (odd >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 // One field of a fixed layout: `width` digits at `offset`.

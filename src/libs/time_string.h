@@ -3,6 +3,9 @@
 #ifndef TIMEPKG_TIME_STRING_H
 #define TIMEPKG_TIME_STRING_H
 
+#include <cstdint>
+#include <cstring>
+
 #include "civil.h"
 #include "digits.h"
 #include "notation_constants.h"
@@ -57,6 +60,43 @@ inline bool read_time_string_digits(const char* text, Digits* out) {
     return false;
   }
   *out = f;
+  return true;
+}
+
+// The same as read_time_string_digits for a text of which at least 21 bytes may be read
+// (a string_view of that size): its digits and separators checked eight bytes at a time,
+// without a branch per character.
+inline bool read_full_time_string_digits(const char* text, Digits* out) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte i of a word is bits 8i-8i+7");
+  // Whether the 8 bytes at `p` hold `separators` where `separator_mask` has its bytes and
+  // digits elsewhere: with '0' put in place of the separators, every byte is 0x30-0x39 when
+  // its high nibble is 3 and still 3 after adding 6 (no byte carries into the next once
+  // every high nibble is 3).
+  const auto fits = [](const char* p, std::uint64_t separator_mask, std::uint64_t separators) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t digits_only = (word & ~separator_mask) | (kZeros & separator_mask);
+    return ((word & separator_mask) == separators) & ((digits_only & kHighNibbles) == kZeros) &
+           (((digits_only + 0x0606060606060606ULL) & kHighNibbles) == kZeros);
+  };
+  constexpr std::uint64_t kByte = 0xff;
+  constexpr std::uint64_t kColon = ':';
+  constexpr std::uint64_t kPoint = '.';
+  // Bytes 0-7 "YYYY.DDD", 8-15 ":HH:MM:S", 13-20 "M:SS.sss" (13-15 read twice).
+  if (!(fits(text, kByte << 32, kPoint << 32) &
+        fits(text + 8, kByte | kByte << 24 | kByte << 48, kColon | kColon << 24 | kColon << 48) &
+        fits(text + 13, kByte << 8 | kByte << 32, kColon << 8 | kPoint << 32))) {
+    return false;
+  }
+  const auto digit = [text](int i) { return static_cast<int>(text[i] - '0'); };
+  out->year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+  out->day_of_year = digit(5) * 100 + digit(6) * 10 + digit(7);
+  out->hour = digit(9) * 10 + digit(10);
+  out->minute = digit(12) * 10 + digit(13);
+  out->second = digit(15) * 10 + digit(16);
+  out->millis = digit(18) * 100 + digit(19) * 10 + digit(20);
   return true;
 }
 

@@ -122,6 +122,18 @@ bool Zone::state_at(std::int64_t t, State* state) const {
   return true;
 }
 
+bool Zone::plain_offset_at(std::int64_t t, std::int64_t* offset) const {
+  // Within 6 x 10^16 s (1.9 billion years) of 1970 every local year fits an int, as
+  // to_local needs; beyond it the answer is left to to_local.
+  constexpr std::int64_t kYearsFitInt = 60000000000000000;
+  State state;
+  if (!leaps_.empty() || t < -kYearsFitInt || t > kYearsFitInt || !state_at(t, &state)) {
+    return false;
+  }
+  *offset = state.offset;
+  return true;
+}
+
 bool Zone::to_local(std::int64_t t, std::tm* out) const {
   State state;
   if (!state_at(t, &state) || !civil_fields(t, state.offset - state.correction, out)) {

@@ -57,6 +57,11 @@ class Zone {
   // fit tm_year).
   bool from_local(std::int64_t local_seconds, Readings* out) const;
 
+  // The offset of `t` (local time - UTC, in seconds) where the zone's clock at `t` shows
+  // exactly t + offset: false for a zone that counts leap seconds and where to_local fails.
+  // to_local's fields are then the calendar fields of t + offset.
+  bool plain_offset_at(std::int64_t t, std::int64_t* offset) const;
+
   // The text the zone was built from: a TZ text, a zone name, or "UTC".
   const std::string& name() const { return name_; }
 

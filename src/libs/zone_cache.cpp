@@ -5,6 +5,7 @@
 #include <sys/auxv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "digits.h"
 #include "zone.h"
 #include "zone_file.h"
 #include "zone_rule.h"
@@ -54,6 +56,11 @@ std::shared_ptr<const Zone> named_utc(std::string name, const char* abbreviation
   rule.std_name = abbreviation;
   rule.dst_name = abbreviation;
   return Zone::from_rule(std::move(name), rule, names_special_file);
+}
+
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
 }
 
 struct Loaded {
@@ -373,6 +380,10 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
     *reason = "a NUL inside the zone name";
     return nullptr;
   }
+  if (std::any_of(text.begin(), text.end(), is_control)) {
+    *reason = "a control character (such as a line break) inside the zone name";
+    return nullptr;
+  }
   if (forbidden_to_secure_program(text)) {
     *reason = "a zone file that a set-user-ID program may not read";
     return nullptr;
@@ -382,6 +393,10 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
   FileIdentity identity;
   switch (load_zone_file(path.c_str(), &data, &identity)) {
     case FileVerdict::zone:
+      if (!data.footer_intact) {
+        *reason = "a zone file cut short (or with bytes after its closing rule)";
+        return nullptr;
+      }
       if (std::shared_ptr<const Zone> zone = Zone::from_file(std::string(name), std::move(data))) {
         return zone;
       }

@@ -150,11 +150,14 @@ FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFil
   if (data_end + (time_size == 8 ? 2 : 0) > size) return FileVerdict::unreadable;
   ZoneFileData data;
   if (!read_data(bytes + data_at, header, time_size, &data)) return FileVerdict::unreadable;
+  data.footer_intact = time_size == 4;
   if (time_size == 8 && bytes[data_end] == '\n') {
     // glibc reads the text between the newline and the file's last byte, up to a NUL.
     const char* footer = reinterpret_cast<const char*>(bytes + data_end + 1);
     const std::size_t length = size - static_cast<std::size_t>(data_end) - 2;
     data.footer.assign(footer, strnlen(footer, length));
+    data.footer_intact = bytes[size - 1] == '\n' && data.footer.size() == length &&
+                         data.footer.find('\n') == std::string::npos;
   }
   if (!is_modelled(data)) return FileVerdict::unmodelled;
   *out = std::move(data);

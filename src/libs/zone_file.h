@@ -33,6 +33,9 @@ struct ZoneFileData {
   std::string abbreviations;      // every abbreviation text ends with a NUL inside it
   std::vector<LeapSecond> leaps;  // transitions strictly increasing
   std::string footer;             // empty: none, or one glibc does not use
+  // The footer as RFC 8536 writes it (a newline, the rule, a newline that ends the file),
+  // or a version 1 file, which has none. glibc reads a cut footer as far as it goes.
+  bool footer_intact = true;
 };
 
 enum class FileVerdict : std::uint8_t {

@@ -1,10 +1,81 @@
 #include "line_stream.h"
 
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace timeconv {
 
-LineReader::LineReader(std::FILE* file) : file_(file), buffer_(new char[kSize]) {}
+// ---- output ----
+
+LineWriter::LineWriter(int fd) : fd_(fd), buffer_(new char[kSize]) {
+  // A closed descriptor may be taken by the next file opened: never write there.
+  if (fcntl(fd, F_GETFL) == -1) error_ = errno;
+}
+
+void LineWriter::make_room(std::size_t size) {
+  if (used_ + size > kSize) flush();
+}
+
+void LineWriter::line(std::string_view text) {
+  if (text.size() + 1 > kSize) text = text.substr(0, kSize - 1);
+  make_room(text.size() + 1);
+  if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+  used_ += text.size();
+  buffer_[used_++] = '\n';
+}
+
+void LineWriter::append(std::string_view text) {
+  while (!text.empty()) {
+    make_room(text.size());
+    const std::size_t part = std::min(text.size(), kSize - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), part);
+    used_ += part;
+    text.remove_prefix(part);
+  }
+}
+
+void LineWriter::print(const char* format, ...) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    const int size = std::vsnprintf(buffer_.get() + used_, kSize - used_, format, arguments);
+    va_end(arguments);
+    if (size < 0) return;
+    if (static_cast<std::size_t>(size) < kSize - used_) {
+      used_ += static_cast<std::size_t>(size);
+      return;
+    }
+    flush();  // and again into the empty buffer; a text longer than the buffer is cut
+  }
+  used_ = kSize - 1;
+}
+
+bool LineWriter::flush() {
+  const char* next = buffer_.get();
+  std::size_t left = used_;
+  used_ = 0;
+  while (left > 0 && error_ == 0) {
+    const ssize_t written = ::write(fd_, next, left);
+    if (written < 0) {
+      if (errno != EINTR) error_ = errno;
+      continue;
+    }
+    next += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return error_ == 0;
+}
+
+// ---- input ----
+
+LineReader::LineReader(int fd, LineWriter* idle_output)
+    : fd_(fd), idle_output_(idle_output), buffer_(new char[kSize]) {}
 
 bool LineReader::refill() {
   if (at_end_) return false;
@@ -14,21 +85,27 @@ bool LineReader::refill() {
     begin_ = 0;
   }
   if (end_ == kSize) return false;
-  const std::size_t got = std::fread(buffer_.get() + end_, 1, kSize - end_, file_);
-  if (got == 0) {
+  if (idle_output_ != nullptr) {
+    pollfd input = {fd_, POLLIN, 0};
+    if (poll(&input, 1, 0) == 0) idle_output_->flush();
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.get() + end_, kSize - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
     at_end_ = true;
-    failed_ = std::ferror(file_) != 0;
+    if (got < 0) error_ = errno;
     return false;
   }
-  end_ += got;
-  return true;
 }
 
 bool LineReader::take_line(std::size_t length, std::string_view* line) {
   const char* start = buffer_.get() + begin_;
   begin_ += length;
   if (begin_ < end_) ++begin_;  // the '\n'
-  if (length > 0 && start[length - 1] == '\r') --length;
   *line = std::string_view(start, length);
   return true;
 }
@@ -65,42 +142,8 @@ bool LineReader::next(std::string_view* line, bool* too_long) {
     if (!refill()) break;
     scanned = begin_ + pending;
   }
-  if (end_ == begin_) return false;
+  if (end_ == begin_ || error_ != 0) return false;
   return take_line(end_ - begin_, line);  // the last line, without a '\n'
-}
-
-LineWriter::LineWriter(std::FILE* file) : file_(file), buffer_(new char[kSize]) {}
-
-LineWriter::~LineWriter() { flush(); }
-
-void LineWriter::line(std::string_view text) {
-  if (used_ + text.size() + 1 > kSize) flush();
-  if (text.size() + 1 > kSize) text = text.substr(0, kSize - 1);
-  if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
-  used_ += text.size();
-  buffer_[used_++] = '\n';
-}
-
-void LineWriter::line(const char* text) {
-  constexpr std::size_t kLongest = 256;
-  if (used_ + kLongest + 1 > kSize) flush();
-  char* out = buffer_.get() + used_;
-  std::size_t length = 0;
-  while (length < kLongest && text[length] != '\0') {
-    out[length] = text[length];
-    ++length;
-  }
-  out[length] = '\n';
-  used_ += length + 1;
-}
-
-bool LineWriter::flush() {
-  if (used_ > 0 && !failed_) {
-    failed_ = std::fwrite(buffer_.get(), 1, used_, file_) != used_;
-  }
-  used_ = 0;
-  if (!failed_) failed_ = std::fflush(file_) != 0;
-  return !failed_;
 }
 
 }  // namespace timeconv

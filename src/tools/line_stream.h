@@ -1,25 +1,61 @@
-// Buffered line input and output for the stream mode: one buffer each, allocated once,
-// so that reading and writing a line allocates nothing.
+// Buffered line input and output on file descriptors: one buffer each, allocated once, so
+// that reading and writing a line allocates nothing, and read(2) and write(2) directly, so
+// that a line that has arrived is converted at once rather than when a buffer fills.
 #ifndef TIMECONV_LINE_STREAM_H
 #define TIMECONV_LINE_STREAM_H
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string_view>
 
 namespace timeconv {
 
+// Output to a file descriptor. Once a write has failed, nothing more is written and every
+// later flush() fails too, so that the first error is the one reported.
+class LineWriter {
+ public:
+  explicit LineWriter(int fd);
+
+  // Appends `text` and a '\n'.
+  void line(std::string_view text);
+  // Appends `text` without a line break.
+  void append(std::string_view text);
+  // Appends the printf-style text.
+  void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Writes out what is buffered; false when the output cannot be written.
+  bool flush();
+  bool failed() const { return error_ != 0; }
+  // The errno of the failed write.
+  int error() const { return error_; }
+
+ private:
+  void make_room(std::size_t size);
+
+  static constexpr std::size_t kSize = 1 << 20;
+  int fd_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  int error_ = 0;
+};
+
+// Lines of a file descriptor. Before it waits for more input (nothing more has arrived
+// yet), it flushes `idle_output`, so that what has been converted is not held back while
+// the writer of the input is quiet.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* file);
+  LineReader(int fd, LineWriter* idle_output);
 
-  // The next line, without its '\n' and without a '\r' before it; a last line without a
-  // '\n' counts too. `too_long` is set for a line longer than the buffer, of which only
-  // the beginning is returned (the rest is skipped). False at the end of the input.
+  // The next line, without its '\n' (a '\r' before it is kept); a last line without a '\n'
+  // counts too. `too_long` is set for a line longer than the buffer, of which only the
+  // first kLongLineStart bytes are returned (the rest is skipped). False at the end of the
+  // input or after an error.
   bool next(std::string_view* line, bool* too_long);
 
-  bool failed() const { return failed_; }
+  // The errno of a failed read, or 0.
+  int error() const { return error_; }
+
+  static constexpr std::size_t kLongLineStart = 64;
 
  private:
   bool refill();
@@ -27,33 +63,14 @@ class LineReader {
   bool skip_long_line(std::string_view* line);
 
   static constexpr std::size_t kSize = 1 << 20;
-  std::FILE* file_;
+  int fd_;
+  LineWriter* idle_output_;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
-  bool failed_ = false;
-  char long_line_start_[64];
-};
-
-class LineWriter {
- public:
-  explicit LineWriter(std::FILE* file);
-  ~LineWriter();
-
-  // Appends `text` and a '\n'.
-  void line(std::string_view text);
-  // Appends the NUL-terminated `text` (shorter than 256 bytes) and a '\n'.
-  void line(const char* text);
-  // Writes out what is buffered; false when the output cannot be written.
-  bool flush();
-
- private:
-  static constexpr std::size_t kSize = 1 << 20;
-  std::FILE* file_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
-  bool failed_ = false;
+  int error_ = 0;
+  char long_line_start_[kLongLineStart];
 };
 
 }  // namespace timeconv

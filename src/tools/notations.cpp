@@ -3,7 +3,9 @@
 #include "notations.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,12 +14,15 @@ namespace {
 
 using timepkg::notation;
 
-// timeconv reads time strings, compact strings, colon forms and dates as the legacy readers
-// do: carried fields accepted, only within their span. The rest is strict alike.
-timepkg::read_options reading() {
+bool g_lenient = false;  // time strings read with the legacy carries
+
+// Time strings strictly or as the legacy readers read them; every other notation strictly.
+timepkg::read_options reading(notation n) {
   timepkg::read_options options;
-  options.carries = true;
-  options.legacy_span = true;
+  if (g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
+    options.carries = true;
+    options.skipped = timepkg::skipped_time::offset_before;
+  }
   return options;
 }
 
@@ -26,11 +31,15 @@ const char* g_zone_name = "system zone";  // in labels
 
 // ---- recognition by shape ----
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex_digit(char c) {
+// Objects rather than functions, so that all_of inlines them: the shapes are asked for every
+// line of a stream without --from.
+constexpr auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+constexpr auto is_hex_digit = [](char c) {
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool is_alnum(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+};
+constexpr auto is_alnum = [](char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+};
 
 template <typename Predicate>
 bool all_of(std::string_view text, Predicate predicate) {
@@ -65,13 +74,32 @@ bool looks_like_vector(std::string_view text) {
   return !text.empty() && text.find(',') != std::string_view::npos &&
          (is_digit(text[0]) || text[0] == '-');
 }
-// YYYY-MM-DDT...: an ISO 8601 time, in UTC when it ends in Z.
+// YYYY-MM-DDT... or YYYY-MM-DD ...: an ISO 8601 time, in UTC when it ends in Z.
 bool looks_like_iso8601(std::string_view text, bool utc) {
-  return starts_with_year_and(text, '-') && text.size() > 10 && text[10] == 'T' &&
-         (text.back() == 'Z') == utc;
+  return starts_with_year_and(text, '-') && text.size() > 10 &&
+         (text[10] == 'T' || text[10] == ' ') && (text.back() == 'Z') == utc;
 }
 bool looks_like_iso8601_utc(std::string_view text) { return looks_like_iso8601(text, true); }
 bool looks_like_iso8601_offset(std::string_view text) { return looks_like_iso8601(text, false); }
+// YYYY-MM-DD alone: a date, the FITS form.
+bool looks_like_fits_date(std::string_view text) {
+  return text.size() == 10 && starts_with_year_and(text, '-') && text[7] == '-';
+}
+// MM/DD/YYYY HH:MM:SS.
+bool looks_like_database(std::string_view text) {
+  return text.size() == 19 && is_digit(text[0]) && text[2] == '/' && text[5] == '/' &&
+         text[10] == ' ';
+}
+// D:HH:MM:SS (the days optionally negative) or HH:MM:SS: a delta time. (HH:MM:SS is also
+// a VMS absolute time of today, read as one only with --from vms.)
+bool looks_like_delta(std::string_view text) {
+  const auto colons = std::count(text.begin(), text.end(), ':');
+  return (colons == 2 || colons == 3) && (is_digit(text[0]) || text[0] == '-');
+}
+bool looks_like_integer(std::string_view text) {
+  const std::size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  return text.size() > first && all_of(text.substr(first), is_digit);
+}
 
 bool looks_like_number(std::string_view text) {
   std::size_t digits = 0;
@@ -92,52 +120,64 @@ bool looks_like_number(std::string_view text) {
 
 const Notation kNotations[] = {
     {"timestring", "time string", Zone::kUtc, "YYYY.DDD:HH:MM:SS.sss, or cut after a field",
-     "2005.123:14:05:09.250", notation::time_string, true, true, looks_like_time_string, false},
+     "2005.123:14:05:09.250", notation::time_string, true, true, looks_like_time_string},
     {"julian", "Julian seconds", Zone::kNone, "Julian Date x 86400", "211981889109.25",
-     notation::julian_seconds, true, true, nullptr, false},
+     notation::julian_seconds, true, true, nullptr},
     {"since1980", "seconds since 1980", Zone::kNone, "seconds since 1980-01-01 00:00:00 UTC",
-     "799596309.25", notation::seconds_since_1980, true, true, nullptr, false},
+     "799596309.25", notation::seconds_since_1980, true, true, nullptr},
     {"unix", "Unix seconds", Zone::kNone, "seconds since 1970-01-01 00:00:00 UTC", "1115129109.25",
-     notation::unix_seconds, true, true, nullptr, false},
+     notation::unix_seconds, true, true, nullptr},
     {"mjd", "Modified Julian Date", Zone::kNone, "Julian Date - 2400000.5", "53493.58691262",
-     notation::mjd, true, true, nullptr, false},
+     notation::mjd, true, true, nullptr},
     {"jd", "Julian Date", Zone::kNone, "days since 1 January 4713 BC 12:00 UTC", "2453494.08691262",
-     notation::julian_date, true, true, nullptr, false},
+     notation::julian_date, true, true, nullptr},
     {"compact", "compact string", Zone::kUtc, "YYYYDDDHHMMSS, 13 digits, rounded to the second",
-     "2005123140509", notation::compact, true, true, looks_like_compact, false},
+     "2005123140509", notation::compact, true, true, looks_like_compact},
     {"colon", "colon form", Zone::kUtc, "YYYY:DDD:HH:MM:SS", "2005:123:14:05:09", notation::colon,
-     true, true, looks_like_colon_form, false},
+     true, true, looks_like_colon_form},
     {"yyyymmdd", "compact date", Zone::kUtc, "YYYYMMDD, 8 digits", "20050503", notation::yyyymmdd,
-     true, true, looks_like_compact_date, false},
+     true, true, looks_like_compact_date},
     {"slash", "slash date", Zone::kUtc, "YYYY/MM/DD", "2005/05/03", notation::slash_date, true,
-     true, looks_like_slash_date, false},
+     true, looks_like_slash_date},
     {"weekday", "weekday", Zone::kUtc, "weekday of the date", "Tuesday", notation::weekday, false,
-     true, nullptr, false},
+     true, nullptr},
     {"week", "week, Monday to Sunday", Zone::kUtc, "YYYY/MM/DD to YYYY/MM/DD",
-     "2005/05/02 to 2005/05/08", notation::week, false, true, nullptr, false},
+     "2005/05/02 to 2005/05/08", notation::week, false, true, nullptr},
     {"localstring", "time string", Zone::kLocal, "YYYY.DDD:HH:MM:SS.sss", "2005.123:16:05:09.250",
-     notation::local_time_string, true, true, nullptr, false},
+     notation::local_time_string, true, true, nullptr},
     {"tpipe", "TPIPE stamp", Zone::kLocal, "YYYYMMDDHHMMSS, 14 digits", "20050503160509",
-     notation::tpipe, true, true, looks_like_stamp, false},
+     notation::tpipe, true, true, looks_like_stamp},
     {"tvec", "time vector", Zone::kLocal, "year,month,day,hour,minute,second,0",
-     "2005,5,3,16,5,9,0", notation::time_vector, true, true, looks_like_vector, false},
-    {"fits", "FITS date", Zone::kLocal, "YYYY-MM-DD", "2005-05-03", notation::fits_date, true, true,
-     nullptr, false},
-    {"localcompact", "compact string", Zone::kLocal, "YYYYDDDHHMMSS of now", "2005123160509",
-     notation::local_compact, false, true, nullptr, true},
-    {"db", "database form", Zone::kLocal, "MM/DD/YYYY HH:MM:SS of now", "05/03/2005 16:05:09",
-     notation::database, false, true, nullptr, true},
+     "2005,5,3,16,5,9,0", notation::time_vector, true, true, looks_like_vector},
+    {"fits", "FITS date", Zone::kLocal, "YYYY-MM-DD, the new form", "2005-05-03",
+     notation::fits_date, true, true, looks_like_fits_date},
+    {"localweekday", "weekday", Zone::kLocal, "weekday of the local date", "Tuesday",
+     notation::local_weekday, false, true, nullptr},
+    {"localweek", "week, Monday to Sunday", Zone::kLocal, "YYYY/MM/DD to YYYY/MM/DD",
+     "2005/05/02 to 2005/05/08", notation::local_week, false, true, nullptr},
+    {"localcompact", "compact string", Zone::kLocal, "YYYYDDDHHMMSS, cut to the second",
+     "2005123160509", notation::local_compact, true, true, nullptr},
+    {"db", "database form", Zone::kLocal, "MM/DD/YYYY HH:MM:SS", "05/03/2005 16:05:09",
+     notation::database, true, true, looks_like_database},
     {"bb", "blackboard time", Zone::kNone, "8 hexadecimal digits of Unix seconds", "42778515",
-     notation::blackboard, true, true, looks_like_blackboard, false},
+     notation::blackboard, true, true, looks_like_blackboard},
     {"quad", "VMS quadword", Zone::kNone, "100 ns ticks, 17 digits", "46218274592851730",
-     notation::quadword, true, true, looks_like_quad, false},
+     notation::quadword, true, true, looks_like_quad},
     {"vms", "VMS absolute time", Zone::kLocal, "YYYY.DDD:HH:MM:SS (HH:MM:SS: today)",
-     "2005.123:16:05:09", notation::vms_absolute, true, true, nullptr, false},
+     "2005.123:16:05:09", notation::vms_absolute, true, true, nullptr},
     {"iso8601", "ISO 8601", Zone::kUtc, "YYYY-MM-DDTHH:MM:SS[.fff]Z", "2005-05-03T14:05:09.250Z",
-     notation::iso8601, true, true, looks_like_iso8601_utc, false},
+     notation::iso8601, true, true, looks_like_iso8601_utc},
     {"iso8601offset", "ISO 8601 with offset", Zone::kLocal, "YYYY-MM-DDTHH:MM:SS[.fff]+HH:MM",
      "2005-05-03T16:05:09.250+02:00", notation::iso8601_offset, true, true,
-     looks_like_iso8601_offset, false},
+     looks_like_iso8601_offset},
+    {"vmsdelta", "VMS delta time", Zone::kNone,
+     "a duration D:HH:MM:SS or HH:MM:SS (a sign: of the days)", "1:02:03:04", notation::vms_delta,
+     true, true, looks_like_delta},
+    {"bbdelta", "blackboard delta text", Zone::kNone,
+     "a duration days:HH:MM:SS, two digits a field", "1:02:03:04", notation::blackboard_delta, true,
+     true, nullptr},
+    {"seconds", "seconds", Zone::kNone, "a duration in whole seconds", "93784", notation::seconds,
+     true, true, looks_like_integer},
 };
 
 // "a bare number needs --from julian, since1980, ..." with the numeric notations built in.
@@ -148,7 +188,9 @@ const char* bare_number_reason() {
         std::snprintf(reason, sizeof reason, "a bare number needs --from"));
     const char* separator = " ";
     for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-      if (!n->readable || n->looks_like != nullptr || n->zone != Zone::kNone) continue;
+      if (!n->readable || n->looks_like != nullptr || n->zone != Zone::kNone || is_duration(*n)) {
+        continue;
+      }
       const int written =
           std::snprintf(reason + used, sizeof reason - used, "%s%s", separator, n->name);
       if (written < 0 || static_cast<std::size_t>(written) >= sizeof reason - used) break;
@@ -158,9 +200,6 @@ const char* bare_number_reason() {
   }
   return reason;
 }
-
-// The library's reasons are string literals.
-const char* reason_of(const timepkg::error& e) { return e.message().data(); }
 
 }  // namespace
 
@@ -175,32 +214,80 @@ const Notation* find_notation(std::string_view name) {
 }
 
 const Notation* time_string_notation(bool local) {
-  return find_notation(local ? "localstring" : "timestring");
+  static const Notation* const kUtc = find_notation("timestring");
+  static const Notation* const kLocal = find_notation("localstring");
+  return local ? kLocal : kUtc;
 }
 
+bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
+
+const char* reason_of(const timepkg::error& e) { return e.message().data(); }
+
+void set_lenient(bool lenient) { g_lenient = lenient; }
+
 const char* read(const Notation& n, std::string_view text, Instant* out) {
-  const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, g_zone, reading());
+  const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, g_zone, reading(n.id));
   if (!t) return reason_of(t.error());
   *out = {*t, false};
   return nullptr;
 }
 
-const char* write(const Notation& n, const Instant& instant, char* value) {
-  if (n.now_only && !instant.is_now) return "written for the current time only";
-  const timepkg::result<timepkg::text> text = timepkg::format(n.id, instant.time, g_zone);
-  if (!text) return reason_of(text.error());
-  std::memcpy(value, text->c_str(), text->size() + 1);
+timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
+  return timepkg::format(n.id, instant.time, g_zone);
+}
+
+const char* read_duration(const Notation& n, std::string_view text, long long* seconds) {
+  const timepkg::result<std::chrono::seconds> d = timepkg::parse_duration(n.id, text);
+  if (!d) return reason_of(d.error());
+  *seconds = d->count();
   return nullptr;
 }
 
-Recognition recognise(std::string_view text, bool local) {
+timepkg::result<timepkg::text> write_duration(const Notation& n, long long seconds) {
+  return timepkg::format_duration(n.id, std::chrono::seconds(seconds));
+}
+
+namespace {
+
+// The notations of one kind (instants or durations) that have a shape, in table order:
+// the candidates of every line of a stream without --from.
+struct Shaped {
+  const Notation* notations[64];
+  int count;
+};
+
+const Shaped& shaped(bool durations) {
+  static const auto kKinds = [] {
+    std::array<Shaped, 2> kinds{};
+    for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
+      Shaped& kind = kinds[is_duration(*n) ? 1 : 0];
+      if (n->looks_like != nullptr && kind.count < 64) kind.notations[kind.count++] = n;
+    }
+    return kinds;
+  }();
+  return kKinds[durations ? 1 : 0];
+}
+
+// The notations of one kind whose shape `text` fits; counts of seconds only with
+// `bare_numbers`.
+Recognition recognise_among(std::string_view text, bool durations, bool local, bool bare_numbers) {
   Recognition result{{nullptr, nullptr}, 0, nullptr, false};
-  for (const Notation* n = notations_begin(); n != notations_end() && result.count < 2; ++n) {
-    if (n->looks_like != nullptr && n->looks_like(text)) {
+  const Shaped& candidates = shaped(durations);
+  for (int i = 0; i < candidates.count && result.count < 2; ++i) {
+    const Notation* n = candidates.notations[i];
+    if (n->id == notation::seconds && !bare_numbers) continue;
+    if (n->looks_like(text)) {
       result.candidates[result.count++] =
           n->looks_like == looks_like_time_string ? time_string_notation(local) : n;
     }
   }
+  return result;
+}
+
+}  // namespace
+
+Recognition recognise(std::string_view text, bool local) {
+  Recognition result = recognise_among(text, false, local, false);
   if (result.count == 0) {
     if (looks_like_number(text)) {
       result.needs_from = true;
@@ -212,6 +299,14 @@ Recognition recognise(std::string_view text, bool local) {
   return result;
 }
 
+Recognition recognise_duration(std::string_view text, bool bare_numbers) {
+  Recognition result = recognise_among(text, true, false, bare_numbers);
+  if (result.count == 0) {
+    result.reason = "not a duration D:HH:MM:SS or a number of seconds (see timeconv --list)";
+  }
+  return result;
+}
+
 bool is_now(std::string_view text) { return text == "now"; }
 
 const char* read_now(Instant* out) {
@@ -219,23 +314,12 @@ const char* read_now(Instant* out) {
   return nullptr;
 }
 
-namespace {
-
-const char* read_duration(notation n, std::string_view text, long long* seconds) {
-  const timepkg::result<std::chrono::seconds> d = timepkg::parse_duration(n, text);
-  if (!d) return reason_of(d.error());
-  *seconds = d->count();
-  return nullptr;
-}
-
-}  // namespace
-
 const char* read_vms_delta(std::string_view text, long long* seconds) {
-  return read_duration(notation::vms_delta, text, seconds);
+  return read_duration(*find_notation("vmsdelta"), text, seconds);
 }
 
 const char* read_blackboard_delta(std::string_view text, long long* seconds) {
-  return read_duration(notation::blackboard_delta, text, seconds);
+  return read_duration(*find_notation("bbdelta"), text, seconds);
 }
 
 void set_local_zone(const timepkg::zone& zone, const char* zone_name) {

@@ -11,14 +11,11 @@
 
 namespace timeconv {
 
-// One instant, and whether it was read as "now" (the forms of the current time apply).
+// One instant, and whether it was read as "now".
 struct Instant {
   timepkg::instant time;
   bool is_now;
 };
-
-// Every written value fits this many bytes.
-constexpr std::size_t kValueSize = timepkg::text::capacity + 1;
 
 enum class Zone { kNone, kUtc, kLocal };
 
@@ -32,8 +29,11 @@ struct Notation {
   bool readable;
   bool writable;
   bool (*looks_like)(std::string_view text);  // nullptr: read only with --from
-  bool now_only;                              // written only for the current time
 };
+
+// True for the notations of durations (vmsdelta, bbdelta, seconds), which are read and
+// written as counts of seconds rather than instants.
+bool is_duration(const Notation& n);
 
 // All notations, in the order of the explanation.
 const Notation* notations_begin();
@@ -43,13 +43,30 @@ const Notation* find_notation(std::string_view name);
 // The notation that a time string is read in: UTC, or local time with --local.
 const Notation* time_string_notation(bool local);
 
-// Reads `text` in notation `n` (timeconv reads time strings as the legacy reader does: with
-// its carries and within its span). Returns nullptr with `*out` set, or the reason.
-const char* read(const Notation& n, std::string_view text, Instant* out);
-// Writes the instant into `value` (kValueSize bytes); nullptr, or the reason it has none.
-const char* write(const Notation& n, const Instant& instant, char* value);
+// How time strings are read for the rest of the run: strictly (the default: every field in
+// its range, a local time that a change skips refused), or with `lenient` as the library's
+// legacy readers read them: hour 24, second 60 and day 366 of a common year carry into the
+// next day, minute and year, and a skipped local time is read with the offset in force
+// before the change. Every other notation is read strictly, a repeated local time as its
+// earlier instant.
+void set_lenient(bool lenient);
 
-// The notations an input's shape fits (two for 8 decimal digits), or none with a reason.
+// Reads `text` in the instant notation `n`. Returns nullptr with `*out` set, or the reason.
+const char* read(const Notation& n, std::string_view text, Instant* out);
+// The instant in the instant notation `n`, or the error that says why it has no text there.
+// Every text written reads back, through read(), to the same instant at the notation's
+// resolution (a local time that a change repeats: to the earlier of its instants).
+timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant);
+
+// An error's message as a NUL-terminated text (the library's messages are literals).
+const char* reason_of(const timepkg::error& e);
+
+// The same for the duration notations, in seconds.
+const char* read_duration(const Notation& n, std::string_view text, long long* seconds);
+timepkg::result<timepkg::text> write_duration(const Notation& n, long long seconds);
+
+// The instant notations an input's shape fits (two for 8 decimal digits), or none with a
+// reason; with `local`, a time string is local time.
 struct Recognition {
   const Notation* candidates[2];
   int count;
@@ -57,6 +74,9 @@ struct Recognition {
   bool needs_from;     // a bare number: the user has to say which notation it is
 };
 Recognition recognise(std::string_view text, bool local);
+// The duration notations it fits: a delta time D:HH:MM:SS, or with `bare_numbers` an
+// integer as seconds.
+Recognition recognise_duration(std::string_view text, bool bare_numbers);
 
 // "now", whatever notation was asked for.
 bool is_now(std::string_view text);

@@ -30,7 +30,8 @@ expect() {
 printf '%s\n' 2005.123:14:05:09.250 1980.001 2005.367:00:00:00 2048.019:03:14:07 1911.347:20:45:52 \
   >"$work/in"
 printf '%s\n' 211981889109.250 211182292800.000 '' 213329776447.000 209034809152.000 >"$work/want"
-echo "timeconv: line 3: day of the year must be 001-366: '2005.367:00:00:00'" >"$work/want_err"
+echo "timeconv: line 3: day of the year must be 001-365 (366 in a leap year): '2005.367:00:00:00'" \
+  >"$work/want_err"
 TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
 expect "bad line in the middle" 1 $? "$work/want" "$work/want_err"
 
@@ -64,7 +65,7 @@ expect "300001 lines across the buffers" 1 $? "$work/want" "$work/want_err"
   echo 2005.124
 } >"$work/in"
 printf '%s\n' 211981838400.000 '' 211981924800.000 >"$work/want"
-printf "timeconv: line 2: line too long: '%s'\n" "$(head -c 64 /dev/zero | tr '\0' '7')" \
+printf "timeconv: line 2: line too long: '%s...'\n" "$(head -c 60 /dev/zero | tr '\0' '7')" \
   >"$work/want_err"
 TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
 expect "a line longer than the buffer" 1 $? "$work/want" "$work/want_err"
@@ -102,5 +103,61 @@ if [[ $status != 0 || ! -s $work/out || $(wc -l <"$work/out") != 3 || ! $last =~
 else
   echo "ok: stamps of a stream with --tz"
 fi
+
+# Arguments and standard input: the same output lines and the same exit status for the
+# same values, whatever went wrong with them.
+for values in "2005.123 bad 2006.001" "2005.123 20050503" "799596309 2005.123" "2005.123 2005.123"; do
+  read -ra words <<<"$values"
+  TZ=UTC "$timeconv" --to julian "${words[@]}" >"$work/want" 2>/dev/null
+  want_status=$?
+  printf '%s\n' "${words[@]}" | TZ=UTC "$timeconv" --to julian >"$work/out" 2>/dev/null
+  status=$?
+  if [[ $status != "$want_status" ]] || ! cmp -s "$work/want" "$work/out" ||
+    [[ $(wc -l <"$work/out") != "${#words[@]}" ]]; then
+    failures=$((failures + 1))
+    echo "FAIL: arguments and standard input agree: $values (status $want_status and $status)"
+    diff "$work/want" "$work/out" | head -5
+  else
+    echo "ok: arguments and standard input agree: $values"
+  fi
+done
+
+# Control bytes and a NUL in a line are shown escaped; the NUL hides nothing.
+printf '2005.123\0:99\n\033[2J2005.123\n' >"$work/in"
+printf '\n\n' >"$work/want"
+printf '%s\n' "timeconv: line 1: expected a time string YYYY.DDD:HH:MM:SS.sss: '2005.123\\0:99'" \
+  "timeconv: line 2: expected a time string YYYY.DDD:HH:MM:SS.sss: '\\x1b[2J2005.123'" \
+  >"$work/want_err"
+TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
+expect "control bytes and a NUL escaped" 1 $? "$work/want" "$work/want_err"
+
+# Files, and standard input among them as -: their lines in order, numbered per file in
+# messages; a file that cannot be opened or read is reported and the others converted.
+printf '%s\n' 2005.123 2005.367 >"$work/a"
+printf '%s\n' 2006.001 >"$work/b"
+printf '%s\n' bad 2007.001 | TZ=UTC "$timeconv" --from timestring --to unix -F "$work/a" \
+  --file "$work/missing" -F - --file="$work/b" -F "$work" >"$work/out" 2>"$work/err"
+status=$?
+printf '%s\n' 1115078400.000 '' '' 1167609600.000 1136073600.000 >"$work/want"
+printf '%s\n' "timeconv: $work/a: line 2: day of the year must be 001-365 (366 in a leap year): '2005.367'" \
+  "timeconv: cannot open '$work/missing': No such file or directory" \
+  "timeconv: standard input: line 1: expected a time string YYYY.DDD:HH:MM:SS.sss: 'bad'" \
+  "timeconv: cannot read '$work': Is a directory" >"$work/want_err"
+expect "files and standard input" 1 "$status" "$work/want" "$work/want_err"
+
+# --field in a stream: each line's field converted in place, CR LF line endings kept, a
+# line without the field kept and reported with its number.
+printf 'start 2005.123 ok\r\nstop\r\nend\t2006.001\n' >"$work/in"
+printf 'start 1115078400.000 ok\r\nstop\r\nend\t1136073600.000\n' >"$work/want"
+echo "timeconv: line 2: field 2: no such field: 'stop'" >"$work/want_err"
+TZ=UTC "$timeconv" --to unix -k 2 <"$work/in" >"$work/out" 2>"$work/err"
+expect "fields of a stream" 1 $? "$work/want" "$work/want_err"
+
+# A column of delta texts, no shell loop: read as VMS delta times, written as seconds.
+printf '%s\n' 1:02:03:04 -1:02:00:00 10:20:30 1:24:00:00 0:00:00:01.00 >"$work/in"
+printf '%s\n' 93784 -79200 37230 '' 1 >"$work/want"
+echo "timeconv: line 4: hour must be 00-23: '1:24:00:00'" >"$work/want_err"
+TZ=UTC "$timeconv" --from vmsdelta --to seconds <"$work/in" >"$work/out" 2>"$work/err"
+expect "a column of delta texts" 1 $? "$work/want" "$work/want_err"
 
 [[ $failures -eq 0 ]]

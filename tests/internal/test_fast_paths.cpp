@@ -1,0 +1,241 @@
+// The fast paths against the plain algorithms they stand in for, with the same answer for
+// every input: the word-at-a-time reader of time strings, the 64-bit paths of the decimal
+// notations, the month from the 153-day rhythm, and local fields from a plain offset.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+
+#include "api_local.h"
+#include "api_support.h"
+#include "api_zone.h"
+#include "civil.h"
+#include "digits.h"
+#include "time_string.h"
+#include "timepkg.hpp"
+
+namespace {
+
+using timepkg::time_string::Digits;
+
+bool same(const Digits& a, const Digits& b) {
+  return a.year == b.year && a.day_of_year == b.day_of_year && a.hour == b.hour &&
+         a.minute == b.minute && a.second == b.second && a.millis == b.millis;
+}
+
+// Both readers on a 21-byte text; the word reader may read all 21 bytes, the character
+// reader stops at the first that does not fit.
+void expect_same_reading(const char (&text)[22]) {
+  Digits by_character{-1, -1, -1, -1, -1, -1};
+  Digits by_word = by_character;
+  const bool character_ok = timepkg::time_string::read_time_string_digits(text, &by_character);
+  const bool word_ok = timepkg::time_string::read_full_time_string_digits(text, &by_word);
+  ASSERT_EQ(word_ok, character_ok);
+  EXPECT_TRUE(same(by_word, by_character));
+}
+
+TEST(FullTimeStringReader, Cases) {
+  struct Case {
+    const char* label;
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"a time string", "2005.123:14:05:09.250", true},
+      {"all nines", "9999.999:99:99:99.999", true},
+      {"all zeros", "0000.000:00:00:00.000", true},
+      {"slash before 0 in a digit", "200/.123:14:05:09.250", false},
+      {"colon after 9 in a digit", "2005.12::14:05:09.250", false},
+      {"'?' (0x3f) in the millis", "2005.123:14:05:09.25?", false},
+      {"a letter in the hour", "2005.123:1a:05:09.250", false},
+      {"a digit for the point", "20050123:14:05:09.250", false},
+      {"a point for a colon", "2005.123.14:05:09.250", false},
+      {"colon for the last point", "2005.123:14:05:09:250", false},
+      {"a NUL in the minute", "2005.123:14:0\0:09.250", false},
+      {"a blank in the second", "2005.123:14:05: 9.250", false},
+      {"0xb0 high nibble in the day",
+       "2005.\xb2"
+       "23:14:05:09.250",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    char text[22];
+    std::memcpy(text, c.text, sizeof text);
+    Digits d;
+    EXPECT_EQ(timepkg::time_string::read_full_time_string_digits(text, &d), c.valid);
+    expect_same_reading(text);
+  }
+}
+
+// Every byte value at every position of a valid time string.
+TEST(FullTimeStringReader, EveryByteAtEveryPosition) {
+  for (int position = 0; position < 21; ++position) {
+    for (int byte = 0; byte < 256; ++byte) {
+      char text[22];
+      std::memcpy(text, "2048.019:03:14:07.999", sizeof text);
+      text[position] = static_cast<char>(byte);
+      SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << position);
+      expect_same_reading(text);
+    }
+  }
+}
+
+// Random texts of digits, separators and their neighbours in every position.
+TEST(FullTimeStringReader, RandomTexts) {
+  std::mt19937 random(20050503);
+  const char alphabet[] = "0123456789.:/;-\x7f\xb5";
+  for (int n = 0; n < 200000; ++n) {
+    char text[22];
+    std::memcpy(text, "2005.123:14:05:09.250", sizeof text);
+    for (int position = 0; position < 21; ++position) {
+      if (random() % 8 == 0) text[position] = alphabet[random() % (sizeof alphabet - 1)];
+    }
+    SCOPED_TRACE(text);
+    expect_same_reading(text);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(LongDigits, WidthAndDigitsAgainstPrintf) {
+  std::vector<std::uint64_t> values = {0, 1, 9, UINT64_MAX, UINT64_MAX - 1};
+  for (std::uint64_t p = 1, k = 0; k < 20; ++k, p *= 10) {
+    values.insert(values.end(), {p - 1, p, p + 1});
+  }
+  std::mt19937_64 random(1);
+  for (int n = 0; n < 100000; ++n)
+    values.push_back(random() >> (random() % 64));
+  for (std::uint64_t value : values) {
+    SCOPED_TRACE(value);
+    char expected[32];
+    const int width =
+        std::snprintf(expected, sizeof expected, "%llu", static_cast<unsigned long long>(value));
+    ASSERT_EQ(timepkg::digits::decimal_width(value), width);
+    for (int padded = width; padded <= 20; ++padded) {
+      char wanted[32];
+      std::snprintf(wanted, sizeof wanted, "%0*llu", padded,
+                    static_cast<unsigned long long>(value));
+      char written[32] = {};
+      timepkg::digits::write_long_digits(written, padded, value);
+      ASSERT_STREQ(written, wanted);
+    }
+  }
+}
+
+__extension__ typedef __int128 Int128;
+
+// The ticks of a decimal text read exactly: (whole . fraction) x unit, rounded to the
+// nearest tick, halves away from zero.
+Int128 reference_ticks(const std::string& digits_before, const std::string& digits_after,
+                       bool negative, std::int64_t unit) {
+  Int128 numerator = 0;
+  for (char c : digits_before + digits_after)
+    numerator = numerator * 10 + (c - '0');
+  Int128 scale = 1;
+  for (std::size_t i = 0; i < digits_after.size(); ++i)
+    scale *= 10;
+  const Int128 product = numerator * unit;
+  Int128 ticks = product / scale;
+  if ((product % scale) * 2 >= scale) ++ticks;
+  return negative ? -ticks : ticks;
+}
+
+// Decimal texts of up to 20 decimals (the 64-bit path up to what fits, 128 bits beyond)
+// against the exact reference, in a notation counted in seconds and one counted in days.
+TEST(DecimalReader, AgainstExactArithmetic) {
+  struct Form {
+    timepkg::notation notation;
+    std::int64_t unit;
+    std::int64_t epoch_ticks;  // the ticks of 1970-01-01 in the notation's count
+    int whole_digits;          // kept well inside the span
+  };
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  const Form forms[] = {
+      {timepkg::notation::unix_seconds, kTicksPerSecond, 0, 10},
+      {timepkg::notation::mjd, 86400 * kTicksPerSecond, 40587LL * 86400 * kTicksPerSecond, 5},
+  };
+  std::mt19937 random(42);
+  const auto digit_string = [&random](int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i)
+      s += static_cast<char>('0' + random() % 10);
+    return s;
+  };
+  for (const Form& form : forms) {
+    for (int n = 0; n < 100000; ++n) {
+      const std::string before = digit_string(1 + static_cast<int>(random() % form.whole_digits));
+      const std::string after = digit_string(static_cast<int>(random() % 21));
+      const bool negative = random() % 4 == 0;
+      const std::string text = (negative ? "-" : "") + before + (after.empty() ? "" : ".") + after;
+      SCOPED_TRACE(text);
+      const auto read = timepkg::parse(form.notation, text);
+      ASSERT_TRUE(read.has_value()) << read.error().message();
+      const Int128 expected =
+          reference_ticks(before, after, negative, form.unit) - form.epoch_ticks;
+      ASSERT_TRUE(read->time_since_epoch().count() == static_cast<std::int64_t>(expected));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The month and day from the 153-day rhythm against the month table, for every day from
+// 0000-03-01 over 30,000 years, and the ordinal fields alike.
+TEST(CalendarFields, MonthAndDayAgainstTheMonthTable) {
+  for (long long days = -719468; days < 10000000; ++days) {
+    const timepkg::api::Fields f = timepkg::api::fields_of(days * timepkg::api::kTicksPerDay);
+    const timepkg::civil::MonthDay expected = timepkg::civil::month_and_day(f.year, f.day_of_year);
+    if (f.month != expected.month || f.day != expected.day ||
+        timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day) != days) {
+      FAIL() << "day " << days << ": " << f.year << "-" << f.month << "-" << f.day << " (day "
+             << f.day_of_year << "), expected month " << expected.month << " day " << expected.day;
+    }
+  }
+}
+
+// The local fields of an instant: where the offset is plain, the moved instant's fields;
+// they must be the engine's to_local fields and the clock's lead on UTC, in zones with
+// rules, transitions, odd offsets and leap seconds (which take to_local itself).
+TEST(LocalFields, PlainOffsetAgainstToLocal) {
+  const char* const zones[] = {
+      "UTC",          "Europe/Berlin", "America/Sao_Paulo",          "Australia/Lord_Howe",
+      "Asia/Kolkata", "right/UTC",     "CET-1CEST,M3.5.0,M10.5.0/3", "<+0545>-5:45"};
+  std::mt19937_64 random(7);
+  for (const char* name : zones) {
+    SCOPED_TRACE(name);
+    const auto z = timepkg::zone::named(name);
+    ASSERT_TRUE(z.has_value()) << z.error().message();
+    for (int n = 0; n < 200000; ++n) {
+      // Instants of years 1 to 9999 in 100 ns ticks, and some on whole seconds.
+      const std::int64_t span = 315537897600LL * timepkg::api::kTicksPerSecond;
+      std::int64_t count = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(span)) -
+                           62135596800LL * timepkg::api::kTicksPerSecond;
+      if (n % 2 == 0) count -= count % timepkg::api::kTicksPerSecond;
+      timepkg::api::Fields f;
+      int offset = 0;
+      ASSERT_EQ(
+          timepkg::api::local::fields_of_instant(timepkg::api::instant_of(count), *z, &f, &offset),
+          nullptr);
+      const timepkg::api::Split second =
+          timepkg::api::floor_split(count, timepkg::api::kTicksPerSecond);
+      std::tm local{};
+      ASSERT_TRUE(timepkg::api::zones::to_local(*z, second.units, &local));
+      const bool same_fields =
+          f.year == local.tm_year + 1900LL && f.month == local.tm_mon + 1 &&
+          f.day == local.tm_mday && f.day_of_year == local.tm_yday + 1 && f.hour == local.tm_hour &&
+          f.minute == local.tm_min && f.second == local.tm_sec && f.fraction == second.rest &&
+          offset == timepkg::civil::utc_seconds_of(local) - second.units &&
+          f.days == timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day);
+      ASSERT_TRUE(same_fields) << "instant " << count << ": " << f.year << "-" << f.month << "-"
+                               << f.day << " " << f.hour << ":" << f.minute << ":" << f.second;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// timeconv's notations (src/tools/notations.cpp), every one against every other: an
+// instant written in A and read back by the tool, then written in B, reads back in B to
+// the same instant at B's resolution and is written the same again (round_trip.h). On
+// random instants and on edges: the ends of the span and of the years 0000-9999, the
+// rounding into the next year or past the last, 1582-10-15, every change of offset of
+// 2005 and 2018 and the leap seconds of right/UTC; strict and with --lenient; in zones
+// with changes of an hour, of half an hour, at midnight, of a rule and with leap seconds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "notations.h"
+#include "round_trip.h"
+#include "timepkg.hpp"
+
+namespace {
+
+namespace trip = timeconv::round_trip;
+using timeconv::Notation;
+
+constexpr std::int64_t kTicksPerSecond = trip::kTicksPerSecond;
+constexpr std::int64_t kTicksPerDay = trip::kTicksPerDay;
+constexpr std::int64_t kQuadOffset = 35066983500351730;
+constexpr std::int64_t kLastTicks = INT64_MAX - kQuadOffset;
+
+constexpr const char* kZones[] = {"UTC",
+                                  "Europe/Berlin",
+                                  "Australia/Lord_Howe",
+                                  "America/Sao_Paulo",
+                                  "Pacific/Kiritimati",
+                                  "America/St_Johns",
+                                  "right/UTC",
+                                  "CET-1CEST,M3.5.0,M10.5.0/3"};
+
+// Days from 1970-01-01 of the first day of `year` (proleptic Gregorian).
+constexpr std::int64_t year_start_days(std::int64_t year) {
+  const std::int64_t y = year - 1;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t of_era = y - era * 400;
+  return era * 146097 + of_era * 365 + of_era / 4 - of_era / 100 - 719162;
+}
+static_assert(year_start_days(1970) == 0 && year_start_days(2000) == 10957, "1 January");
+
+// The instants at which the zone's offset changes within [from, to) (whole seconds), found
+// by hourly steps and halving.
+std::vector<std::int64_t> changes_of(const timepkg::zone& z, std::int64_t from, std::int64_t to) {
+  const auto offset = [&](std::int64_t seconds) {
+    return timepkg::offset_at(z, timepkg::instant(timepkg::ticks(seconds * kTicksPerSecond)))
+        ->utc_offset.count();
+  };
+  std::vector<std::int64_t> found;
+  for (std::int64_t t = from; t < to; t += 3600) {
+    if (offset(t) == offset(t + 3600)) continue;
+    std::int64_t low = t, high = t + 3600;  // offset(low) != offset(high)
+    while (high - low > 1) {
+      const std::int64_t middle = low + (high - low) / 2;
+      (offset(middle) == offset(low) ? low : high) = middle;
+    }
+    found.push_back(high);
+  }
+  return found;
+}
+
+std::vector<std::int64_t> edge_instants() {
+  const std::int64_t year_0 = year_start_days(0) * kTicksPerDay;
+  const std::int64_t year_1000 = year_start_days(1000) * kTicksPerDay;
+  const std::int64_t year_10000 = year_start_days(10000) * kTicksPerDay;
+  const std::int64_t gregorian = -141427 * kTicksPerDay;  // 1582-10-15
+  const std::int64_t new_year_2005 = year_start_days(2005) * kTicksPerDay;
+  std::vector<std::int64_t> edges = {INT64_MIN,
+                                     INT64_MIN + 1,
+                                     INT64_MIN + 79,
+                                     INT64_MIN + 80,
+                                     INT64_MIN + 5807,
+                                     INT64_MIN + 5808,
+                                     kLastTicks,
+                                     kLastTicks - 1,
+                                     kLastTicks - 4077,
+                                     0,
+                                     -1,
+                                     1};
+  for (const std::int64_t boundary : {year_0, year_1000, year_10000, gregorian, new_year_2005}) {
+    for (const std::int64_t step :
+         {std::int64_t{1}, std::int64_t{432}, std::int64_t{5000}, kTicksPerSecond / 2,
+          kTicksPerSecond, 14 * 3600 * kTicksPerSecond}) {
+      edges.push_back(boundary - step);
+      edges.push_back(boundary + step - 1);
+    }
+    edges.push_back(boundary);
+  }
+  return edges;
+}
+
+std::vector<std::int64_t> instants_of(const timepkg::zone& z) {
+  std::vector<std::int64_t> instants = edge_instants();
+  for (const std::int64_t year : {2005, 2018}) {
+    const std::int64_t start = year_start_days(year) * 86400;
+    for (const std::int64_t change : changes_of(z, start, start + 366 * 86400)) {
+      for (const std::int64_t step : {-kTicksPerSecond, std::int64_t{-1}, std::int64_t{0},
+                                      kTicksPerSecond / 2, 3600 * kTicksPerSecond}) {
+        instants.push_back(change * kTicksPerSecond + step);
+      }
+    }
+  }
+  for (const std::int64_t leap : {78796800, 1483228826}) {  // inserted seconds of right/UTC
+    for (std::int64_t step = -kTicksPerSecond; step <= 2 * kTicksPerSecond;
+         step += kTicksPerSecond / 2) {
+      instants.push_back(leap * kTicksPerSecond + step);
+    }
+  }
+  std::mt19937_64 random(20050503);
+  std::uniform_int_distribution<std::int64_t> anywhere(INT64_MIN, kLastTicks);
+  std::uniform_int_distribution<std::int64_t> calendar(-141427 * kTicksPerDay,
+                                                       year_start_days(10000) * kTicksPerDay - 1);
+  for (int i = 0; i < 60; ++i)
+    instants.push_back(anywhere(random));
+  for (int i = 0; i < 200; ++i)
+    instants.push_back(calendar(random));
+  return instants;
+}
+
+std::vector<const Notation*> notations(bool durations) {
+  std::vector<const Notation*> all;
+  for (const Notation* n = timeconv::notations_begin(); n != timeconv::notations_end(); ++n) {
+    if (timeconv::is_duration(*n) == durations) all.push_back(n);
+  }
+  return all;
+}
+
+TEST(TimeconvNotations, EveryInstantNotationAgainstEveryOther) {
+  const std::vector<const Notation*> instant_notations = notations(false);
+  for (const char* name : kZones) {
+    SCOPED_TRACE(name);
+    const auto z = timepkg::zone::named(name);
+    ASSERT_TRUE(z) << z.error().message();
+    timeconv::set_local_zone(*z, name);
+    const std::vector<std::int64_t> instants = instants_of(*z);
+    for (const bool lenient : {false, true}) {
+      SCOPED_TRACE(lenient ? "--lenient" : "strict");
+      timeconv::set_lenient(lenient);
+      int pairs = 0;
+      for (const std::int64_t t : instants) {
+        for (const Notation* a : instant_notations) {
+          const timeconv::Instant instant{timepkg::instant(timepkg::ticks(t)), false};
+          const timepkg::result<timepkg::text> written = timeconv::write(*a, instant);
+          if (!a->readable || !written) continue;
+          const std::string text(written->view());
+          timeconv::Instant read{};
+          ASSERT_EQ(timeconv::read(*a, text, &read), nullptr) << a->name << " " << text;
+          const std::int64_t t_a = trip::ticks_of(read.time);
+          for (const Notation* b : instant_notations) {
+            bool written = false;
+            const char* problem = trip::check_instant(*b, t_a, *z, &written);
+            ASSERT_EQ(problem, nullptr)
+                << a->name << " " << text << " -> " << b->name << ": " << problem;
+            pairs += written ? 1 : 0;
+          }
+        }
+      }
+      EXPECT_GT(pairs, 100000) << "most instants have texts in most notations";
+    }
+  }
+  timeconv::set_lenient(false);
+  timeconv::set_local_zone(timepkg::zone::utc(), "UTC");
+}
+
+TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
+  const std::vector<const Notation*> duration_notations = notations(true);
+  std::vector<long long> durations = {INT64_MIN,
+                                      INT64_MIN + 86399,
+                                      INT64_MAX,
+                                      0,
+                                      -1,
+                                      1,
+                                      86399,
+                                      86400,
+                                      -86400,
+                                      -86401,
+                                      2147483647LL * 86400,
+                                      2147483648LL * 86400,
+                                      -2147483648LL * 86400 - 1,
+                                      9999999999LL * 86400 + 86399,
+                                      -999999999LL * 86400};
+  std::mt19937_64 random(93784);
+  std::uniform_int_distribution<long long> anywhere(INT64_MIN, INT64_MAX);
+  std::uniform_int_distribution<long long> days(-3LL * 86400 * 100000, 3LL * 86400 * 100000);
+  for (int i = 0; i < 2000; ++i) {
+    durations.push_back(anywhere(random));
+    durations.push_back(days(random));
+  }
+  for (const long long d : durations) {
+    for (const Notation* a : duration_notations) {
+      const timepkg::result<timepkg::text> written = timeconv::write_duration(*a, d);
+      if (!written) continue;
+      const std::string text(written->view());
+      long long read = 0;
+      ASSERT_EQ(timeconv::read_duration(*a, text, &read), nullptr) << a->name << " " << text;
+      ASSERT_EQ(read, d) << a->name << " " << text;
+      for (const Notation* b : duration_notations) {
+        const char* problem = trip::check_duration(*b, read);
+        ASSERT_EQ(problem, nullptr) << a->name << " " << text << " -> " << b->name;
+      }
+    }
+  }
+}
+
+}  // namespace
