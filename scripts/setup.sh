@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, where they are missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev tzdata binutils faketime locales abigail-tools groff-base "$@")
+packages=(cmake g++ make python3 libgtest-dev tzdata binutils faketime locales abigail-tools groff-base "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

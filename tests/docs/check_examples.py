@@ -4,13 +4,17 @@ output with what the document shows: the document is the fixture.
 
     check_examples.py TIMECONV ROOT
 
-Examples are taken from README.md (fenced code blocks), the manual page
-src/tools/timeconv.1 (.EX/.EE blocks) and the examples of `timeconv --help`. In each, a line
+Examples are taken from README.md (fenced code blocks) and the manual page
+src/tools/timeconv.1 (.EX/.EE blocks). In each, a line
 "$ COMMAND" is an example and the lines after it, up to the next "$ " line or the end of the
 block, are its output (standard output and standard error as a terminal shows them). A last
 output line "..." means the output goes on: the lines shown must be its first lines. An
 example that reads the clock (its command says "now") is compared for shape: every digit
 stands for any digit.
+
+The examples of `timeconv --help` are its table of notations: each one written shows one
+instant, 2005-05-03 14:05:09.250 UTC, with the local forms in Europe/Berlin, or (the
+durations) one duration, 93784 seconds; each is checked against what `--to` writes.
 
 Commands run under bash in examples/data/ (where the files the examples read are kept),
 with the tool's directory first in PATH, TZ=UTC unless the command sets it, and LC_ALL=C.
@@ -23,7 +27,8 @@ import sys
 
 def unroff(line):
     """The text a roff line shows, for the plain lines of an .EX block."""
-    return line.replace("\\-", "-").replace("\\e", "\\").replace("\\(aq", "'").replace("\\&", "")
+    return (line.replace("\\-", "-").replace("\\e", "\\").replace("\\(aq", "'")
+            .replace("\\&", ""))
 
 
 def blocks_of_markdown(text):
@@ -52,17 +57,24 @@ def blocks_of_manual(text):
             block[1].append(unroff(line))
 
 
-def blocks_of_help(text):
-    """The examples of --help: the indented lines after a line "Examples:"."""
+HELP_INSTANT = "2005-05-03T14:05:09.250Z"
+HELP_DURATION = "93784"
+
+
+def examples_of_help(text):
+    """(line, command, [expected]) of every written notation of the --help table."""
     lines = text.splitlines()
     for number, line in enumerate(lines, 1):
-        if line.strip() == "Examples:":
-            block = []
-            for following in lines[number:]:
-                if following and not following.startswith("  "):
-                    break
-                block.append(following[2:])
-            yield (number + 1, block)
+        row = re.match(r"^  ([a-z0-9]+) +(rw|w|r) +(\S.*)$", line)
+        if not row or "w" not in row.group(2):
+            continue
+        name, example = row.group(1), row.group(3)
+        description = lines[number] if number < len(lines) else ""
+        if "a duration" in description:
+            command = f"timeconv --to {name} --from seconds {HELP_DURATION}"
+        else:
+            command = f"timeconv --tz Europe/Berlin --to {name} --from iso8601 {HELP_INSTANT}"
+        yield (number, command, [example])
 
 
 def examples_of(blocks):
@@ -128,12 +140,12 @@ def main():
         ("README.md", blocks_of_markdown(open(os.path.join(root, "README.md")).read())),
         ("src/tools/timeconv.1",
          blocks_of_manual(open(os.path.join(root, "src", "tools", "timeconv.1")).read())),
-        ("timeconv --help", blocks_of_help(help_text)),
     ]
     failures = count = 0
-    for source, blocks in sources:
+    for source, examples in [(source, examples_of(blocks)) for source, blocks in sources] + [
+            ("timeconv --help", examples_of_help(help_text))]:
         in_source = 0
-        for line, command, expected in examples_of(blocks):
+        for line, command, expected in examples:
             count += 1
             in_source += 1
             if not check(source, line, command, expected, tool_dir, data_dir):
