@@ -112,12 +112,6 @@ inline int decimal_width(std::uint64_t value) {
   return guess + (odd >= kPowersOfTen[guess] ? 1 : 0);
 }
 
-// One field of a fixed layout: `width` digits at `offset`.
-struct Field {
-  int offset;
-  int width;
-};
-
 // Value of each byte as a hexadecimal digit, -1 for the others: a table, since the digits
 // and letters of blackboard times mix at random and a chain of range tests mispredicts.
 struct HexDigitTable {
