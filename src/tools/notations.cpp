@@ -129,8 +129,8 @@ const Notation kNotations[] = {
      notation::unix_seconds, true, true, nullptr},
     {"mjd", "Modified Julian Date", Zone::kNone, "Julian Date - 2400000.5", "53493.586912616",
      notation::mjd, true, true, nullptr},
-    {"jd", "Julian Date", Zone::kNone, "days since 1 January 4713 BC 12:00 UTC", "2453494.086912616",
-     notation::julian_date, true, true, nullptr},
+    {"jd", "Julian Date", Zone::kNone, "days since 1 January 4713 BC 12:00 UTC",
+     "2453494.086912616", notation::julian_date, true, true, nullptr},
     {"compact", "compact string", Zone::kUtc, "YYYYDDDHHMMSS, 13 digits, rounded to the second",
      "2005123140509", notation::compact, true, true, looks_like_compact},
     {"colon", "colon form", Zone::kUtc, "YYYY:DDD:HH:MM:SS", "2005:123:14:05:09", notation::colon,
@@ -268,10 +268,24 @@ const Shaped& shaped(bool durations) {
   return kKinds[durations ? 1 : 0];
 }
 
+// A year and a point open a time string, and no other instant's shape: the colon, slash
+// and ISO forms want another separator after the year, the digit words and the blackboard
+// time no point at all, the database form a slash at 2. Only a time vector, which wants a
+// comma, could fit as well.
+bool only_a_time_string_fits(std::string_view text) {
+  return text.size() >= 5 && all_of(text.substr(0, 4), is_digit) && text[4] == '.' &&
+         text.find(',') == std::string_view::npos;
+}
+
 // The notations of one kind whose shape `text` fits; counts of seconds only with
 // `bare_numbers`.
 Recognition recognise_among(std::string_view text, bool durations, bool local, bool bare_numbers) {
   Recognition result{{nullptr, nullptr}, 0, nullptr, false};
+  if (!durations && only_a_time_string_fits(text)) {
+    if (looks_like_time_string(text))
+      result.candidates[result.count++] = time_string_notation(local);
+    return result;
+  }
   const Shaped& candidates = shaped(durations);
   for (int i = 0; i < candidates.count && result.count < 2; ++i) {
     const Notation* n = candidates.notations[i];

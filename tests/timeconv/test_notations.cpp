@@ -208,3 +208,51 @@ TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
 }
 
 }  // namespace
+
+// Recognition takes a shortcut for a text that opens with a year and a point; it must name
+// the notations that asking every shape of the table, in its order, names.
+TEST(TimeconvNotations, RecognitionAsEveryShapeOfTheTable) {
+  const std::vector<const Notation*> instant_notations = notations(false);
+  const auto time_string_shape = timeconv::find_notation("timestring")->looks_like;
+  const auto by_every_shape = [&](const std::string& text, bool local) {
+    std::vector<const Notation*> fitting;
+    for (const Notation* n : instant_notations) {
+      if (n->looks_like == nullptr || !n->looks_like(text) || fitting.size() == 2) continue;
+      fitting.push_back(n->looks_like == time_string_shape ? timeconv::time_string_notation(local)
+                                                           : n);
+    }
+    return fitting;
+  };
+  const char* const seeds[] = {
+      "2005.123:14:05:09.250",    "2005.123:14:05:09", "2005.123",           "2005.1,2,3",
+      "2005-05-03T14:05:09.250Z", "2005:123:14:05:09", "05/03/2005 16:05:09"};
+  const char alphabet[] = {'0', '9', '.', ':', ',', '-', '/', 'x', 'f', 'g', 'Z', 'T', ' '};
+  std::vector<std::string> texts;
+  for (const std::string seed : seeds) {
+    for (std::size_t length = 0; length <= seed.size(); ++length) {
+      const std::string cut = seed.substr(0, length);
+      texts.push_back(cut);
+      for (std::size_t at = 0; at < cut.size(); ++at) {
+        for (const char c : alphabet) {
+          std::string changed = cut;
+          changed[at] = c;
+          texts.push_back(changed);
+        }
+      }
+    }
+  }
+  int time_strings = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("'" + text + "'");
+    for (const bool local : {false, true}) {
+      const std::vector<const Notation*> expected = by_every_shape(text, local);
+      const timeconv::Recognition recognition = timeconv::recognise(text, local);
+      ASSERT_EQ(recognition.count, static_cast<int>(expected.size()));
+      for (int i = 0; i < recognition.count; ++i) {
+        EXPECT_EQ(recognition.candidates[i], expected[static_cast<std::size_t>(i)]);
+        time_strings += expected[static_cast<std::size_t>(i)]->looks_like == time_string_shape;
+      }
+    }
+  }
+  EXPECT_GT(time_strings, 100) << "many of the texts are time strings";
+}
