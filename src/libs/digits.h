@@ -72,9 +72,26 @@ inline void write_digits(char* p, int width, unsigned value) {
   }
 }
 
+// Writes `value` (0 <= value < 10^8) as 8 digits at `p` in one store: the halves of 4
+// digits in the two 32-bit lanes of a word, each halved again into 16-bit lanes of 2 and
+// into bytes of 1, by multiplications that stand for divisions within a lane (10486 / 2^20
+// is 1/100 for 0..9999, 103 / 2^10 is 1/10 for 0..99), the first digit in the lowest byte.
+inline void write_eight_digits(char* p, std::uint32_t value) {
+  const std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
+  const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007f0000007fULL;
+  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000f000f000f000fULL;
+  const std::uint64_t bytes = (tens | (pairs - tens * 10) << 8) + 0x3030303030303030ULL;
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  std::memcpy(p, &bytes, 8);
+}
+
 // Writes `value` (0 <= value < 10^width, width <= 20) as exactly `width` zero-padded digits
-// at `p`, four at a time from the right, so that a long number takes a few divisions.
+// at `p`, eight and then four at a time from the right, so that a long number takes a few
+// divisions.
 inline void write_long_digits(char* p, int width, std::uint64_t value) {
+  for (; width >= 8; width -= 8, value /= 100000000)
+    write_eight_digits(p + width - 8, static_cast<std::uint32_t>(value % 100000000));
   for (; width > 4; width -= 4, value /= 10000)
     write_digits(p + width - 4, 4, static_cast<unsigned>(value % 10000));
   write_digits(p, width, static_cast<unsigned>(value));
