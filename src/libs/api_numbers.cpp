@@ -73,6 +73,9 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
   if (p != end && (*p == '-' || *p == '+')) ++p;
   const char* const first = p;
   std::uint64_t value = 0;
+  std::uint32_t eight = 0;
+  for (; end - p >= 8 && digits::read_eight_digits(p, &eight); p += 8)
+    value = value * 100000000 + eight;
   for (; p != end && digits::is_digit(*p); ++p)
     value = value * 10 + static_cast<unsigned>(*p - '0');
   const std::size_t integer_digits = static_cast<std::size_t>(p - first);
@@ -81,6 +84,8 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
   const char* first_decimal = p;
   if (p != end && *p == '.') {
     first_decimal = ++p;
+    for (; end - p >= 8 && digits::read_eight_digits(p, &eight); p += 8)
+      value = value * 100000000 + eight;
     for (; p != end && digits::is_digit(*p); ++p)
       value = value * 10 + static_cast<unsigned>(*p - '0');
   }

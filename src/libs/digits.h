@@ -35,6 +35,28 @@ inline bool read_digits(const char* p, int width, int* value) {
   return true;
 }
 
+// Reads the 8 bytes at `p` (all of them must be readable) as 8 decimal digits into
+// `*value`. Returns false, with `*value` untouched, unless every byte is one. A byte is a
+// digit when its high nibble is 3 and adding 6 leaves it there (no byte carries into the
+// next when the first holds); the digits are then combined in lanes of 2, 4 and 8 by
+// multiplications, the first digit in the lowest byte.
+inline bool read_eight_digits(const char* p, std::uint32_t* value) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, p, 8);
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  if ((bytes & 0xf0f0f0f0f0f0f0f0ULL) != 0x3030303030303030ULL ||
+      ((bytes + 0x0606060606060606ULL) & 0xf0f0f0f0f0f0f0f0ULL) != 0x3030303030303030ULL) {
+    return false;
+  }
+  std::uint64_t lanes = bytes - 0x3030303030303030ULL;
+  lanes = lanes * 10 + (lanes >> 8);  // 2 digits in the low byte of each 16-bit lane
+  lanes = ((lanes & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32)) +
+           ((lanes >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32))) >>
+          32;
+  *value = static_cast<std::uint32_t>(lanes);
+  return true;
+}
+
 // "00" to "99": two digits at a time, with no division chain per digit.
 struct DigitPairs {
   char text[200];

@@ -101,6 +101,40 @@ TEST(FullTimeStringReader, RandomTexts) {
   }
 }
 
+// The reader of 8 digits at once against the one of a digit at a time: every byte at every
+// position of random digits, and every byte in the pairs of positions.
+TEST(EightDigits, AgainstTheReaderOfADigitAtATime) {
+  const auto expect_same = [](const char(&text)[9]) {
+    int by_digit = -1;
+    std::uint32_t by_word = 12345;
+    const bool digit_ok = timepkg::digits::read_digits(text, 8, &by_digit);
+    ASSERT_EQ(timepkg::digits::read_eight_digits(text, &by_word), digit_ok);
+    EXPECT_EQ(by_word, digit_ok ? static_cast<std::uint32_t>(by_digit) : 12345U);
+  };
+  std::mt19937 random(20050503);
+  for (int n = 0; n < 500; ++n) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08u", static_cast<unsigned>(random() % 100000000));
+    for (int position = 0; position < 8; ++position) {
+      for (int byte = 0; byte < 256; ++byte) {
+        char changed[9];
+        std::memcpy(changed, text, sizeof changed);
+        changed[position] = static_cast<char>(byte);
+        changed[(position + 1 + n % 7) % 8] = static_cast<char>(random() % 256);
+        SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << position << " of " << text);
+        expect_same(changed);
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+  }
+  for (const char* text : {"00000000", "99999999", "12345678", "90000001"}) {
+    SCOPED_TRACE(text);
+    char copy[9];
+    std::memcpy(copy, text, sizeof copy);
+    expect_same(copy);
+  }
+}
+
 TEST(LongDigits, WidthAndDigitsAgainstPrintf) {
   std::vector<std::uint64_t> values = {0, 1, 9, UINT64_MAX, UINT64_MAX - 1};
   for (std::uint64_t p = 1, k = 0; k < 20; ++k, p *= 10) {
