@@ -474,9 +474,12 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 // ---- ISO 8601 -------------------------------------------------------------------------------
 
+constexpr WordPattern kIsoDate = word_pattern("dddd-dd-dd");
+constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
+
 const error* read_iso8601(std::string_view text, Wall* out) {
-  if (text.size() < 20 || !matches(text.substr(0, 10), "dddd-dd-dd") ||
-      (text[10] != 'T' && text[10] != ' ') || !matches(text.substr(11, 8), "dd:dd:dd")) {
+  if (text.size() < 20 || !matches(text.substr(0, 10), kIsoDate) ||
+      (text[10] != 'T' && text[10] != ' ') || !matches(text.substr(11, 8), kIsoClock)) {
     return &kNotIso;
   }
   const char* p = text.data();

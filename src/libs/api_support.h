@@ -4,6 +4,7 @@
 #ifndef TIMEPKG_API_SUPPORT_H
 #define TIMEPKG_API_SUPPORT_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -214,6 +215,57 @@ constexpr bool matches(std::string_view text, std::string_view pattern) {
   bool fits = true;
   for (std::size_t i = 0; i < text.size(); ++i) {
     fits &= pattern[i] == 'd' ? digits::is_digit(text[i]) : text[i] == pattern[i];
+  }
+  return fits;
+}
+
+// A pattern of matches() of at most 16 bytes as two words, for a layout read on every line:
+// the lanes of its digits, and its other bytes with 0 in the digit lanes, the first byte in
+// the lowest.
+struct WordPattern {
+  std::size_t size;
+  std::uint64_t digit_lanes[2];
+  std::uint64_t literals[2];
+};
+
+template <std::size_t N>
+constexpr WordPattern word_pattern(const char (&pattern)[N]) {
+  static_assert(N - 1 <= 16, "two words");
+  WordPattern words{N - 1, {0, 0}, {0, 0}};
+  for (std::size_t i = 0; i < N - 1; ++i) {
+    const unsigned shift = 8 * static_cast<unsigned>(i % 8);
+    if (pattern[i] == 'd') {
+      words.digit_lanes[i / 8] |= std::uint64_t{0xff} << shift;
+    } else {
+      words.literals[i / 8] |= std::uint64_t{static_cast<unsigned char>(pattern[i])} << shift;
+    }
+  }
+  return words;
+}
+
+// matches() with the pattern as words: eight bytes at a time, a byte of a digit lane being a
+// digit when its high nibble is 3 and adding 6 leaves it there (no lane carries into the
+// next when the first holds). Reads no byte past the text.
+inline bool matches(std::string_view text, const WordPattern& pattern) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");
+  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
+  constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
+  constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
+  if (text.size() != pattern.size) return false;
+  bool fits = true;
+  for (std::size_t w = 0; 8 * w < pattern.size; ++w) {
+    const std::size_t bytes = std::min<std::size_t>(8, pattern.size - 8 * w);
+    std::uint64_t word = 0;
+    if (bytes == 8) {
+      std::memcpy(&word, text.data() + 8 * w, 8);
+    } else {
+      for (std::size_t b = 0; b < bytes; ++b)
+        word |= std::uint64_t{static_cast<unsigned char>(text[8 * w + b])} << (8 * b);
+    }
+    const std::uint64_t lanes = pattern.digit_lanes[w];
+    fits &= (word & ~lanes) == pattern.literals[w] &&
+            (word & kHighNibbles & lanes) == (kThrees & lanes) &&
+            ((word + (kSixes & lanes)) & kHighNibbles & lanes) == (kThrees & lanes);
   }
   return fits;
 }

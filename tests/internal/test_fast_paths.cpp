@@ -135,6 +135,45 @@ TEST(EightDigits, AgainstTheReaderOfADigitAtATime) {
   }
 }
 
+// The layouts matched as words against the same patterns matched a byte at a time: every
+// byte at every position of a text that fits, and the texts a byte shorter and longer.
+template <std::size_t N>
+void expect_words_match_as_bytes(const char (&pattern)[N], const char* fitting) {
+  SCOPED_TRACE(pattern);
+  const timepkg::api::WordPattern words = timepkg::api::word_pattern(pattern);
+  const std::string_view as_bytes(pattern, N - 1);
+  const std::string text(fitting);
+  ASSERT_TRUE(timepkg::api::matches(text, words));
+  for (std::size_t position = 0; position < text.size(); ++position) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string changed = text;
+      changed[position] = static_cast<char>(byte);
+      SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << position);
+      ASSERT_EQ(timepkg::api::matches(changed, words), timepkg::api::matches(changed, as_bytes));
+    }
+  }
+  for (const std::string& other : {text.substr(0, text.size() - 1), text + "0", std::string()}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(timepkg::api::matches(other, words));
+  }
+}
+
+TEST(WordPatterns, AgainstTheByteMatcher) {
+  expect_words_match_as_bytes("dddd-dd-dd", "2005-05-03");
+  expect_words_match_as_bytes("dd:dd:dd", "14:05:09");
+  expect_words_match_as_bytes("d", "7");
+  expect_words_match_as_bytes("dd/dd/dddd dd:dd", "05/03/2005 16:05");
+  expect_words_match_as_bytes(
+      "x\xff"
+      "d\x80"
+      "dddd\x01"
+      "d",
+      "x\xff"
+      "9\x80"
+      "0000\x01"
+      "5");
+}
+
 TEST(LongDigits, WidthAndDigitsAgainstPrintf) {
   std::vector<std::uint64_t> values = {0, 1, 9, UINT64_MAX, UINT64_MAX - 1};
   for (std::uint64_t p = 1, k = 0; k < 20; ++k, p *= 10) {
