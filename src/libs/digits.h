@@ -111,7 +111,8 @@ inline void write_eight_digits(char* p, std::uint32_t value) {
 // Writes `value` (0 <= value < 10^width, width <= 20) as exactly `width` zero-padded digits
 // at `p`, eight and then four at a time from the right, so that a long number takes a few
 // divisions.
-inline void write_long_digits(char* p, int width, std::uint64_t value) {
+__attribute__((always_inline)) inline void write_long_digits(char* p, int width,
+                                                             std::uint64_t value) {
   for (; width >= 8; width -= 8, value /= 100000000)
     write_eight_digits(p + width - 8, static_cast<std::uint32_t>(value % 100000000));
   for (; width > 4; width -= 4, value /= 10000)
