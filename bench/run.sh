@@ -16,16 +16,7 @@ build=${BUILD_DIR:-$root/build/bench}
 
 packages=(cmake g++ make python3 libgtest-dev libbenchmark-dev liberfa-dev libhowardhinnant-date-dev
   libabsl-dev tzdata)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >&2
-fi
+bash "$root/scripts/install_packages.sh" "${packages[@]}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMEPKG_WERROR=OFF \
   -DTIMEPKG_BUILD_BENCHMARKS=ON -DTIMEPKG_BUILD_TESTS=OFF -DTIMEPKG_BUILD_EXAMPLES=OFF \

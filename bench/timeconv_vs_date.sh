@@ -30,16 +30,7 @@ rounds=${ROUNDS:-5}
 timeconv=$(cd "$(dirname "$timeconv")" && pwd)/$(basename "$timeconv")
 
 packages=(g++ gawk python3 time tzdata coreutils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >&2
-fi
+bash "$root/scripts/install_packages.sh" "${packages[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
