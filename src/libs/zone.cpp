@@ -20,6 +20,11 @@ constexpr std::int64_t kEndRuleInstant = year_start(INT_MAX + 1901LL);
 // Local times whose year fits tm_year, with room for any offset a file can hold.
 constexpr std::int64_t kLocalRange = std::int64_t{1} << 59;
 
+// The changes of a zone file's footer rule from a last transition after kTabulatedStart up
+// to kTabulatedEnd are looked up in a table (at most three spans a year).
+constexpr std::int64_t kTabulatedStart = year_start(1900);
+constexpr std::int64_t kTabulatedEnd = year_start(2200);
+
 }  // namespace
 
 // What localtime_r shows at an instant: the type (or rule half) in force and the leap
@@ -92,7 +97,7 @@ bool Zone::state_at(std::int64_t t, State* state) const {
     } else if (t >= transitions_.back()) {
       // After the last transition the footer rule, if there is one and the UTC year fits
       // an int; otherwise the type of the last transition.
-      type = &types_[transition_types_.back()];
+      type = &types_[final_type_];
       if (has_rule_ && year_fits_tm(utc_year_of(t))) type = nullptr;
     } else {
       type = &types_[transition_types_[last_transition_at(t)]];
@@ -173,7 +178,7 @@ bool Zone::span_at(std::int64_t t, Span* span) const {
     } else if (rule_only_) {
       return false;
     } else {
-      type = &types_[transition_types_.back()];
+      type = &types_[final_type_];
       if (has_rule_ && t < kFirstRuleInstant) end = kFirstRuleInstant;
       if (has_rule_ && t >= kEndRuleInstant) start = std::max(start, kEndRuleInstant);
     }
@@ -309,7 +314,6 @@ std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data)
   zone->types_ = std::move(data.types);
   zone->abbreviations_ = std::move(data.abbreviations);
   zone->leaps_ = std::move(data.leaps);
-  zone->index_transitions();
   // Before the first transition glibc takes the first standard-time type (the first type
   // when all are daylight-saving types).
   const auto standard = std::find_if(zone->types_.begin(), zone->types_.end(),
@@ -331,8 +335,73 @@ std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data)
     }
     zone->leap_hits_[i] = hit;
   }
+  zone->final_type_ = zone->transition_types_.empty() ? 0 : zone->transition_types_.back();
   zone->find_offset_range();
+  zone->tabulate_rule();
+  zone->index_transitions();
   return zone;
+}
+
+// Finds a type with the offset, flag and abbreviation of `state`, or adds one; false when
+// the new type or its abbreviation would not fit an index byte.
+bool Zone::type_of(const State& state, std::uint8_t* index) {
+  const std::string_view name = state.abbreviation;
+  for (std::size_t i = 0; i < types_.size(); ++i) {
+    const LocalTimeType& type = types_[i];
+    if (type.offset == state.offset && type.is_dst == state.is_dst &&
+        name == abbreviations_.c_str() + type.abbreviation) {
+      *index = static_cast<std::uint8_t>(i);
+      return true;
+    }
+  }
+  std::size_t at = abbreviations_.find(std::string(name) + '\0');
+  if (at == std::string::npos) {
+    at = abbreviations_.size();
+    abbreviations_.append(name).push_back('\0');
+  }
+  if (types_.size() > 255 || at > 255) return false;
+  types_.push_back(
+      {static_cast<std::int32_t>(state.offset), state.is_dst, static_cast<std::uint8_t>(at)});
+  *index = static_cast<std::uint8_t>(types_.size() - 1);
+  return true;
+}
+
+// Adds the footer rule's spans from the last transition to kTabulatedEnd as transitions
+// (for a last transition after kTabulatedStart). Zones with leap seconds keep evaluating
+// the rule (their spans also end at each leap).
+void Zone::tabulate_rule() {
+  if (!has_rule_ || !leaps_.empty() || transitions_.empty() ||
+      transitions_.back() < kTabulatedStart) {
+    return;
+  }
+  std::vector<std::int64_t> starts;
+  std::vector<std::uint8_t> types;
+  std::vector<LocalTimeType> kept_types = types_;
+  const std::string kept_abbreviations = abbreviations_;
+  for (std::int64_t t = transitions_.back(); t < kTabulatedEnd;) {
+    State state;
+    Span span;
+    // Rule offsets fit a type's 32 bits (RFC 8536: under 168 hours).
+    if (!state_at(t, &state) || !span_at(t, &span) || span.end <= t ||
+        state.offset != static_cast<std::int32_t>(state.offset)) {
+      break;
+    }
+    std::uint8_t type = 0;
+    if (!type_of(state, &type)) {  // no room for another type: the rule stays evaluated
+      types_ = std::move(kept_types);
+      abbreviations_ = kept_abbreviations;
+      return;
+    }
+    starts.push_back(t);
+    types.push_back(type);
+    t = span.end;
+  }
+  if (starts.empty()) return;
+  // The last transition's instant now starts the rule's first span.
+  transitions_.pop_back();
+  transition_types_.pop_back();
+  transitions_.insert(transitions_.end(), starts.begin(), starts.end());
+  transition_types_.insert(transition_types_.end(), types.begin(), types.end());
 }
 
 }  // namespace timepkg::tz

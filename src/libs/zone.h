@@ -97,6 +97,8 @@ class Zone {
   std::size_t last_transition_at(std::int64_t t) const;
   void index_transitions();
   void find_offset_range();
+  void tabulate_rule();
+  bool type_of(const State& state, std::uint8_t* index);
 
   std::string name_;
   bool rule_only_ = false;  // a POSIX rule, not a file
@@ -108,6 +110,12 @@ class Zone {
   std::vector<LocalTimeType> types_;
   std::string abbreviations_;
   std::size_t initial_type_ = 0;  // the type before the first transition
+  // The type of the file's last transition, which glibc shows after it where the footer
+  // rule does not apply. The footer rule's changes until kTabulatedEnd are added to the
+  // transitions (each UTC year of the rule a span of its own, as the rule evaluates it), so
+  // that a conversion of those years looks up a type instead of evaluating the rule; the
+  // last transition is then the rule's last change before kTabulatedEnd.
+  std::size_t final_type_ = 0;
   // Buckets of 2^bucket_shift_ seconds from the first transition: bucket_first_[b] is the
   // index of the first transition in bucket b or after it, so that a search looks at the
   // one or two transitions of a bucket instead of halving the whole list.

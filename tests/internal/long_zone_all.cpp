@@ -1,8 +1,9 @@
 // Every zone of the tz database on the machine (each TZif file under /usr/share/zoneinfo, by
 // every name it has: links, posix/ and right/ included) against glibc: every change of
-// 1900-2040 at the second before, at and after it, the local times at and inside the span it
-// skips or repeats, and random instants of the years 1-9999. Each zone is a test of its own,
-// so that ctest runs them on all cores; each prints what it compared.
+// 1900-2210 (the engine's table of footer rules ends in 2200) at the second before, at and
+// after it, the local times at and inside the span it skips or repeats, and random instants
+// of the years 1-9999. Each zone is a test of its own, so that ctest runs them on all cores;
+// each prints what it compared.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -65,7 +66,7 @@ TEST_P(AllZonesTest, AgreesWithGlibc) {
   const auto zone = timepkg::tz::zone_of_tz_text(name.c_str());
   ASSERT_NE(zone, nullptr) << name;
   const zone_test::Coverage coverage =
-      zone_test::compare_with_glibc(*zone, -2208988800LL, 2208988800LL, 20000, 3);
+      zone_test::compare_with_glibc(*zone, -2208988800LL, 7573651200LL, 20000, 3);  // 1900-2210
   std::printf("zone %s: %lld changes, %lld instants, %lld local times\n", name.c_str(),
               coverage.changes, coverage.instants, coverage.local_times);
 }

@@ -1,6 +1,7 @@
 // The zone engine against glibc itself: for a sample of the machine's zone files and a
-// table of POSIX rules, every change of 1900-2040 (the second before, at and after it, and
-// local times at and inside the span it skips or repeats) and random instants of the
+// table of POSIX rules, every change of 1900-2040 (of 1900-2210 for zone files, whose
+// footer rule the engine looks up in a table until 2200) (the second before, at and after
+// it, and local times at and inside the span it skips or repeats) and random instants of the
 // years 1-9999 give localtime_r's fields exactly, and local times read as the library's
 // rule reads them (computed from localtime_r alone). All zones: long_zone_all.cpp.
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ using zone_test::same_local;
 
 constexpr long long k1900 = -2208988800LL;
 constexpr long long k2040 = 2208988800LL;
+constexpr long long k2210 = 7573651200LL;
 
 std::string test_name(const std::string& text) {
   std::string name;
@@ -69,7 +71,7 @@ TEST_P(ZoneFileTest, AgreesWithGlibc) {
   ScopedTZ tz(name);
   const auto zone = zone_of_tz_text(name);
   ASSERT_NE(zone, nullptr);
-  const Coverage coverage = compare_with_glibc(*zone, k1900, k2040, 3000, 1);
+  const Coverage coverage = compare_with_glibc(*zone, k1900, k2210, 3000, 1);
   if (std::string(name) != "UTC") {
     EXPECT_GT(coverage.changes, 0) << "no change looked at";
   }
