@@ -89,6 +89,19 @@ std::size_t Zone::last_transition_at(std::int64_t t) const {
   return static_cast<std::size_t>(next - transitions_.begin()) - 1;
 }
 
+// Instants that a listed type converts without a check of overflow.
+constexpr std::int64_t kListedRange = std::int64_t{1} << 45;
+
+// The type in force at `t` (|t| < kListedRange) for a zone whose fields at `t` are those of
+// t + the type's offset: a file without leap seconds, before its footer rule takes over.
+// nullptr where the rule (or the general path) must decide.
+inline const LocalTimeType* Zone::listed_type_at(std::int64_t t) const {
+  if (!listed_) return nullptr;
+  if (transitions_.empty() || t < transitions_.front()) return &types_[initial_type_];
+  if (t >= transitions_.back()) return has_rule_ ? nullptr : &types_[final_type_];
+  return &types_[transition_types_[last_transition_at(t)]];
+}
+
 bool Zone::state_at(std::int64_t t, State* state) const {
   const LocalTimeType* type = nullptr;
   if (!rule_only_) {
@@ -140,6 +153,18 @@ bool Zone::plain_offset_at(std::int64_t t, std::int64_t* offset) const {
 }
 
 bool Zone::to_local(std::int64_t t, std::tm* out) const {
+  if (t > -kListedRange && t < kListedRange) {
+    if (const LocalTimeType* type = listed_type_at(t)) {
+      const std::int64_t local = t + type->offset;
+      if (local >= kNarrowFirstSecond && local < kNarrowEndSecond) {
+        narrow_civil_fields(local, out);
+        out->tm_isdst = type->is_dst ? 1 : 0;
+        out->tm_gmtoff = type->offset;
+        out->tm_zone = abbreviations_.c_str() + type->abbreviation;
+        return true;
+      }
+    }
+  }
   State state;
   if (!state_at(t, &state) || !civil_fields(t, state.offset - state.correction, out)) {
     return false;
@@ -208,7 +233,66 @@ bool Zone::span_at(std::int64_t t, Span* span) const {
   return true;
 }
 
+// from_local by the transitions alone, for a listed zone where every instant that can read
+// as the local time lies before the first transition, or between it and the last; false
+// elsewhere (from_local then looks at the spans). The same walk as from_local's: the spans
+// from the one before the earliest candidate to the one after the latest.
+bool Zone::listed_readings(std::int64_t local_seconds, Readings* out) const {
+  constexpr std::int64_t kListedLocals = kListedRange / 2;
+  if (!listed_ || local_seconds <= -kListedLocals || local_seconds >= kListedLocals) return false;
+  const std::int64_t first = local_seconds - most_shift_ - 1;
+  const std::int64_t last = local_seconds - least_shift_ + 1;
+  if (transitions_.empty() || last < transitions_.front()) {
+    const std::int64_t t = local_seconds - types_[initial_type_].offset;
+    *out = {Readings::Kind::unique, t, t};
+    return true;
+  }
+  if (first < transitions_.front() || last >= transitions_.back()) return false;
+  const std::size_t count = transitions_.size();
+  // The span of `i`: [transitions_[i], transitions_[i + 1]); equal transitions make an
+  // empty span, which no instant is in and which the walk passes over.
+  const auto next_span = [&](std::size_t i) {
+    ++i;
+    while (i + 1 < count && transitions_[i + 1] == transitions_[i])
+      ++i;
+    return i;
+  };
+  std::size_t i = last_transition_at(first);
+  int readings = 0;
+  Readings found{Readings::Kind::unique, 0, 0};
+  bool skip_found = false;
+  Readings skip{Readings::Kind::skipped, 0, 0};
+  for (;;) {
+    const std::int64_t end = transitions_[i + 1];
+    const std::int64_t shift = types_[transition_types_[i]].offset;
+    const std::int64_t candidate = local_seconds - shift;
+    if (candidate >= transitions_[i] && candidate < end) {
+      if (readings == 0) found.before = candidate;
+      found.after = candidate;
+      ++readings;
+    }
+    if (end > last) break;
+    const std::size_t next = next_span(i);
+    const std::int64_t next_shift = types_[transition_types_[next]].offset;
+    if (!skip_found && shift < next_shift && local_seconds >= end + shift &&
+        local_seconds < end + next_shift) {
+      skip_found = true;
+      skip.before = local_seconds - shift;
+      skip.after = local_seconds - next_shift;
+    }
+    i = next;
+  }
+  if (readings > 1) found.kind = Readings::Kind::repeated;
+  if (readings == 0) {
+    if (!skip_found) return false;
+    found = skip;
+  }
+  *out = found;
+  return true;
+}
+
 bool Zone::from_local(std::int64_t local_seconds, Readings* out) const {
+  if (listed_readings(local_seconds, out)) return true;
   // Every instant near the local time must have a local time whose year fits tm_year (the
   // readings of a skipped time lie on either side of its change); within twice the largest
   // shift they all do.
@@ -336,6 +420,7 @@ std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data)
     zone->leap_hits_[i] = hit;
   }
   zone->final_type_ = zone->transition_types_.empty() ? 0 : zone->transition_types_.back();
+  zone->listed_ = zone->leaps_.empty();
   zone->find_offset_range();
   zone->tabulate_rule();
   zone->index_transitions();

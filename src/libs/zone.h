@@ -92,6 +92,8 @@ class Zone {
   struct State;
   struct Span;
   Zone() = default;
+  const LocalTimeType* listed_type_at(std::int64_t t) const;
+  bool listed_readings(std::int64_t local_seconds, Readings* out) const;
   bool state_at(std::int64_t t, State* state) const;
   bool span_at(std::int64_t t, Span* span) const;
   std::size_t last_transition_at(std::int64_t t) const;
@@ -104,6 +106,7 @@ class Zone {
   bool rule_only_ = false;  // a POSIX rule, not a file
   bool has_rule_ = false;   // the rule applies (rule_only_, or a footer after the last transition)
   bool names_special_file_ = false;
+  bool listed_ = false;  // a file without leap seconds: its types alone describe it
   PosixRule rule_;
   std::vector<std::int64_t> transitions_;
   std::vector<std::uint8_t> transition_types_;

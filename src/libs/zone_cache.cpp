@@ -191,9 +191,14 @@ struct ThreadZone {
   std::int64_t checked_second = 0;  // system: the coarse second of that look
 };
 
-// The front of a thread's cache as the hot path compares it: plain data, so that reading it
-// takes no guard of a thread_local's construction. `zone` belongs to the front entry.
-constexpr std::size_t kFastTextSize = 96;
+// Every call reads these per-thread slots, so they are plain data (no guard of a
+// thread_local's construction) of the initial-exec model: a load from the thread pointer
+// instead of a call of __tls_get_addr. They take 112 bytes of the static TLS that glibc
+// keeps for libraries opened with dlopen.
+
+// The front of a thread's cache as the hot path compares it. `zone` belongs to the front
+// entry.
+constexpr std::size_t kFastTextSize = 64;
 struct FastSlot {
   const Zone* zone;
   bool valid;
@@ -202,7 +207,7 @@ struct FastSlot {
   std::int64_t checked_second;
   char text[kFastTextSize];  // the TZ text, NUL-terminated
 };
-thread_local FastSlot t_fast{};
+[[gnu::tls_model("initial-exec")]] thread_local FastSlot t_fast{};
 
 // Whether the kept text equals `tz`; stops at the first difference or at the NUL.
 bool same_text(const char* kept, const char* tz) {
@@ -300,15 +305,17 @@ struct EnvironmentSlot {
   const char* entry;   // the TZ entry; without one, the last entry (null for none)
   bool found;
 };
-thread_local EnvironmentSlot t_environment{};
+[[gnu::tls_model("initial-exec")]] thread_local EnvironmentSlot t_environment{};
 
 // getenv("TZ"), the first entry "TZ=...". The environment is unchanged when environ and
 // the kept slot are: setenv and putenv replace an entry's pointer or append an entry (the
 // array then ends later, or elsewhere), unsetenv moves the entries after the one it
 // removes. The TZ entry's own text is read afresh, so a change in place is seen too.
-const char* tz_of_environment() {
+const char* scan_environment(char** environment);
+
+inline const char* tz_of_environment() {
   char** const environment = environ;
-  EnvironmentSlot& slot = t_environment;
+  const EnvironmentSlot& slot = t_environment;
   if (environment != nullptr && environment == slot.environment) {
     if (slot.found) {
       const char* entry = environment[slot.index];
@@ -320,6 +327,12 @@ const char* tz_of_environment() {
       return nullptr;
     }
   }
+  return scan_environment(environment);
+}
+
+// getenv("TZ") by a scan of the environment, kept in the thread's slot.
+[[gnu::noinline]] const char* scan_environment(char** environment) {
+  EnvironmentSlot& slot = t_environment;
   slot = EnvironmentSlot{environment, 0, nullptr, false};
   if (environment == nullptr) {
     slot.environment = nullptr;  // clearenv: look again next time
@@ -348,6 +361,16 @@ std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text) {
   return shared_cache().zone_of_text(tz_text, zone_directory());
 }
 
+namespace {
+
+// current() where the fast slot does not hold the zone of `tz`.
+[[gnu::noinline]] const Zone* current_from_caches(const char* tz) {
+  if (t_fast.finished) return nullptr;
+  return tz == nullptr ? current_system_zone() : current_zone_slow(tz);
+}
+
+}  // namespace
+
 const Zone* current() {
   const char* tz = tz_of_environment();
   const FastSlot& fast = t_fast;
@@ -358,8 +381,7 @@ const Zone* current() {
       return fast.zone;
     }
   }
-  if (fast.finished) return nullptr;
-  return tz == nullptr ? current_system_zone() : current_zone_slow(tz);
+  return current_from_caches(tz);
 }
 
 const Zone& utc() {

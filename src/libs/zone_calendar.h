@@ -58,8 +58,8 @@ constexpr CivilDay civil_of_days_wide(std::int64_t days) {
 constexpr std::int64_t kNarrowCycles = 82;  // 400-year cycles before 0000-03-01
 constexpr std::int64_t kNarrowShift = 719468 + 146097 * kNarrowCycles;  // 1970-01-01 from then
 constexpr std::int64_t kNarrowLast = (std::int64_t{1} << 30) - 1 - kNarrowShift;
-constexpr CivilDay civil_of_days_narrow(std::int64_t days) {
-  const auto n = static_cast<std::uint32_t>(days + kNarrowShift);  // [0, 2^30)
+// The day `n` days after the shifted start (n < 2^30).
+constexpr CivilDay civil_of_shifted_days(std::uint32_t n) {
   const std::uint32_t century_n = 4 * n + 3;
   const std::uint32_t century = century_n / 146097;
   const std::uint32_t day_of_century = century_n % 146097 / 4;
@@ -79,6 +79,10 @@ constexpr CivilDay civil_of_days_narrow(std::int64_t days) {
       static_cast<int>(january_or_february ? day_of_march_year - 306
                                            : day_of_march_year + 59 + leap),
       static_cast<int>((n + 3) % 7)};  // the shift is one more than a whole number of weeks
+}
+
+constexpr CivilDay civil_of_days_narrow(std::int64_t days) {
+  return civil_of_shifted_days(static_cast<std::uint32_t>(days + kNarrowShift));  // [0, 2^30)
 }
 
 constexpr CivilDay civil_of_days(std::int64_t days) {
@@ -117,6 +121,31 @@ constexpr std::int64_t year_start(std::int64_t year) {
 // Whether std::tm can hold the year: tm_year = year - 1900 must fit an int.
 constexpr bool year_fits_tm(std::int64_t year) {
   return year - 1900 >= INT_MIN && year - 1900 <= INT_MAX;
+}
+
+// The local seconds (t + offset) that narrow_civil_fields takes: the years -32799 to about
+// 2.9 million.
+constexpr std::int64_t kNarrowFirstSecond = -kNarrowShift * kSecondsPerDay;
+constexpr std::int64_t kNarrowEndSecond = (kNarrowLast + 1) * kSecondsPerDay;
+
+// civil_fields for local seconds `local` in [kNarrowFirstSecond, kNarrowEndSecond), in
+// unsigned arithmetic throughout.
+inline void narrow_civil_fields(std::int64_t local, std::tm* out) {
+  const std::uint64_t shifted =
+      static_cast<std::uint64_t>(local - kNarrowFirstSecond);  // [0, 2^30 days)
+  const std::uint64_t day = shifted / kSecondsPerDay;
+  const auto second_of_day = static_cast<std::uint32_t>(shifted - day * kSecondsPerDay);
+  const CivilDay civil = civil_of_shifted_days(static_cast<std::uint32_t>(day));
+  const std::uint32_t hour = second_of_day / 3600;
+  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  out->tm_year = static_cast<int>(civil.year - 1900);
+  out->tm_mon = civil.month - 1;
+  out->tm_mday = civil.day;
+  out->tm_yday = civil.day_of_year;
+  out->tm_wday = civil.weekday;
+  out->tm_hour = static_cast<int>(hour);
+  out->tm_min = static_cast<int>(second_of_hour / 60);
+  out->tm_sec = static_cast<int>(second_of_hour % 60);
 }
 
 // The fields of `t` seen `offset` seconds east of UTC (|offset| < 2^40), as glibc forms

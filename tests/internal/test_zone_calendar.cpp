@@ -1,12 +1,14 @@
 // The zone engine's calendar: every day from the year -32810 to 12000 read by both the narrow
 // (32-bit) and the wide reading, each the inverse of days_from_civil, one day after the
-// other; the fields of instants over the whole 64-bit range as glibc's gmtime_r gives them.
+// other; the fields of instants over the whole 64-bit range as glibc's gmtime_r gives them,
+// by the general and by the narrow (unsigned) reading.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <ctime>
 #include <random>
+#include <vector>
 
 #include "zone_calendar.h"
 
@@ -47,6 +49,42 @@ TEST(ZoneCalendar, NarrowReadingAgreesToItsEnds) {
       }
       ASSERT_TRUE(same_day(civil_of_days(days), civil_of_days_wide(days))) << days;
     }
+  }
+}
+
+::testing::AssertionResult same_as_gmtime(std::int64_t t, const std::tm& got) {
+  const std::time_t instant = t;
+  std::tm expected{};
+  if (gmtime_r(&instant, &expected) == nullptr) return ::testing::AssertionFailure() << t;
+  if (got.tm_year == expected.tm_year && got.tm_mon == expected.tm_mon &&
+      got.tm_mday == expected.tm_mday && got.tm_hour == expected.tm_hour &&
+      got.tm_min == expected.tm_min && got.tm_sec == expected.tm_sec &&
+      got.tm_wday == expected.tm_wday && got.tm_yday == expected.tm_yday) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << t << ": year " << got.tm_year << " yday " << got.tm_yday << " " << got.tm_hour << ":"
+         << got.tm_min << ":" << got.tm_sec;
+}
+
+// The unsigned reading of the narrow span of local seconds is gmtime_r too: at both of its
+// ends, across midnights, and at random seconds of every magnitude.
+TEST(ZoneCalendar, NarrowFieldsAreGmtimes) {
+  using timepkg::tz::kNarrowEndSecond;
+  using timepkg::tz::kNarrowFirstSecond;
+  std::vector<std::int64_t> seconds;
+  for (std::int64_t edge : {kNarrowFirstSecond, std::int64_t{0}, kNarrowEndSecond - 86400}) {
+    for (std::int64_t t = edge; t < edge + 3 * 86400 && t < kNarrowEndSecond; t += 7)
+      seconds.push_back(t);
+  }
+  std::mt19937_64 random(11);
+  std::uniform_int_distribution<std::int64_t> any(kNarrowFirstSecond, kNarrowEndSecond - 1);
+  for (int i = 0; i < 200000; ++i)
+    seconds.push_back(any(random) >> (i % 24));
+  for (const std::int64_t t : seconds) {
+    std::tm got{};
+    timepkg::tz::narrow_civil_fields(t, &got);
+    ASSERT_TRUE(same_as_gmtime(t, got));
   }
 }
 
