@@ -193,8 +193,8 @@ struct ThreadZone {
 
 // Every call reads these per-thread slots, so they are plain data (no guard of a
 // thread_local's construction) of the initial-exec model: a load from the thread pointer
-// instead of a call of __tls_get_addr. They take 112 bytes of the static TLS that glibc
-// keeps for libraries opened with dlopen.
+// instead of a call of __tls_get_addr. A library with such slots that is opened with dlopen
+// takes its whole TLS block (256 bytes) from the static TLS that glibc keeps for that.
 
 // The front of a thread's cache as the hot path compares it. `zone` belongs to the front
 // entry.
@@ -259,10 +259,17 @@ struct ThreadCache {
   }
 };
 
-thread_local ThreadCache t_zones;
+// On the heap, made at a thread's first slow call, so that the library's TLS block stays
+// small (glibc must find room for all of it when the library is opened with dlopen).
+thread_local std::unique_ptr<ThreadCache> t_zones;
+
+ThreadCache& thread_cache() {
+  if (t_zones == nullptr) t_zones = std::make_unique<ThreadCache>();
+  return *t_zones;
+}
 
 const Zone* current_system_zone() {
-  ThreadCache& cache = t_zones;
+  ThreadCache& cache = thread_cache();
   std::size_t i = 0;
   while (i < kThreadZones && !(cache.zones[i].used && cache.zones[i].system))
     ++i;
@@ -280,7 +287,7 @@ const Zone* current_system_zone() {
 }
 
 const Zone* current_zone_slow(const char* tz) {
-  ThreadCache& cache = t_zones;
+  ThreadCache& cache = thread_cache();
   std::string directory = zone_directory();
   for (std::size_t i = 0; i < kThreadZones; ++i) {
     const ThreadZone& entry = cache.zones[i];
@@ -449,7 +456,7 @@ std::size_t shared_cache_size() { return shared_cache().size(); }
 
 std::size_t thread_cache_size() {
   std::size_t used = 0;
-  for (const ThreadZone& entry : t_zones.zones)
+  for (const ThreadZone& entry : thread_cache().zones)
     used += entry.used ? 1 : 0;
   return used;
 }
