@@ -8,6 +8,7 @@
 
 #include "civil.h"
 #include "zone.h"
+#include "zone_calendar.h"
 
 namespace timepkg::local {
 namespace {
@@ -50,6 +51,17 @@ bool local_time(std::time_t t, std::tm* out) {
   if (const tz::Zone* zone = tz::current()) return zone->to_local(t, out);
   tzset();
   return localtime_r(&t, out) != nullptr;
+}
+
+bool listed_civil_time(std::time_t t, civil::CivilTime* out) {
+  const tz::Zone* zone = tz::current();
+  std::int64_t local = 0;
+  if (zone == nullptr || !zone->listed_local_seconds(t, &local) || local < tz::kNarrowFirstSecond ||
+      local >= tz::kNarrowEndSecond) {
+    return false;
+  }
+  *out = tz::narrow_civil_time(local);
+  return true;
 }
 
 std::time_t local_mktime(const std::tm& fields) {

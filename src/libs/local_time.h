@@ -13,6 +13,12 @@ namespace timepkg::local {
 // localtime_r give it. Returns false when localtime_r would fail (the year does not fit).
 bool local_time(std::time_t t, std::tm* out);
 
+// The calendar fields (year to second) of local_time(t), where the zone engine finds them
+// by a look at its transitions (a zone file without leap seconds, an instant before the
+// footer rule takes over, a year of the narrow calendar); false elsewhere, and then
+// local_time gives them.
+bool listed_civil_time(std::time_t t, civil::CivilTime* out);
+
 // The instant of the local time `fields` (its tm_isdst is not used), the same whatever the
 // process converted before: a local time that exists once is that instant; one that an
 // offset change repeats is the earlier of its two instants (daylight-saving time still in

@@ -180,6 +180,11 @@ CivilTime read_stamp_by_offset(const char* stamp) {
 }
 
 void write_stamp(std::time_t t, char* stamp) {
+  civil::CivilTime fields;
+  if (local::listed_civil_time(t, &fields) && civil::stamp_year_fits_digits(fields.year)) {
+    civil::write_stamp_digits(fields, stamp);
+    return;
+  }
   std::tm local;
   if (!local::local_time(t, &local)) {
     stamp[0] = '\0';

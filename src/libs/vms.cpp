@@ -63,13 +63,13 @@ std::int64_t unix_seconds_of_quad(std::int64_t ticks) {
   return seconds < 0 && rest != 0 ? seconds + 1 : seconds;
 }
 
-void write_time_vector(const std::tm& local, short* tvec) {
-  tvec[kVecYear] = static_cast<short>(local.tm_year + 1900);
-  tvec[kVecMonth] = static_cast<short>(local.tm_mon + 1);
-  tvec[kVecDay] = static_cast<short>(local.tm_mday);
-  tvec[kVecHour] = static_cast<short>(local.tm_hour);
-  tvec[kVecMinute] = static_cast<short>(local.tm_min);
-  tvec[kVecSecond] = static_cast<short>(local.tm_sec);
+void write_time_vector(const civil::CivilTime& local, short* tvec) {
+  tvec[kVecYear] = static_cast<short>(local.year);
+  tvec[kVecMonth] = static_cast<short>(local.month);
+  tvec[kVecDay] = static_cast<short>(local.day);
+  tvec[kVecHour] = static_cast<short>(local.hour);
+  tvec[kVecMinute] = static_cast<short>(local.minute);
+  tvec[kVecSecond] = static_cast<short>(local.second);
   tvec[kVecFraction] = 0;
 }
 
@@ -303,9 +303,15 @@ bool vector_of_quadword(const int* quad, short* tvec) {
   } else {
     ticks = load_quadword(quad);
   }
+  const std::time_t t = unix_seconds_of_quad(ticks);
+  civil::CivilTime fields;
+  if (local::listed_civil_time(t, &fields)) {
+    write_time_vector(fields, tvec);
+    return true;
+  }
   std::tm local;
-  if (!local::local_time(unix_seconds_of_quad(ticks), &local)) return false;
-  write_time_vector(local, tvec);
+  if (!local::local_time(t, &local)) return false;
+  write_time_vector(civil::civil_of(local), tvec);
   return true;
 }
 

@@ -21,7 +21,8 @@ constexpr std::int64_t kEndRuleInstant = year_start(INT_MAX + 1901LL);
 constexpr std::int64_t kLocalRange = std::int64_t{1} << 59;
 
 // The changes of a zone file's footer rule from a last transition after kTabulatedStart up
-// to kTabulatedEnd are looked up in a table (at most three spans a year).
+// to the first at or after kTabulatedEnd are looked up in a table (at most three spans a
+// year).
 constexpr std::int64_t kTabulatedStart = year_start(1900);
 constexpr std::int64_t kTabulatedEnd = year_start(2200);
 
@@ -72,34 +73,6 @@ void Zone::index_transitions() {
     }
     bucket_first_[b] = static_cast<std::uint32_t>(i);
   }
-}
-
-// The index of the last transition at or before `t`, for transitions_.front() <= t <
-// transitions_.back(): the search starts in the bucket of `t`.
-std::size_t Zone::last_transition_at(std::int64_t t) const {
-  const std::size_t bucket =
-      static_cast<std::size_t>(distance(transitions_.front(), t) >> bucket_shift_);
-  // Transitions before `first` lie before the bucket, those from `end` on after it.
-  const auto first = transitions_.begin() + bucket_first_[bucket];
-  const auto end = transitions_.begin() + bucket_first_[bucket + 1];
-  auto next = first;
-  while (next != end && *next <= t && next - first < 4)
-    ++next;
-  if (next != end && *next <= t) next = std::upper_bound(next, end, t);
-  return static_cast<std::size_t>(next - transitions_.begin()) - 1;
-}
-
-// Instants that a listed type converts without a check of overflow.
-constexpr std::int64_t kListedRange = std::int64_t{1} << 45;
-
-// The type in force at `t` (|t| < kListedRange) for a zone whose fields at `t` are those of
-// t + the type's offset: a file without leap seconds, before its footer rule takes over.
-// nullptr where the rule (or the general path) must decide.
-inline const LocalTimeType* Zone::listed_type_at(std::int64_t t) const {
-  if (!listed_) return nullptr;
-  if (transitions_.empty() || t < transitions_.front()) return &types_[initial_type_];
-  if (t >= transitions_.back()) return has_rule_ ? nullptr : &types_[final_type_];
-  return &types_[transition_types_[last_transition_at(t)]];
 }
 
 bool Zone::state_at(std::int64_t t, State* state) const {
@@ -451,9 +424,9 @@ bool Zone::type_of(const State& state, std::uint8_t* index) {
   return true;
 }
 
-// Adds the footer rule's spans from the last transition to kTabulatedEnd as transitions
-// (for a last transition after kTabulatedStart). Zones with leap seconds keep evaluating
-// the rule (their spans also end at each leap).
+// Adds the footer rule's spans from the last transition to the first that starts at or
+// after kTabulatedEnd as transitions (for a last transition after kTabulatedStart). Zones with leap
+// seconds keep evaluating the rule (their spans also end at each leap).
 void Zone::tabulate_rule() {
   if (!has_rule_ || !leaps_.empty() || transitions_.empty() ||
       transitions_.back() < kTabulatedStart) {
@@ -463,7 +436,7 @@ void Zone::tabulate_rule() {
   std::vector<std::uint8_t> types;
   std::vector<LocalTimeType> kept_types = types_;
   const std::string kept_abbreviations = abbreviations_;
-  for (std::int64_t t = transitions_.back(); t < kTabulatedEnd;) {
+  for (std::int64_t t = transitions_.back();;) {
     State state;
     Span span;
     // Rule offsets fit a type's 32 bits (RFC 8536: under 168 hours).
@@ -479,6 +452,7 @@ void Zone::tabulate_rule() {
     }
     starts.push_back(t);
     types.push_back(type);
+    if (t >= kTabulatedEnd) break;  // the rule's first span from then on ends the list
     t = span.end;
   }
   if (starts.empty()) return;

@@ -23,6 +23,7 @@
 #ifndef TIMEPKG_ZONE_H
 #define TIMEPKG_ZONE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -62,6 +63,18 @@ class Zone {
   // to_local's fields are then the calendar fields of t + offset.
   bool plain_offset_at(std::int64_t t, std::int64_t* offset) const;
 
+  // The local time of `t` as seconds counted as if it were UTC (t + the offset in force),
+  // where the zone's clock shows exactly that and the conversion takes no more than a look
+  // at the transitions: a zone file without leap seconds, |t| < 2^45, before the footer
+  // rule takes over. False elsewhere: to_local decides.
+  bool listed_local_seconds(std::int64_t t, std::int64_t* local) const {
+    if (t <= -kListedRange || t >= kListedRange) return false;
+    const LocalTimeType* type = listed_type_at(t);
+    if (type == nullptr) return false;
+    *local = t + type->offset;
+    return true;
+  }
+
   // The text the zone was built from: a TZ text, a zone name, or "UTC".
   const std::string& name() const { return name_; }
 
@@ -91,6 +104,8 @@ class Zone {
  private:
   struct State;
   struct Span;
+  // Instants that a listed type converts without a check of overflow.
+  static constexpr std::int64_t kListedRange = std::int64_t{1} << 45;
   Zone() = default;
   const LocalTimeType* listed_type_at(std::int64_t t) const;
   bool listed_readings(std::int64_t local_seconds, Readings* out) const;
@@ -114,10 +129,10 @@ class Zone {
   std::string abbreviations_;
   std::size_t initial_type_ = 0;  // the type before the first transition
   // The type of the file's last transition, which glibc shows after it where the footer
-  // rule does not apply. The footer rule's changes until kTabulatedEnd are added to the
-  // transitions (each UTC year of the rule a span of its own, as the rule evaluates it), so
-  // that a conversion of those years looks up a type instead of evaluating the rule; the
-  // last transition is then the rule's last change before kTabulatedEnd.
+  // rule does not apply. The footer rule's changes until 2200 are added to the transitions
+  // (each UTC year of the rule a span of its own, as the rule evaluates it), so that a
+  // conversion of those years looks up a type instead of evaluating the rule; the last
+  // transition is then the rule's first change in 2200.
   std::size_t final_type_ = 0;
   // Buckets of 2^bucket_shift_ seconds from the first transition: bucket_first_[b] is the
   // index of the first transition in bucket b or after it, so that a search looks at the
@@ -130,6 +145,32 @@ class Zone {
   std::int64_t least_shift_ = 0;
   std::int64_t most_shift_ = 0;
 };
+
+// The index of the last transition at or before `t`, for transitions_.front() <= t <
+// transitions_.back(): the search starts in the bucket of `t`.
+inline std::size_t Zone::last_transition_at(std::int64_t t) const {
+  const std::size_t bucket = static_cast<std::size_t>(
+      (static_cast<std::uint64_t>(t) - static_cast<std::uint64_t>(transitions_.front())) >>
+      bucket_shift_);
+  // Transitions before `first` lie before the bucket, those from `end` on after it.
+  const auto first = transitions_.begin() + bucket_first_[bucket];
+  const auto end = transitions_.begin() + bucket_first_[bucket + 1];
+  auto next = first;
+  while (next != end && *next <= t && next - first < 4)
+    ++next;
+  if (next != end && *next <= t) next = std::upper_bound(next, end, t);
+  return static_cast<std::size_t>(next - transitions_.begin()) - 1;
+}
+
+// The type in force at `t` (|t| < kListedRange) for a zone whose fields at `t` are those of
+// t + the type's offset: a file without leap seconds, before its footer rule takes over.
+// nullptr where the rule (or the general path) must decide.
+inline const LocalTimeType* Zone::listed_type_at(std::int64_t t) const {
+  if (!listed_) return nullptr;
+  if (transitions_.empty() || t < transitions_.front()) return &types_[initial_type_];
+  if (t >= transitions_.back()) return has_rule_ ? nullptr : &types_[final_type_];
+  return &types_[transition_types_[last_transition_at(t)]];
+}
 
 // The zone a TZ text names, read as glibc reads it (nullptr text: TZ unset). Returns
 // nullptr where the engine does not model the case; the caller then goes to the platform.

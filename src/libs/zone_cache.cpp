@@ -191,10 +191,8 @@ struct ThreadZone {
   std::int64_t checked_second = 0;  // system: the coarse second of that look
 };
 
-// Every call reads these per-thread slots, so they are plain data (no guard of a
-// thread_local's construction) of the initial-exec model: a load from the thread pointer
-// instead of a call of __tls_get_addr. A library with such slots that is opened with dlopen
-// takes its whole TLS block (256 bytes) from the static TLS that glibc keeps for that.
+// Every call reads these per-thread slots, so they are plain data: reading them takes no
+// guard of a thread_local's construction.
 
 // The front of a thread's cache as the hot path compares it. `zone` belongs to the front
 // entry.
@@ -205,16 +203,18 @@ struct FastSlot {
   bool system;
   bool finished;  // the thread's cache is gone (the thread is ending): ask the platform
   std::int64_t checked_second;
+  std::size_t length;        // of the text
   char text[kFastTextSize];  // the TZ text, NUL-terminated
 };
-[[gnu::tls_model("initial-exec")]] thread_local FastSlot t_fast{};
+thread_local FastSlot t_fast{};
 
-// Whether the kept text equals `tz`; stops at the first difference or at the NUL.
-bool same_text(const char* kept, const char* tz) {
-  for (;; ++kept, ++tz) {
-    if (*kept != *tz) return false;
-    if (*kept == '\0') return true;
+// Whether `tz` equals the kept text of `length` bytes. Reads `tz` only up to its first
+// difference from the kept text, whose NUL ends it: never past the NUL of `tz`.
+inline bool same_text(const char* kept, std::size_t length, const char* tz) {
+  for (std::size_t i = 0; i <= length; ++i) {
+    if (kept[i] != tz[i]) return false;
   }
+  return true;
 }
 
 struct ThreadCache {
@@ -239,6 +239,7 @@ struct ThreadCache {
     if (t_fast.valid && !front.system) {
       front.text.copy(t_fast.text, front.text.size());
       t_fast.text[front.text.size()] = '\0';
+      t_fast.length = front.text.size();
     }
     return front.zone.get();
   }
@@ -312,7 +313,7 @@ struct EnvironmentSlot {
   const char* entry;   // the TZ entry; without one, the last entry (null for none)
   bool found;
 };
-[[gnu::tls_model("initial-exec")]] thread_local EnvironmentSlot t_environment{};
+thread_local EnvironmentSlot t_environment{};
 
 // getenv("TZ"), the first entry "TZ=...". The environment is unchanged when environ and
 // the kept slot are: setenv and putenv replace an entry's pointer or append an entry (the
@@ -383,7 +384,7 @@ const Zone* current() {
   const FastSlot& fast = t_fast;
   if (fast.valid) {
     if (tz != nullptr) {
-      if (!fast.system && same_text(fast.text, tz)) return fast.zone;
+      if (!fast.system && same_text(fast.text, fast.length, tz)) return fast.zone;
     } else if (fast.system && fast.checked_second == coarse_second()) {
       return fast.zone;
     }

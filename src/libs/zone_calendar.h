@@ -148,6 +148,23 @@ inline void narrow_civil_fields(std::int64_t local, std::tm* out) {
   out->tm_sec = static_cast<int>(second_of_hour % 60);
 }
 
+// The calendar fields (year to second) of narrow_civil_fields, for local seconds in the
+// same span.
+inline civil::CivilTime narrow_civil_time(std::int64_t local) {
+  const std::uint64_t shifted = static_cast<std::uint64_t>(local - kNarrowFirstSecond);
+  const std::uint64_t day = shifted / kSecondsPerDay;
+  const auto second_of_day = static_cast<std::uint32_t>(shifted - day * kSecondsPerDay);
+  const CivilDay civil = civil_of_shifted_days(static_cast<std::uint32_t>(day));
+  const std::uint32_t hour = second_of_day / 3600;
+  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  return {static_cast<int>(civil.year),
+          civil.month,
+          civil.day,
+          static_cast<int>(hour),
+          static_cast<int>(second_of_hour / 60),
+          static_cast<int>(second_of_hour % 60)};
+}
+
 // The fields of `t` seen `offset` seconds east of UTC (|offset| < 2^40), as glibc forms
 // them: every field but tm_isdst, tm_gmtoff and tm_zone. False, with `out` untouched, when
 // the year does not fit tm_year.

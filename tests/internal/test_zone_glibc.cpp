@@ -11,7 +11,9 @@
 #include <climits>
 #include <cstdlib>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "local_time.h"
 #include "test_support.h"
@@ -28,6 +30,7 @@ using zone_test::same_local;
 
 constexpr long long k1900 = -2208988800LL;
 constexpr long long k2040 = 2208988800LL;
+constexpr long long k2200 = 7258118400LL;
 constexpr long long k2210 = 7573651200LL;
 
 std::string test_name(const std::string& text) {
@@ -74,6 +77,40 @@ TEST_P(ZoneFileTest, AgreesWithGlibc) {
   const Coverage coverage = compare_with_glibc(*zone, k1900, k2210, 3000, 1);
   if (std::string(name) != "UTC") {
     EXPECT_GT(coverage.changes, 0) << "no change looked at";
+  }
+}
+
+// The calendar fields that the legacy local-time writers take from a look at the
+// transitions are localtime_r's, at every change of 1900-2210 and around it and at random
+// instants; for a zone file without leap seconds the look answers for all of 1900-2199.
+TEST_P(ZoneFileTest, ListedCivilTimesAreGlibcs) {
+  const char* name = GetParam();
+  if (!have_zone(name)) GTEST_SKIP() << "no zone file " << name;
+  ScopedTZ tz(name);
+  const bool listed = std::string(name).rfind("right/", 0) != 0;
+  std::vector<long long> instants = zone_test::glibc_changes(k1900, k2210, 6 * 3600);
+  for (std::size_t i = 0, changes = instants.size(); i < changes; ++i) {
+    instants.push_back(instants[i] - 1);
+    instants.push_back(instants[i] + 1);
+  }
+  std::mt19937_64 random(5);
+  std::uniform_int_distribution<long long> any(k1900, k2200 - 1);
+  for (int i = 0; i < 3000; ++i)
+    instants.push_back(any(random));
+  for (const long long t : instants) {
+    timepkg::civil::CivilTime got;
+    const bool found = timepkg::local::listed_civil_time(t, &got);
+    if (t >= k1900 && t < k2200) {
+      ASSERT_EQ(found, listed) << t;
+    }
+    if (!found) continue;
+    const zone_test::GlibcLocal expected = zone_test::glibc_local(t);
+    ASSERT_TRUE(expected.ok) << t;
+    const std::tm& f = expected.fields;
+    ASSERT_TRUE(got.year == f.tm_year + 1900 && got.month == f.tm_mon + 1 && got.day == f.tm_mday &&
+                got.hour == f.tm_hour && got.minute == f.tm_min && got.second == f.tm_sec)
+        << t << ": " << got.year << "-" << got.month << "-" << got.day << " " << got.hour << ":"
+        << got.minute << ":" << got.second << ", glibc " << zone_test::describe(f);
   }
 }
 
