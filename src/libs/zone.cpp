@@ -117,6 +117,12 @@ bool Zone::plain_offset_at(std::int64_t t, std::int64_t* offset) const {
   // Within 6 x 10^16 s (1.9 billion years) of 1970 every local year fits an int, as
   // to_local needs; beyond it the answer is left to to_local.
   constexpr std::int64_t kYearsFitInt = 60000000000000000;
+  if (t > -kListedRange && t < kListedRange) {
+    if (const LocalTimeType* type = listed_type_at(t)) {
+      *offset = type->offset;
+      return true;
+    }
+  }
   State state;
   if (!leaps_.empty() || t < -kYearsFitInt || t > kYearsFitInt || !state_at(t, &state)) {
     return false;
