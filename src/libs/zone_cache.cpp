@@ -173,12 +173,10 @@ SharedCache& shared_cache() {
   return *cache;
 }
 
-// Whole seconds of the coarse monotonic clock, which the vDSO reads without a system call.
-std::int64_t coarse_second() {
-  std::timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return now.tv_sec;
-}
+// The clock's second, which time() reads from the vDSO without a system call (half the cost
+// of a coarse clock_gettime). Only its changes matter: a step of the clock makes one more
+// look, at worst one second late.
+std::int64_t clock_second() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 // The zones one thread has used, the most recent first.
 struct ThreadZone {
@@ -188,7 +186,7 @@ struct ThreadZone {
   std::string directory;
   std::shared_ptr<const Zone> zone;
   FileIdentity identity;            // system: of the file when last looked at
-  std::int64_t checked_second = 0;  // system: the coarse second of that look
+  std::int64_t checked_second = 0;  // system: the clock's second at that look
 };
 
 // Every call reads these per-thread slots, so they are plain data: reading them takes no
@@ -275,7 +273,7 @@ const Zone* current_system_zone() {
   while (i < kThreadZones && !(cache.zones[i].used && cache.zones[i].system))
     ++i;
   ThreadZone& entry = i < kThreadZones ? cache.bring_forward(i) : cache.take_slot();
-  const std::int64_t second = coarse_second();
+  const std::int64_t second = clock_second();
   if (i == kThreadZones || entry.checked_second != second) {
     const FileIdentity identity = identify_file(system_zone_path().c_str());
     if (i == kThreadZones || identity != entry.identity) {
@@ -385,7 +383,7 @@ const Zone* current() {
   if (fast.valid) {
     if (tz != nullptr) {
       if (!fast.system && same_text(fast.text, fast.length, tz)) return fast.zone;
-    } else if (fast.system && fast.checked_second == coarse_second()) {
+    } else if (fast.system && fast.checked_second == clock_second()) {
       return fast.zone;
     }
   }

@@ -138,8 +138,8 @@ TEST_F(ZoneCacheTest, CachesStayBounded) {
   EXPECT_TRUE(first.expired());
 }
 
-// With TZ unset the system zone file is looked at again at most once a second (a coarse
-// clock read, no system call, tells when), so a replaced file shows within a second.
+// With TZ unset the system zone file is looked at again at most once a second (the clock's
+// second, read without a system call, tells when), so a replaced file shows within a second.
 TEST_F(ZoneCacheTest, NoticesAReplacedSystemZoneWithinASecond) {
   zone_test::TempDir dir;
   const std::string system_file = dir.path() + "/localtime";
