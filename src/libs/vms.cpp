@@ -63,13 +63,18 @@ std::int64_t unix_seconds_of_quad(std::int64_t ticks) {
   return seconds < 0 && rest != 0 ? seconds + 1 : seconds;
 }
 
+// The vector's year to second (its fraction untouched).
+void set_vector_fields(const civil::CivilTime& f, short* tvec) {
+  tvec[kVecYear] = static_cast<short>(f.year);
+  tvec[kVecMonth] = static_cast<short>(f.month);
+  tvec[kVecDay] = static_cast<short>(f.day);
+  tvec[kVecHour] = static_cast<short>(f.hour);
+  tvec[kVecMinute] = static_cast<short>(f.minute);
+  tvec[kVecSecond] = static_cast<short>(f.second);
+}
+
 void write_time_vector(const civil::CivilTime& local, short* tvec) {
-  tvec[kVecYear] = static_cast<short>(local.year);
-  tvec[kVecMonth] = static_cast<short>(local.month);
-  tvec[kVecDay] = static_cast<short>(local.day);
-  tvec[kVecHour] = static_cast<short>(local.hour);
-  tvec[kVecMinute] = static_cast<short>(local.minute);
-  tvec[kVecSecond] = static_cast<short>(local.second);
+  set_vector_fields(local, tvec);
   tvec[kVecFraction] = 0;
 }
 
@@ -118,12 +123,7 @@ void sscanf_time_string_vector(const char* text, short* tvec) {
 void read_stamp_vector(const char* stamp, short* tvec) {
   civil::CivilTime digits;
   if (civil::read_stamp_digits(stamp, &digits)) {
-    tvec[kVecYear] = static_cast<short>(digits.year);
-    tvec[kVecMonth] = static_cast<short>(digits.month);
-    tvec[kVecDay] = static_cast<short>(digits.day);
-    tvec[kVecHour] = static_cast<short>(digits.hour);
-    tvec[kVecMinute] = static_cast<short>(digits.minute);
-    tvec[kVecSecond] = static_cast<short>(digits.second);
+    set_vector_fields(digits, tvec);
   } else {
     (void)std::sscanf(stamp, "%4hd%2hd%2hd%2hd%2hd%2hd", &tvec[kVecYear], &tvec[kVecMonth],
                       &tvec[kVecDay], &tvec[kVecHour], &tvec[kVecMinute], &tvec[kVecSecond]);

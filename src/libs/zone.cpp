@@ -212,6 +212,54 @@ bool Zone::span_at(std::int64_t t, Span* span) const {
   return true;
 }
 
+namespace {
+
+// The readings of one local time, gathered span by span in the order of time: the instants
+// that read as it, and the first change that skips it.
+class ReadingWalk {
+ public:
+  explicit ReadingWalk(std::int64_t local_seconds) : local_(local_seconds) {}
+
+  // The span [start, end) whose fields lie `shift` seconds east of its instants.
+  void span(std::int64_t start, std::int64_t end, std::int64_t shift) {
+    const std::int64_t candidate = local_ - shift;
+    if (candidate < start || candidate >= end) return;
+    if (readings_ == 0) found_.before = candidate;
+    found_.after = candidate;
+    ++readings_;
+  }
+
+  // The change at `change` from the shift `before` to the shift `after`.
+  void change(std::int64_t change, std::int64_t before, std::int64_t after) {
+    if (skip_found_ || before >= after || local_ < change + before || local_ >= change + after) {
+      return;
+    }
+    skip_found_ = true;
+    skip_ = {Zone::Readings::Kind::skipped, local_ - before, local_ - after};
+  }
+
+  // False when the local time has no reading and no change skips it.
+  bool finish(Zone::Readings* out) const {
+    if (readings_ == 0) {
+      if (!skip_found_) return false;
+      *out = skip_;
+      return true;
+    }
+    *out = found_;
+    if (readings_ > 1) out->kind = Zone::Readings::Kind::repeated;
+    return true;
+  }
+
+ private:
+  std::int64_t local_;
+  int readings_ = 0;
+  Zone::Readings found_{Zone::Readings::Kind::unique, 0, 0};
+  bool skip_found_ = false;
+  Zone::Readings skip_{Zone::Readings::Kind::skipped, 0, 0};
+};
+
+}  // namespace
+
 // from_local by the transitions alone, for a listed zone where every instant that can read
 // as the local time lies before the first transition, or between it and the last; false
 // elsewhere (from_local then looks at the spans). The same walk as from_local's: the spans
@@ -237,37 +285,17 @@ bool Zone::listed_readings(std::int64_t local_seconds, Readings* out) const {
     return i;
   };
   std::size_t i = last_transition_at(first);
-  int readings = 0;
-  Readings found{Readings::Kind::unique, 0, 0};
-  bool skip_found = false;
-  Readings skip{Readings::Kind::skipped, 0, 0};
+  ReadingWalk walk(local_seconds);
   for (;;) {
     const std::int64_t end = transitions_[i + 1];
     const std::int64_t shift = types_[transition_types_[i]].offset;
-    const std::int64_t candidate = local_seconds - shift;
-    if (candidate >= transitions_[i] && candidate < end) {
-      if (readings == 0) found.before = candidate;
-      found.after = candidate;
-      ++readings;
-    }
+    walk.span(transitions_[i], end, shift);
     if (end > last) break;
     const std::size_t next = next_span(i);
-    const std::int64_t next_shift = types_[transition_types_[next]].offset;
-    if (!skip_found && shift < next_shift && local_seconds >= end + shift &&
-        local_seconds < end + next_shift) {
-      skip_found = true;
-      skip.before = local_seconds - shift;
-      skip.after = local_seconds - next_shift;
-    }
+    walk.change(end, shift, types_[transition_types_[next]].offset);
     i = next;
   }
-  if (readings > 1) found.kind = Readings::Kind::repeated;
-  if (readings == 0) {
-    if (!skip_found) return false;
-    found = skip;
-  }
-  *out = found;
-  return true;
+  return walk.finish(out);
 }
 
 bool Zone::from_local(std::int64_t local_seconds, Readings* out) const {
@@ -287,36 +315,16 @@ bool Zone::from_local(std::int64_t local_seconds, Readings* out) const {
   const std::int64_t last = local_seconds - least_shift_ + 1;
   Span span;
   if (!span_at(local_seconds - most_shift_ - 1, &span)) return false;
-  int readings = 0;
-  Readings found{Readings::Kind::unique, 0, 0};
-  bool skip_found = false;
-  Readings skip{Readings::Kind::skipped, 0, 0};
+  ReadingWalk walk(local_seconds);
   for (;;) {
-    const std::int64_t candidate = local_seconds - span.shift;
-    if (candidate >= span.start && candidate < span.end) {
-      if (readings == 0) found.before = candidate;
-      found.after = candidate;
-      ++readings;
-    }
+    walk.span(span.start, span.end, span.shift);
     if (span.end > last || span.end == INT64_MAX) break;
     Span next;
     if (!span_at(span.end, &next) || next.end <= span.end) return false;
-    const std::int64_t change = span.end;
-    if (!skip_found && span.shift < next.shift && local_seconds >= change + span.shift &&
-        local_seconds < change + next.shift) {
-      skip_found = true;
-      skip.before = local_seconds - span.shift;
-      skip.after = local_seconds - next.shift;
-    }
+    walk.change(span.end, span.shift, next.shift);
     span = next;
   }
-  if (readings > 1) found.kind = Readings::Kind::repeated;
-  if (readings == 0) {
-    if (!skip_found) return false;
-    found = skip;
-  }
-  *out = found;
-  return true;
+  return walk.finish(out);
 }
 
 bool Zone::next_change(std::int64_t t, std::int64_t* change) const {
