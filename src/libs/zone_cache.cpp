@@ -207,9 +207,17 @@ struct FastSlot {
 thread_local FastSlot t_fast{};
 
 // Whether `tz` equals the kept text of `length` bytes. Reads `tz` only up to its first
-// difference from the kept text, whose NUL ends it: never past the NUL of `tz`.
+// difference from the kept text, whose NUL ends it: never past the NUL of `tz`. Four bytes
+// a step, each compared before the next is read.
 inline bool same_text(const char* kept, std::size_t length, const char* tz) {
-  for (std::size_t i = 0; i <= length; ++i) {
+  std::size_t i = 0;
+  for (; i + 4 <= length + 1; i += 4) {
+    if (kept[i] != tz[i] || kept[i + 1] != tz[i + 1] || kept[i + 2] != tz[i + 2] ||
+        kept[i + 3] != tz[i + 3]) {
+      return false;
+    }
+  }
+  for (; i <= length; ++i) {
     if (kept[i] != tz[i]) return false;
   }
   return true;
