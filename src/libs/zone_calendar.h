@@ -148,9 +148,74 @@ inline void narrow_civil_fields(std::int64_t local, std::tm* out) {
   out->tm_sec = static_cast<int>(second_of_hour % 60);
 }
 
+// The days of the years 1800-2399 by tables, for the calendar fields of the local times a
+// program meets most: a year is guessed by one multiplication and set right by one look at
+// the days its successor starts, the month and day looked up by the day of the year. The
+// chain of dependent steps is half as long as the arithmetic of civil_of_shifted_days.
+constexpr std::int64_t kTableFirstYear = 1800;
+constexpr std::uint32_t kTableYears = 600;
+constexpr std::int64_t kTableFirstDay = days_from_civil(kTableFirstYear, 1, 1);
+constexpr std::int64_t kTableFirstSecond = kTableFirstDay * kSecondsPerDay;
+constexpr std::int64_t kTableEndSecond =
+    days_from_civil(kTableFirstYear + kTableYears, 1, 1) * kSecondsPerDay;
+
+struct YearStarts {
+  std::uint32_t day[kTableYears + 2];  // of 1 January of each year, from the first
+  constexpr YearStarts() : day() {
+    for (std::uint32_t i = 0; i < kTableYears + 2; ++i)
+      day[i] =
+          static_cast<std::uint32_t>(days_from_civil(kTableFirstYear + i, 1, 1) - kTableFirstDay);
+  }
+};
+inline constexpr YearStarts kYearStarts;
+
+// The month (high byte) and day of the month (low byte) of each day of the year, for a
+// common year (0) and a leap year (1).
+struct MonthDays {
+  std::uint16_t of[2][366];
+  constexpr MonthDays() : of() {
+    for (int leap = 0; leap < 2; ++leap) {
+      int day_of_year = 0;
+      for (unsigned month = 1; month <= 12; ++month) {
+        const int length = static_cast<int>(days_from_civil(2001 - leap, month + 1, 1) -
+                                            days_from_civil(2001 - leap, month, 1));
+        for (int day = 1; day <= length; ++day)
+          of[leap][day_of_year++] =
+              static_cast<std::uint16_t>(month << 8 | static_cast<unsigned>(day));
+      }
+    }
+  }
+};
+inline constexpr MonthDays kMonthDays;
+
+// The calendar fields (year to second) of the local seconds `local`, kTableFirstSecond <=
+// local < kTableEndSecond.
+inline civil::CivilTime table_civil_time(std::int64_t local) {
+  const auto shifted = static_cast<std::uint64_t>(local - kTableFirstSecond);  // < 2^35
+  const auto day = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
+  const auto second_of_day =
+      static_cast<std::uint32_t>(shifted - std::uint64_t{day} * kSecondsPerDay);
+  // day / 365.2425 from below: for these years the year whose days hold `day`, or the one
+  // before (the test of every day holds it to that).
+  auto year = static_cast<std::uint32_t>((std::uint64_t{day} * 11759221) >> 32);
+  if (kYearStarts.day[year + 1] <= day) ++year;
+  const std::uint32_t day_of_year = day - kYearStarts.day[year];
+  const bool leap = kYearStarts.day[year + 1] - kYearStarts.day[year] == 366;
+  const std::uint16_t month_day = kMonthDays.of[leap][day_of_year];
+  const std::uint32_t hour = second_of_day / 3600;
+  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  return {static_cast<int>(kTableFirstYear + year),
+          month_day >> 8,
+          month_day & 0xff,
+          static_cast<int>(hour),
+          static_cast<int>(second_of_hour / 60),
+          static_cast<int>(second_of_hour % 60)};
+}
+
 // The calendar fields (year to second) of narrow_civil_fields, for local seconds in the
 // same span.
 inline civil::CivilTime narrow_civil_time(std::int64_t local) {
+  if (local >= kTableFirstSecond && local < kTableEndSecond) return table_civil_time(local);
   const std::uint64_t shifted = static_cast<std::uint64_t>(local - kNarrowFirstSecond);
   const std::uint64_t day = shifted / kSecondsPerDay;
   const auto second_of_day = static_cast<std::uint32_t>(shifted - day * kSecondsPerDay);

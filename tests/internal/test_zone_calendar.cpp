@@ -1,7 +1,8 @@
 // The zone engine's calendar: every day from the year -32810 to 12000 read by both the narrow
 // (32-bit) and the wide reading, each the inverse of days_from_civil, one day after the
 // other; the fields of instants over the whole 64-bit range as glibc's gmtime_r gives them,
-// by the general and by the narrow (unsigned) reading.
+// by the general and by the narrow (unsigned) reading, and the calendar fields by the
+// tables of the years 1800-2399.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -85,6 +86,42 @@ TEST(ZoneCalendar, NarrowFieldsAreGmtimes) {
     std::tm got{};
     timepkg::tz::narrow_civil_fields(t, &got);
     ASSERT_TRUE(same_as_gmtime(t, got));
+    // The calendar fields alone, by the tables where they cover the year.
+    const timepkg::civil::CivilTime civil = timepkg::tz::narrow_civil_time(t);
+    ASSERT_TRUE(civil.year == got.tm_year + 1900 && civil.month == got.tm_mon + 1 &&
+                civil.day == got.tm_mday && civil.hour == got.tm_hour &&
+                civil.minute == got.tm_min && civil.second == got.tm_sec)
+        << t;
+  }
+}
+
+// Every day of the tables' years at its first, its last and one more second, and the
+// seconds around the tables' ends, read by the tables as the arithmetic reads them.
+TEST(ZoneCalendar, TablesReadEveryDayAsTheArithmetic) {
+  using timepkg::tz::kTableEndSecond;
+  using timepkg::tz::kTableFirstSecond;
+  for (std::int64_t start = kTableFirstSecond; start < kTableEndSecond; start += 86400) {
+    const std::int64_t some_second = ((start / 86400 * 7919) % 86400 + 86400) % 86400;
+    for (const std::int64_t second : {std::int64_t{0}, some_second, std::int64_t{86399}}) {
+      const std::int64_t t = start + second;
+      const timepkg::civil::CivilTime got = timepkg::tz::table_civil_time(t);
+      const CivilDay day = civil_of_days_wide(start / 86400);
+      ASSERT_TRUE(got.year == day.year && got.month == day.month && got.day == day.day &&
+                  got.hour * 3600 + got.minute * 60 + got.second == second && got.minute < 60 &&
+                  got.second < 60)
+          << t;
+    }
+  }
+  for (const std::int64_t edge : {kTableFirstSecond, kTableEndSecond}) {
+    for (std::int64_t t = edge - 2 * 86400; t < edge + 2 * 86400; t += 61) {
+      std::tm got{};
+      timepkg::tz::narrow_civil_fields(t, &got);
+      const timepkg::civil::CivilTime civil = timepkg::tz::narrow_civil_time(t);
+      ASSERT_TRUE(civil.year == got.tm_year + 1900 && civil.month == got.tm_mon + 1 &&
+                  civil.day == got.tm_mday && civil.hour == got.tm_hour &&
+                  civil.minute == got.tm_min && civil.second == got.tm_sec)
+          << t;
+    }
   }
 }
 
