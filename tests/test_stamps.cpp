@@ -502,6 +502,8 @@ TEST(BbToTpipe, WritesLocalStamps) {
       {"UTC", "ffffffff", "21060207062815"},  // unsigned, never -1
       // Beyond 32 bits the low 32 are kept; a sign negates modulo 2^32.
       {"UTC", "1495c077f", "20081231235959"},
+      {"UTC", "ffffffff9bd8b900", "20521108094016"},   // "%08lx" of a negative time_t
+      {"UTC", "00000000495c077f1", "20490812220641"},  // 17 digits that fit 64 bits
       {"UTC", "10000000000000000", "21060207062815"},
       {"UTC", "-1", "21060207062815"},
       // No hexadecimal number: 0.
