@@ -64,15 +64,23 @@ bool listed_civil_time(std::time_t t, civil::CivilTime* out) {
   return true;
 }
 
-std::time_t local_mktime(const std::tm& fields) {
-  const long long local = utc_seconds_of(fields);
+bool engine_instant(long long local_seconds, std::time_t* instant) {
   const tz::Zone* zone = tz::current();
   tz::Zone::Readings readings;
   // `before` is the documented reading of all three kinds: the instant, the earlier of two,
   // or the local time read with the offset before the change that skips it.
-  if (zone != nullptr && !zone->counts_leap_seconds() && zone->from_local(local, &readings)) {
-    return static_cast<std::time_t>(readings.before);
+  if (zone == nullptr || zone->counts_leap_seconds() ||
+      !zone->from_local(local_seconds, &readings)) {
+    return false;
   }
+  *instant = static_cast<std::time_t>(readings.before);
+  return true;
+}
+
+std::time_t local_mktime(const std::tm& fields) {
+  const long long local = utc_seconds_of(fields);
+  std::time_t instant;
+  if (engine_instant(local, &instant)) return instant;
   tzset();
   if (local > -kProbeRange && local < kProbeRange) {
     const Probe before = probe_offset(local - kReach);

@@ -30,10 +30,17 @@ bool listed_civil_time(std::time_t t, civil::CivilTime* out);
 // time (zones counting leap seconds) and the engine leaves the zone to the platform.
 std::time_t local_mktime(const std::tm& fields);
 
+// local_mktime of the local time `local_seconds` (utc_seconds_of its fields) where the zone
+// engine reads it; false where local_mktime asks the platform.
+bool engine_instant(long long local_seconds, std::time_t* instant);
+
 // The local instant of the fields as local_mktime reads them (daylight-saving time decided
 // by the zone rules).
 inline std::time_t instant_of(const civil::CivilTime& fields) {
-  return local_mktime(civil::tm_of(fields));
+  const std::tm local = civil::tm_of(fields);
+  std::time_t instant;
+  if (engine_instant(civil::utc_seconds_of(local), &instant)) return instant;
+  return local_mktime(local);
 }
 
 // mktime(3) of `fields` with the daylight-saving flag it holds (0 or 1: the time is read
