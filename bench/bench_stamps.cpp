@@ -25,7 +25,9 @@ std::vector<TimeText> blackboard_times() {
   std::vector<TimeText> out;
   for (std::time_t t : bench::sample_time_t()) {
     TimeText s{};
-    std::snprintf(s.data(), s.size(), "%08llx", static_cast<unsigned long long>(t));
+    // Blackboard times are 8 hex digits: those of the instant's low 32 bits (the instants
+    // before 1970 stand for those of 2038-2106, as a blackboard reads them).
+    std::snprintf(s.data(), s.size(), "%08x", static_cast<unsigned>(t & 0xffffffff));
     out.push_back(s);
   }
   return out;

@@ -75,7 +75,9 @@ const Inputs& inputs() {
       TimeText stamp{}, hex{}, text{};
       std::snprintf(stamp.data(), stamp.size(), "%04d%02d%02d%02d%02d%02d", f.tm_year + 1900,
                     f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
-      std::snprintf(hex.data(), hex.size(), "%08llx", static_cast<unsigned long long>(t));
+      // Blackboard times are 8 hex digits: those of the instant's low 32 bits (the instants
+      // before 1970 stand for those of 2038-2106, as a blackboard reads them).
+      std::snprintf(hex.data(), hex.size(), "%08x", static_cast<unsigned>(t & 0xffffffff));
       std::snprintf(text.data(), text.size(), "%04d.%03d:%02d:%02d:%02d.000", f.tm_year + 1900,
                     f.tm_yday + 1, f.tm_hour, f.tm_min, f.tm_sec);
       made.stamps.push_back(stamp);
