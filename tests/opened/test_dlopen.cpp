@@ -49,7 +49,8 @@ TEST(OpenedLibrary, ConvertsInEveryThread) {
     thread.join();
   for (const std::string& failure : failures)
     EXPECT_EQ(failure, "");
-  EXPECT_EQ(dlclose(library), 0);
+  // Not closed: the library's zone caches live as long as the process (threads may still
+  // convert while it exits), and closing it would only lose them.
 }
 
 }  // namespace
