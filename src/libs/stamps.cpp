@@ -52,24 +52,15 @@ CivilTime sscanf_stamp_by_offset(const char* stamp) {
 bool read_blackboard_digits(const char* htime, std::uint32_t* out) {
   using digits::hex_digit_value;
   constexpr std::size_t kMostDigits = 16;
-  std::uint32_t digit_values[kMostDigits];
+  std::uint32_t value = 0;  // the digits before the last 8 shift out
   std::size_t digits = 0;
   for (; digits < kMostDigits; ++digits) {
     const int digit = hex_digit_value(htime[digits]);
     if (digit < 0) break;
-    digit_values[digits] = static_cast<std::uint32_t>(digit);
+    value = value << 4 | static_cast<std::uint32_t>(digit);
   }
   const char next = htime[digits];
   if (!(digits > 0 && hex_digit_value(next) < 0 && next != 'x' && next != 'X')) return false;
-  std::uint32_t value = 0;
-  if (digits == kBlackboardDigits) {
-    // Eight, the usual case: shifted apart and joined two by two, not one after the other.
-    const auto pair = [&](std::size_t i) { return digit_values[i] << 4 | digit_values[i + 1]; };
-    value = (pair(0) << 24 | pair(2) << 16) | (pair(4) << 8 | pair(6));
-  } else {
-    for (std::size_t i = 0; i < digits; ++i)
-      value = value << 4 | digit_values[i];  // the digits before the last 8 shift out
-  }
   *out = value;
   return true;
 }
