@@ -167,23 +167,6 @@ result<instant> parse_time_string(std::string_view text, const Leniency& lenienc
   return api::instant_of(wall.ticks);
 }
 
-// The notations whose writers need the month and the day of the month.
-constexpr bool writes_month(notation n) {
-  switch (n) {
-    case notation::time_string:
-    case notation::local_time_string:
-    case notation::compact:
-    case notation::local_compact:
-    case notation::colon:
-    case notation::weekday:
-    case notation::week:
-    case notation::vms_absolute:
-      return false;
-    default:
-      return true;
-  }
-}
-
 // Writes the text in the result the caller receives (a copy of a text just written byte by
 // byte would stall on its way out).
 result<text> format_time_string(instant t) {
@@ -195,6 +178,37 @@ result<text> format_time_string(instant t) {
                                         &api::result_access::value(written));
   }
   if (e != nullptr) api::result_access::set_error(written, *e);
+  return written;
+}
+
+// Writes the fields of a calendar layout's notation at the instant, rounded to its
+// resolution, in its zone.
+const error* write_layout_at(notation n, instant t, const zone& z, text* out) {
+  const Resolution resolution = resolution_of(n);
+  std::int64_t count = api::ticks_of(t);
+  if (resolution.nearest && !api::round_ticks(count, resolution.unit, &count)) {
+    return &api::kOutsideYears;
+  }
+  api::Fields fields;
+  int offset_seconds = 0;
+  if (api::notations::info(n).zone == zone_use::local) {
+    if (const error* e =
+            api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
+      return e;
+    }
+  } else {
+    fields = api::fields_of(count);
+  }
+  return write_layout(n, fields, offset_seconds, out);
+}
+
+// The text of a calendar layout, written where the caller receives it, as the time
+// string's.
+result<text> format_layout(notation n, instant t, const zone& z) {
+  result<text> written{text()};
+  if (const error* e = write_layout_at(n, t, z, &api::result_access::value(written))) {
+    api::result_access::set_error(written, *e);
+  }
   return written;
 }
 
@@ -278,27 +292,7 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
     default:
       break;
   }
-  const Resolution resolution = resolution_of(n);
-  std::int64_t count = api::ticks_of(t);
-  if (resolution.nearest && !api::round_ticks(count, resolution.unit, &count)) {
-    return api::kOutsideYears;
-  }
-  api::Fields fields;
-  int offset_seconds = 0;
-  if (api::notations::info(n).zone == zone_use::local) {
-    if (const error* e =
-            api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
-      return *e;
-    }
-  } else {
-    fields = writes_month(n) ? api::fields_of(count) : api::ordinal_fields_of(count);
-  }
-  result<text> written{text()};
-  if (const error* e =
-          write_layout(n, fields, offset_seconds, &api::result_access::value(written))) {
-    api::result_access::set_error(written, *e);
-  }
-  return written;
+  return format_layout(n, t, z);
 }
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {

@@ -1,6 +1,6 @@
 // The fast paths against the plain algorithms they stand in for, with the same answer for
 // every input: the word-at-a-time reader of time strings, the 64-bit paths of the decimal
-// notations, the month from the 153-day rhythm, and local fields from a plain offset.
+// notations, the calendar fields in 32-bit arithmetic, and local fields from a plain offset.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -258,16 +258,30 @@ TEST(DecimalReader, AgainstExactArithmetic) {
 
 namespace {
 
-// The month and day from the 153-day rhythm against the month table, for every day from
-// 0000-03-01 over 30,000 years, and the ordinal fields alike.
-TEST(CalendarFields, MonthAndDayAgainstTheMonthTable) {
-  for (long long days = -719468; days < 10000000; ++days) {
-    const timepkg::api::Fields f = timepkg::api::fields_of(days * timepkg::api::kTicksPerDay);
+// The fields of the 32-bit calendar arithmetic against the month table, the year of the
+// day and its January 1, for every day from 0000-03-01 to the last day of the span, each at
+// another tick of its day.
+TEST(CalendarFields, AgainstTheMonthTableAndTheYear) {
+  using timepkg::api::kTicksPerDay;
+  constexpr std::int64_t kTicksPerSecond = timepkg::api::kTicksPerSecond;
+  const long long last_day = INT64_MAX / kTicksPerDay - 1;
+  for (long long days = -719468; days <= last_day; ++days) {
+    const auto of_day = static_cast<std::int64_t>(static_cast<std::uint64_t>(days) *
+                                                  0x9e3779b97f4a7c15ULL % kTicksPerDay);
+    const timepkg::api::Fields f = timepkg::api::fields_of(days * kTicksPerDay + of_day);
     const timepkg::civil::MonthDay expected = timepkg::civil::month_and_day(f.year, f.day_of_year);
-    if (f.month != expected.month || f.day != expected.day ||
-        timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day) != days) {
+    const long long year = timepkg::civil::civil_year_from_days(days);
+    const std::int64_t second = of_day / kTicksPerSecond;
+    if (f.days != days || f.year != year ||
+        f.day_of_year != days - timepkg::civil::days_from_civil(year, 1, 1) + 1 ||
+        f.month != expected.month || f.day != expected.day ||
+        timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day) != days ||
+        f.hour != second / 3600 || f.minute != second / 60 % 60 || f.second != second % 60 ||
+        f.fraction != of_day % kTicksPerSecond) {
       FAIL() << "day " << days << ": " << f.year << "-" << f.month << "-" << f.day << " (day "
-             << f.day_of_year << "), expected month " << expected.month << " day " << expected.day;
+             << f.day_of_year << ") " << f.hour << ":" << f.minute << ":" << f.second
+             << ", expected year " << year << " month " << expected.month << " day "
+             << expected.day;
     }
   }
 }
