@@ -105,8 +105,10 @@ const error* ticks_of_decimal(std::string_view text, std::int64_t unit, Int128* 
   if (read_short_decimal(text, &short_whole, &short_fraction, &short_decimals, &short_negative) &&
       !__builtin_mul_overflow(short_fraction, static_cast<std::uint64_t>(unit), &short_scaled)) {
     const std::uint64_t scale = digits::kPowersOfTen[short_decimals];
-    Int128 count = Int128{short_whole} * unit + short_scaled / scale;
-    if (short_scaled % scale >= scale - short_scaled % scale) ++count;  // remainder * 2 >= scale
+    const digits::PowerOfTenDivision ticks =
+        digits::divide_by_power_of_ten(short_scaled, short_decimals);
+    Int128 count = Int128{short_whole} * unit + ticks.quotient;
+    if (ticks.remainder >= scale - ticks.remainder) ++count;  // remainder * 2 >= scale
     *out = short_negative ? -count : count;
     *far = false;
     return nullptr;
