@@ -131,6 +131,22 @@ const error* write_layout(notation n, const api::Fields& f, int offset_seconds, 
   }
 }
 
+// The notations that are numbers rather than layouts: read without a zone or options.
+constexpr bool is_number(notation n) {
+  switch (n) {
+    case notation::julian_seconds:
+    case notation::seconds_since_1980:
+    case notation::unix_seconds:
+    case notation::mjd:
+    case notation::julian_date:
+    case notation::blackboard:
+    case notation::quadword:
+      return true;
+    default:
+      return false;
+  }
+}
+
 result<instant> parse_number(notation n, std::string_view text) {
   switch (n) {
     case notation::julian_seconds:
@@ -231,6 +247,7 @@ result<instant> instant_of_iso8601(notation n, const Wall& wall) {
 // Any notation but the time string.
 result<instant> parse_other(notation n, std::string_view text, const zone& z,
                             const read_options& options) {
+  if (is_number(n)) return parse_number(n, text);
   const Leniency leniency{options.carries, options.legacy_span};
   Wall wall;
   bool is_layout = false;

@@ -226,7 +226,11 @@ const char* reason_of(const timepkg::error& e) { return e.message().data(); }
 void set_lenient(bool lenient) { g_lenient = lenient; }
 
 const char* read(const Notation& n, std::string_view text, Instant* out) {
-  const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, g_zone, reading(n.id));
+  // The default options without building them: the common case, and the one the library
+  // reads a time string fastest in.
+  const timepkg::result<timepkg::instant> t =
+      g_lenient ? timepkg::parse(n.id, text, g_zone, reading(n.id))
+                : timepkg::parse(n.id, text, g_zone);
   if (!t) return reason_of(t.error());
   *out = {*t, false};
   return nullptr;
