@@ -58,7 +58,9 @@ bool find_field(std::string_view line, const FieldSplit& split, std::size_t* beg
       if (next == std::string_view::npos) return false;
       start = next + 1;
     }
-    start = skip_blanks(line, start);
+    // The blanks around the value, within the field (a blank may be the delimiter).
+    while (start < stop && is_blank(line[start]))
+      ++start;
     while (stop > start && is_blank(line[stop - 1]))
       --stop;
   }
