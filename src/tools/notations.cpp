@@ -46,12 +46,17 @@ bool all_of(std::string_view text, Predicate predicate) {
   return std::all_of(text.begin(), text.end(), predicate);
 }
 
+// Four digits at the start of a text of at least four characters, tested all at once.
+bool starts_with_four_digits(std::string_view text) {
+  return is_digit(text[0]) & is_digit(text[1]) & is_digit(text[2]) & is_digit(text[3]);
+}
+
 bool looks_like_time_string(std::string_view text) {
-  return text.size() >= 8 && all_of(text.substr(0, 4), is_digit) && text[4] == '.' &&
+  return text.size() >= 8 && starts_with_four_digits(text) && text[4] == '.' &&
          (text.size() == 8 || text[8] == ':');
 }
 bool starts_with_year_and(std::string_view text, char separator) {
-  return text.size() > 5 && all_of(text.substr(0, 4), is_digit) && text[4] == separator;
+  return text.size() > 5 && starts_with_four_digits(text) && text[4] == separator;
 }
 bool is_word_of_length(std::string_view text, std::size_t length) {
   return text.size() == length && is_digit(text[0]) && all_of(text, is_alnum);
@@ -277,16 +282,19 @@ const Shaped& shaped(bool durations) {
 // time no point at all, the database form a slash at 2. Only a time vector, which wants a
 // comma, could fit as well.
 bool only_a_time_string_fits(std::string_view text) {
-  return text.size() >= 5 && all_of(text.substr(0, 4), is_digit) && text[4] == '.' &&
+  return text.size() >= 5 && starts_with_four_digits(text) && text[4] == '.' &&
          text.find(',') == std::string_view::npos;
 }
 
 // The notations of one kind whose shape `text` fits; counts of seconds only with
 // `bare_numbers`.
-Recognition recognise_among(std::string_view text, bool durations, bool local, bool bare_numbers) {
+__attribute__((always_inline)) inline Recognition recognise_among(std::string_view text,
+                                                                  bool durations, bool local,
+                                                                  bool bare_numbers) {
   Recognition result{{nullptr, nullptr}, 0, nullptr, false};
   if (!durations && only_a_time_string_fits(text)) {
-    if (looks_like_time_string(text))
+    // The year and the point are there: the rest of looks_like_time_string.
+    if (text.size() == 8 || (text.size() > 8 && text[8] == ':'))
       result.candidates[result.count++] = time_string_notation(local);
     return result;
   }
