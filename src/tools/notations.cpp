@@ -14,19 +14,16 @@ namespace {
 
 using timepkg::notation;
 
-bool g_lenient = false;  // time strings read with the legacy carries
-
 // Time strings strictly or as the legacy readers read them; every other notation strictly.
 timepkg::read_options reading(notation n) {
   timepkg::read_options options;
-  if (g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
+  if (this_run::g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
     options.carries = true;
     options.skipped = timepkg::skipped_time::offset_before;
   }
   return options;
 }
 
-timepkg::zone g_zone;                     // of the local notations
 const char* g_zone_name = "system zone";  // in labels
 
 // ---- recognition by shape ----
@@ -226,23 +223,14 @@ const Notation* time_string_notation(bool local) {
 
 bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
 
-const char* reason_of(const timepkg::error& e) { return e.message().data(); }
+void set_lenient(bool lenient) { this_run::g_lenient = lenient; }
 
-void set_lenient(bool lenient) { g_lenient = lenient; }
-
-const char* read(const Notation& n, std::string_view text, Instant* out) {
-  // The default options without building them: the common case, and the one the library
-  // reads a time string fastest in.
+const char* read_lenient(const Notation& n, std::string_view text, Instant* out) {
   const timepkg::result<timepkg::instant> t =
-      g_lenient ? timepkg::parse(n.id, text, g_zone, reading(n.id))
-                : timepkg::parse(n.id, text, g_zone);
+      timepkg::parse(n.id, text, this_run::g_zone, reading(n.id));
   if (!t) return reason_of(t.error());
   *out = {*t, false};
   return nullptr;
-}
-
-timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
-  return timepkg::format(n.id, instant.time, g_zone);
 }
 
 const char* read_duration(const Notation& n, std::string_view text, long long* seconds) {
@@ -333,8 +321,6 @@ Recognition recognise_duration(std::string_view text, bool bare_numbers) {
   return result;
 }
 
-bool is_now(std::string_view text) { return text == "now"; }
-
 const char* read_now(Instant* out) {
   *out = {std::chrono::time_point_cast<timepkg::ticks>(std::chrono::system_clock::now()), true};
   return nullptr;
@@ -349,12 +335,13 @@ const char* read_blackboard_delta(std::string_view text, long long* seconds) {
 }
 
 void set_local_zone(const timepkg::zone& zone, const char* zone_name) {
-  g_zone = zone;
+  this_run::g_zone = zone;
   g_zone_name = zone_name;
 }
 
 void describe_local_zone(const Instant& instant, char* out, std::size_t size) {
-  const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(g_zone, instant.time);
+  const timepkg::result<timepkg::local_offset> offset =
+      timepkg::offset_at(this_run::g_zone, instant.time);
   const char* abbreviation = offset ? offset->abbreviation : "";
   if (abbreviation[0] == '\0' || std::strcmp(g_zone_name, abbreviation) == 0) {
     (void)std::snprintf(out, size, "%s", g_zone_name);
