@@ -20,6 +20,7 @@ struct DecimalForm {
   int decimals;                 // written
 };
 
+static_assert(kTicksPerSecond == 10000000, "7 decimals of a second are ticks");
 constexpr std::int64_t kTicksPerNanoDay = kTicksPerDay / 1000000000;  // 864: 86.4 us
 static_assert(kTicksPerNanoDay * 1000000000 == kTicksPerDay, "9 decimals of a day are ticks");
 
@@ -102,7 +103,18 @@ const error* ticks_of_decimal(std::string_view text, std::int64_t unit, Int128* 
   int short_decimals = 0;
   bool short_negative = false;
   std::uint64_t short_scaled = 0;
-  if (read_short_decimal(text, &short_whole, &short_fraction, &short_decimals, &short_negative) &&
+  const bool short_form =
+      read_short_decimal(text, &short_whole, &short_fraction, &short_decimals, &short_negative);
+  if (short_form && unit == kTicksPerSecond && short_decimals <= 7) {
+    // The decimals of a second are whole ticks: no rounding.
+    const std::uint64_t fraction_ticks =
+        short_fraction * digits::kPowersOfTen[7 - short_decimals];  // below 10^7
+    const Int128 count = Int128{short_whole} * unit + fraction_ticks;
+    *out = short_negative ? -count : count;
+    *far = false;
+    return nullptr;
+  }
+  if (short_form &&
       !__builtin_mul_overflow(short_fraction, static_cast<std::uint64_t>(unit), &short_scaled)) {
     const std::uint64_t scale = digits::kPowersOfTen[short_decimals];
     const digits::PowerOfTenDivision ticks =
