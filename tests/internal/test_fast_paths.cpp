@@ -1,6 +1,7 @@
 // The fast paths against the plain algorithms they stand in for, with the same answer for
 // every input: the word-at-a-time reader of time strings, the 64-bit paths of the decimal
-// notations, the calendar fields in 32-bit arithmetic, and local fields from a plain offset.
+// notations, the calendar fields in 32-bit arithmetic, local fields from a plain offset, and
+// the offset of a zone that keeps one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "api_local.h"
 #include "api_support.h"
@@ -292,7 +294,8 @@ TEST(CalendarFields, AgainstTheMonthTableAndTheYear) {
 TEST(LocalFields, PlainOffsetAgainstToLocal) {
   const char* const zones[] = {
       "UTC",          "Europe/Berlin", "America/Sao_Paulo",          "Australia/Lord_Howe",
-      "Asia/Kolkata", "right/UTC",     "CET-1CEST,M3.5.0,M10.5.0/3", "<+0545>-5:45"};
+      "Asia/Kolkata", "right/UTC",     "CET-1CEST,M3.5.0,M10.5.0/3", "<+0545>-5:45",
+      "Etc/GMT+5"};
   std::mt19937_64 random(7);
   for (const char* name : zones) {
     SCOPED_TRACE(name);
@@ -321,6 +324,48 @@ TEST(LocalFields, PlainOffsetAgainstToLocal) {
           f.days == timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day);
       ASSERT_TRUE(same_fields) << "instant " << count << ": " << f.year << "-" << f.month << "-"
                                << f.day << " " << f.hour << ":" << f.minute << ":" << f.second;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The offset of a zone found to keep one offset, against the engine's offset at each
+// second: random seconds of the instants' whole span and its ends, in zones of one offset
+// and in zones that change theirs (or count leap seconds), which the engine answers.
+TEST(FixedOffset, AgainstTheEnginesOffset) {
+  struct Case {
+    const char* zone;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"UTC", true},        {"Etc/GMT+5", true}, {"Etc/GMT-14", true},    {"Europe/Berlin", false},
+      {"right/UTC", false}, {"UTC0", false},     {"<+0545>-5:45", false}, {"Asia/Kolkata", false}};
+  const std::int64_t first = INT64_MIN / timepkg::api::kTicksPerSecond - 1;
+  const std::int64_t last = INT64_MAX / timepkg::api::kTicksPerSecond;
+  std::mt19937_64 random(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const auto z = timepkg::zone::named(c.zone);
+    ASSERT_TRUE(z.has_value()) << z.error().message();
+    const timepkg::detail::zone_data* data = timepkg::detail::zone_data::of(*z);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->fixed, c.fixed);
+    std::vector<std::int64_t> seconds = {first, first + 1, -1, 0, 1, last - 1, last};
+    for (int n = 0; n < 100000; ++n) {
+      seconds.push_back(
+          first + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(last - first)));
+    }
+    for (std::int64_t t : seconds) {
+      std::int64_t offset = -1;
+      std::int64_t engine_offset = -2;
+      const bool plain = timepkg::api::zones::plain_offset(*z, t, &offset);
+      ASSERT_EQ(plain, data->engine->plain_offset_at(t, &engine_offset)) << t;
+      if (plain) {
+        ASSERT_EQ(offset, engine_offset) << t;
+      }
     }
   }
 }
