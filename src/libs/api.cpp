@@ -277,6 +277,7 @@ result<instant> parse(notation n, std::string_view text, const zone& z) noexcept
     if (api::layouts::read_plain_time_string(text, &count)) return api::instant_of(count);
     return parse_time_string(text, Leniency());
   }
+  if (is_number(n)) return parse_number(n, text);
   return parse_other(n, text, z, read_options());
 }
 

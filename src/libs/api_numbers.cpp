@@ -97,7 +97,11 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
          decimal_digits <= kMostDigits;
 }
 
-const error* ticks_of_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far) {
+const error* ticks_of_any_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far);
+
+__attribute__((always_inline)) inline const error* ticks_of_decimal(std::string_view text,
+                                                                    std::int64_t unit, Int128* out,
+                                                                    bool* far) {
   std::uint64_t short_whole = 0;
   std::uint64_t short_fraction = 0;
   int short_decimals = 0;
@@ -125,6 +129,13 @@ const error* ticks_of_decimal(std::string_view text, std::int64_t unit, Int128* 
     *far = false;
     return nullptr;
   }
+  return ticks_of_any_decimal(text, unit, out, far);
+}
+
+// The general reader of ticks_of_decimal, for every text the short form does not take.
+__attribute__((noinline)) const error* ticks_of_any_decimal(std::string_view text,
+                                                            std::int64_t unit, Int128* out,
+                                                            bool* far) {
   // Digits are gathered in 64 bits, which hold any 19 of them; the 20th integer digit and
   // the decimals past the 19th (rare) in 128.
   constexpr int kDigits64 = 19;
@@ -270,14 +281,35 @@ constexpr std::int64_t kQuadOffset = constants::kQuadOffset;
 
 }  // namespace
 
-result<instant> read_decimal(notation n, std::string_view text) noexcept {
-  const DecimalForm form = form_of(n);
+namespace {
+
+// One reader per decimal notation, so that its unit and epoch are constants.
+template <notation n>
+result<instant> read_decimal_in(std::string_view text) {
+  constexpr DecimalForm form = form_of(n);
   Int128 value = 0;
   bool far = false;
   if (const error* e = ticks_of_decimal(text, form.ticks_per_unit, &value, &far)) return *e;
   const Int128 count = value - form.epoch_ticks;
   if (far || count < kFirstTicks || count > kLastTicks) return kOutsideReadSpan;
   return instant_of(static_cast<std::int64_t>(count));
+}
+
+}  // namespace
+
+result<instant> read_decimal(notation n, std::string_view text) noexcept {
+  switch (n) {
+    case notation::julian_seconds:
+      return read_decimal_in<notation::julian_seconds>(text);
+    case notation::seconds_since_1980:
+      return read_decimal_in<notation::seconds_since_1980>(text);
+    case notation::mjd:
+      return read_decimal_in<notation::mjd>(text);
+    case notation::julian_date:
+      return read_decimal_in<notation::julian_date>(text);
+    default:
+      return read_decimal_in<notation::unix_seconds>(text);
+  }
 }
 
 namespace {
