@@ -589,7 +589,8 @@ void Converter::report(const Origin& origin, std::string_view text, const char* 
   message("%s%s: '%s'", where, reason, Shown(text).c_str());
 }
 
-void Converter::convert(std::string_view line, const Origin& origin) {
+__attribute__((always_inline)) inline void Converter::convert(std::string_view line,
+                                                              const Origin& origin) {
   // The '\r' of a CR LF line ending stays in the output of --field, as every byte but the
   // field's does.
   std::string_view body = line;
