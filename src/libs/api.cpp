@@ -278,6 +278,11 @@ result<instant> parse(notation n, std::string_view text, const zone& z) noexcept
     return parse_time_string(text, Leniency());
   }
   if (is_number(n)) return parse_number(n, text);
+  if (n == notation::iso8601) {  // a layout in UTC that takes no options
+    Wall wall;
+    if (const error* e = api::layouts::read_iso8601(text, &wall)) return *e;
+    return instant_of_iso8601(n, wall);
+  }
   return parse_other(n, text, z, read_options());
 }
 
