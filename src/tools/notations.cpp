@@ -215,10 +215,16 @@ const Notation* find_notation(std::string_view name) {
   return nullptr;
 }
 
+namespace {
+
+// Found once, before main(): the table is a constant.
+const Notation* const kUtcTimeString = find_notation("timestring");
+const Notation* const kLocalTimeString = find_notation("localstring");
+
+}  // namespace
+
 const Notation* time_string_notation(bool local) {
-  static const Notation* const kUtc = find_notation("timestring");
-  static const Notation* const kLocal = find_notation("localstring");
-  return local ? kLocal : kUtc;
+  return local ? kLocalTimeString : kUtcTimeString;
 }
 
 bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
