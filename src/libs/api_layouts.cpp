@@ -146,7 +146,8 @@ const error* wall_of_civil(int year, int month, int day, int hour, int minute, i
 }
 
 // Writes "YYYY?DDD?HH?MM?SS" with the two separators after the year and the day.
-char* put_ordinal_clock(const Fields& f, char after_year, char after_day, char* p) {
+__attribute__((always_inline)) inline char* put_ordinal_clock(const Fields& f, char after_year,
+                                                              char after_day, char* p) {
   put_digits(&p, 4, f.year);
   put_char(&p, after_year);
   put_digits(&p, 3, f.day_of_year);
@@ -160,7 +161,7 @@ char* put_ordinal_clock(const Fields& f, char after_year, char after_day, char* 
 }
 
 // Writes "YYYY?MM?DD" (no separator for '\0').
-char* put_date(const Fields& f, char separator, char* p) {
+__attribute__((always_inline)) inline char* put_date(const Fields& f, char separator, char* p) {
   put_digits(&p, 4, f.year);
   if (separator != '\0') put_char(&p, separator);
   put_digits(&p, 2, f.month);
