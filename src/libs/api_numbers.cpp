@@ -216,6 +216,24 @@ void split_fixed_point(std::uint64_t magnitude, int decimals, std::uint64_t* who
   }
 }
 
+// Writes `value` x 10^-decimals (decimals 0 to 19) with all its decimals at `p`; returns
+// the count of characters.
+__attribute__((always_inline)) inline std::size_t put_unsigned_fixed_point(std::uint64_t value,
+                                                                           int decimals, char* p) {
+  std::uint64_t whole = 0;
+  std::uint64_t fraction = 0;
+  split_fixed_point(value, decimals, &whole, &fraction);
+  const int whole_digits = digits::decimal_width(whole);
+  digits::write_long_digits(p, whole_digits, whole);
+  auto size = static_cast<std::size_t>(whole_digits);
+  if (decimals > 0) {
+    p[size++] = '.';
+    digits::write_long_digits(p + size, decimals, fraction);
+    size += static_cast<std::size_t>(decimals);
+  }
+  return size;
+}
+
 // Writes `value` x 10^-decimals with all its decimals into `*out`.
 __attribute__((always_inline)) inline void write_fixed_point(Int128 value, int decimals,
                                                              text* out) {
@@ -226,17 +244,7 @@ __attribute__((always_inline)) inline void write_fixed_point(Int128 value, int d
   // Every value of the span has at most 19 decimals in 64 bits, whose divisions by
   // constants are multiplications.
   if (decimals <= 19 && magnitude <= Int128{UINT64_MAX}) {
-    std::uint64_t whole = 0;
-    std::uint64_t fraction = 0;
-    split_fixed_point(static_cast<std::uint64_t>(magnitude), decimals, &whole, &fraction);
-    const int whole_digits = digits::decimal_width(whole);
-    digits::write_long_digits(p + size, whole_digits, whole);
-    size += static_cast<std::size_t>(whole_digits);
-    if (decimals > 0) {
-      p[size++] = '.';
-      digits::write_long_digits(p + size, decimals, fraction);
-      size += static_cast<std::size_t>(decimals);
-    }
+    size += put_unsigned_fixed_point(static_cast<std::uint64_t>(magnitude), decimals, p + size);
     text_access::set_size(*out, size);
     return;
   }
@@ -322,7 +330,25 @@ result<text> write_decimal_in(instant t) {
   // where the sum fits (every instant but those near the ends of the int64 range).
   Int128 units = 0;
   std::int64_t shifted64 = 0;
-  if (!__builtin_add_overflow(ticks_of(t), form.epoch_ticks + form.written_unit / 2, &shifted64)) {
+  const bool fits =
+      !__builtin_add_overflow(ticks_of(t), form.epoch_ticks + form.written_unit / 2, &shifted64);
+  if (fits && shifted64 >= 0) {
+    // The common case, a value not below 0: unsigned, and read back in 64 bits (a sum past
+    // them lies past the span).
+    const std::uint64_t units64 = static_cast<std::uint64_t>(shifted64) / form.written_unit;
+    std::int64_t read_back = 0;
+    if (__builtin_sub_overflow(static_cast<std::int64_t>(units64) * form.written_unit,
+                               form.epoch_ticks, &read_back) ||
+        read_back > kLastTicks) {
+      return kOutsideReadSpan;
+    }
+    result<text> written{text()};
+    text& value = result_access::value(written);
+    text_access::set_size(
+        value, put_unsigned_fixed_point(units64, form.decimals, text_access::data(value)));
+    return written;
+  }
+  if (fits) {
     units = civil::floor_div(shifted64, form.written_unit);
   } else {
     const Int128 shifted = Int128{ticks_of(t)} + form.epoch_ticks + form.written_unit / 2;

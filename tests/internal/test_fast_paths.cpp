@@ -256,6 +256,60 @@ TEST(DecimalReader, AgainstExactArithmetic) {
   }
 }
 
+// The decimal writers against exact arithmetic: the count of written units, (ticks + epoch
+// + half a unit) / unit rounded down in 128 bits, printed with its decimals, or no text
+// where that count read back lies past the span; on random instants of the whole span, the
+// ends, and around 0 of each notation's count.
+TEST(DecimalWriter, AgainstExactArithmetic) {
+  struct Form {
+    timepkg::notation notation;
+    Int128 epoch_ticks;
+    std::int64_t unit;  // ticks per written unit
+    int decimals;
+  };
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  constexpr std::int64_t kTicksPerDay = 86400 * kTicksPerSecond;
+  const Form forms[] = {
+      {timepkg::notation::unix_seconds, 0, 10000, 3},
+      {timepkg::notation::julian_seconds, Int128{210866760000} * kTicksPerSecond, 10000, 3},
+      {timepkg::notation::seconds_since_1980, Int128{-315532800} * kTicksPerSecond, 10000, 3},
+      {timepkg::notation::mjd, Int128{40587} * kTicksPerDay, 864, 9},
+      {timepkg::notation::julian_date, Int128{2440587} * kTicksPerDay + kTicksPerDay / 2, 864, 9},
+  };
+  constexpr std::int64_t kLastTicks = INT64_MAX - 35066983500351730;  // with a quadword
+  std::mt19937_64 random(3);
+  for (const Form& form : forms) {
+    std::vector<std::int64_t> counts = {
+        INT64_MIN, INT64_MIN + 1, kLastTicks, kLastTicks - 1, INT64_MAX, 0, -1, 1};
+    for (int k = -3; k <= 3; ++k) {  // around 0 of the count, where the sign changes
+      counts.push_back(static_cast<std::int64_t>(-form.epoch_ticks) + k * form.unit / 2 + k);
+    }
+    for (int n = 0; n < 200000; ++n)
+      counts.push_back(static_cast<std::int64_t>(random()));
+    for (std::int64_t count : counts) {
+      SCOPED_TRACE(testing::Message()
+                   << "ticks " << count << ", notation " << static_cast<int>(form.notation));
+      const Int128 shifted = Int128{count} + form.epoch_ticks + form.unit / 2;
+      Int128 units = shifted / form.unit;
+      if (shifted % form.unit < 0) --units;
+      const Int128 read_back = units * form.unit - form.epoch_ticks;
+      const auto written = timepkg::format(form.notation, timepkg::instant(timepkg::ticks(count)));
+      if (read_back < INT64_MIN || read_back > kLastTicks) {
+        ASSERT_FALSE(written.has_value());
+        continue;
+      }
+      ASSERT_TRUE(written.has_value()) << written.error().message();
+      const Int128 magnitude = units < 0 ? -units : units;
+      const Int128 scale = form.decimals == 3 ? 1000 : 1000000000;
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%s%llu.%0*llu", units < 0 ? "-" : "",
+                    static_cast<unsigned long long>(magnitude / scale), form.decimals,
+                    static_cast<unsigned long long>(magnitude % scale));
+      ASSERT_EQ(written->view(), expected);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
