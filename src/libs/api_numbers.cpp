@@ -85,6 +85,12 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
   const char* first_decimal = p;
   if (p != end && *p == '.') {
     first_decimal = ++p;
+    // The 3 decimals of seconds that the writers give, at once.
+    if (end - p == 3 && digits::is_digit(p[0]) & digits::is_digit(p[1]) & digits::is_digit(p[2])) {
+      value = static_cast<unsigned>(p[0] - '0') * 100 + static_cast<unsigned>(p[1] - '0') * 10 +
+              static_cast<unsigned>(p[2] - '0');
+      p = end;
+    }
     for (; end - p >= 8 && digits::read_eight_digits(p, &eight); p += 8)
       value = value * 100000000 + eight;
     for (; p != end && digits::is_digit(*p); ++p)
