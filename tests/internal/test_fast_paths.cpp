@@ -4,6 +4,7 @@
 // the offset of a zone that keeps one.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -174,6 +175,48 @@ TEST(WordPatterns, AgainstTheByteMatcher) {
       "9\x80"
       "0000\x01"
       "5");
+}
+
+// The milliseconds of an ISO 8601 text read at once against the same decimals padded to 7,
+// which the reader reads a digit at a time: the same instant, or the same error, in UTC and
+// with an offset, on random instants of the years 0000-9999 and texts with a byte changed
+// around the decimals.
+TEST(IsoMilliseconds, AgainstSevenDecimals) {
+  std::mt19937_64 random(8601);
+  constexpr std::int64_t kFirst = -62167219200LL * 10000000;  // 0000-01-01
+  constexpr std::int64_t kSpan = 315569520000LL * 10000000;   // to 10000-01-01
+  const char bytes[] = {'0', '9', '5', 'Z', '+', '-', '.', ':', '/', 'a', ' '};
+  for (int n = 0; n < 200000; ++n) {
+    std::int64_t count = kFirst + static_cast<std::int64_t>(random() % kSpan);
+    count -= count % 10000;  // whole milliseconds
+    if (count % 10000000 == 0) count += 10000;
+    const auto text =
+        timepkg::format(timepkg::notation::iso8601, timepkg::instant(timepkg::ticks(count)));
+    ASSERT_TRUE(text.has_value()) << count;
+    std::string three(text->view());  // YYYY-MM-DDTHH:MM:SS.sssZ
+    ASSERT_EQ(three.size(), 24U) << three;
+    if (n % 3 == 1) three.replace(23, 1, "+05:30");
+    if (n % 3 == 2) three[20 + random() % 4] = bytes[random() % sizeof bytes];
+    std::string seven = three;
+    if (std::isdigit(static_cast<unsigned char>(three[20])) &&
+        std::isdigit(static_cast<unsigned char>(three[21])) &&
+        std::isdigit(static_cast<unsigned char>(three[22])) &&
+        !std::isdigit(static_cast<unsigned char>(three[23]))) {
+      seven.insert(23, "0000");
+    }
+    SCOPED_TRACE(three + " and " + seven);
+    for (timepkg::notation notation :
+         {timepkg::notation::iso8601, timepkg::notation::iso8601_offset}) {
+      const auto by_three = timepkg::parse(notation, three);
+      const auto by_seven = timepkg::parse(notation, seven);
+      ASSERT_EQ(by_three.has_value(), by_seven.has_value());
+      if (by_three.has_value()) {
+        ASSERT_EQ(by_three->time_since_epoch().count(), by_seven->time_since_epoch().count());
+      } else {
+        ASSERT_EQ(by_three.error().message(), by_seven.error().message());
+      }
+    }
+  }
 }
 
 TEST(LongDigits, WidthAndDigitsAgainstPrintf) {
