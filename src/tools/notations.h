@@ -94,6 +94,19 @@ struct Recognition {
   bool needs_from;     // a bare number: the user has to say which notation it is
 };
 Recognition recognise(std::string_view text, bool local);
+// The common case of a stream without --from told without the table: the time string
+// notation where a year, a point and a colon after the day open the text and it holds no
+// comma (a time vector's), so that nothing else fits its shape; nullptr where recognise()
+// has to tell.
+inline const Notation* time_string_by_shape(std::string_view text, bool local) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() < 8 || !(digit(text[0]) & digit(text[1]) & digit(text[2]) & digit(text[3])) ||
+      text[4] != '.' || (text.size() > 8 && text[8] != ':') ||
+      text.find(',') != std::string_view::npos) {
+    return nullptr;
+  }
+  return time_string_notation(local);
+}
 // The duration notations it fits: a delta time D:HH:MM:SS, or with `bare_numbers` an
 // integer as seconds.
 Recognition recognise_duration(std::string_view text, bool bare_numbers);

@@ -538,6 +538,8 @@ __attribute__((always_inline)) inline const char* Converter::read_value(std::str
   if (text.empty()) return "empty input";
   if (is_now(text)) return read_now(instant);
   if (options_.from != nullptr) return read(*options_.from, text, instant);
+  if (const Notation* n = time_string_by_shape(text, options_.local))
+    return read(*n, text, instant);
   const Recognition recognition = recognise(text, options_.local);
   if (recognition.count == 0) return recognition.reason;
   if (recognition.count > 1) {
