@@ -205,17 +205,18 @@ const error* write_layout_at(notation n, instant t, const zone& z, text* out) {
   if (resolution.nearest && !api::round_ticks(count, resolution.unit, &count)) {
     return &api::kOutsideYears;
   }
-  api::Fields fields;
-  int offset_seconds = 0;
   if (api::notations::info(n).zone == zone_use::local) {
+    api::Fields fields;
+    int offset_seconds = 0;
     if (const error* e =
             api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
       return e;
     }
-  } else {
-    fields = api::fields_of(count);
+    return write_layout(n, fields, offset_seconds, out);
   }
-  return write_layout(n, fields, offset_seconds, out);
+  // Built where the writer reads them (a copy of fields just stored one by one would stall).
+  const api::Fields fields = api::fields_of(count);
+  return write_layout(n, fields, 0, out);
 }
 
 // The text of a calendar layout, written where the caller receives it, as the time
