@@ -486,9 +486,8 @@ const error* read_iso8601(std::string_view text, Wall* out) {
   const char* p = text.data();
   std::size_t i = 19;
   std::int64_t fraction = 0;
-  if (text[i] == '.' && text.size() > 23 &&
-      digits::is_digit(text[20]) & digits::is_digit(text[21]) & digits::is_digit(text[22]) &
-          !digits::is_digit(text[23])) {
+  if (text[i] == '.' && text.size() > 23 && digits::is_digit(text[20]) &&
+      digits::is_digit(text[21]) && digits::is_digit(text[22]) && !digits::is_digit(text[23])) {
     // The milliseconds the writer gives, at once.
     fraction = digits_at(p + 20, 3) * kTicksPerMilli;
     i = 23;

@@ -86,7 +86,8 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
   if (p != end && *p == '.') {
     first_decimal = ++p;
     // The 3 decimals of seconds that the writers give, at once.
-    if (end - p == 3 && digits::is_digit(p[0]) & digits::is_digit(p[1]) & digits::is_digit(p[2])) {
+    if (end - p == 3 && digits::is_digit(p[0]) && digits::is_digit(p[1]) &&
+        digits::is_digit(p[2])) {
       value = static_cast<unsigned>(p[0] - '0') * 100 + static_cast<unsigned>(p[1] - '0') * 10 +
               static_cast<unsigned>(p[2] - '0');
       p = end;

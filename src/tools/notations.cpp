@@ -43,9 +43,9 @@ bool all_of(std::string_view text, Predicate predicate) {
   return std::all_of(text.begin(), text.end(), predicate);
 }
 
-// Four digits at the start of a text of at least four characters, tested all at once.
+// Four digits at the start of a text of at least four characters.
 bool starts_with_four_digits(std::string_view text) {
-  return is_digit(text[0]) & is_digit(text[1]) & is_digit(text[2]) & is_digit(text[3]);
+  return is_digit(text[0]) && is_digit(text[1]) && is_digit(text[2]) && is_digit(text[3]);
 }
 
 bool looks_like_time_string(std::string_view text) {

@@ -100,7 +100,7 @@ Recognition recognise(std::string_view text, bool local);
 // has to tell.
 inline const Notation* time_string_by_shape(std::string_view text, bool local) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (text.size() < 8 || !(digit(text[0]) & digit(text[1]) & digit(text[2]) & digit(text[3])) ||
+  if (text.size() < 8 || !(digit(text[0]) && digit(text[1]) && digit(text[2]) && digit(text[3])) ||
       text[4] != '.' || (text.size() > 8 && text[8] != ':') ||
       text.find(',') != std::string_view::npos) {
     return nullptr;
