@@ -208,7 +208,7 @@ const char* bare_number_reason() {
 const Notation* notations_begin() { return kNotations; }
 const Notation* notations_end() { return kNotations + sizeof kNotations / sizeof kNotations[0]; }
 
-const Notation* find_notation(std::string_view name) {
+const Notation* find_notation(std::string_view name) noexcept {
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     if (name == n->name) return n;
   }

@@ -38,7 +38,7 @@ bool is_duration(const Notation& n);
 // All notations, in the order of the explanation.
 const Notation* notations_begin();
 const Notation* notations_end();
-const Notation* find_notation(std::string_view name);
+const Notation* find_notation(std::string_view name) noexcept;
 
 // The notation that a time string is read in: UTC, or local time with --local.
 const Notation* time_string_notation(bool local);
