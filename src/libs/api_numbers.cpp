@@ -271,10 +271,18 @@ __attribute__((always_inline)) inline void write_fixed_point(Int128 value, int d
 }
 
 // A text written where the caller receives it: a copy of one just written byte by byte
-// would stall on its way out.
+// would stall on its way out. (One named result and one return statement, so that the
+// result is the caller's.)
 __attribute__((always_inline)) inline result<text> fixed_point_text(Int128 value, int decimals) {
   result<text> written{text()};
   write_fixed_point(value, decimals, &result_access::value(written));
+  return written;
+}
+__attribute__((always_inline)) inline result<text> unsigned_fixed_point_text(std::uint64_t value,
+                                                                             int decimals) {
+  result<text> written{text()};
+  text& chars = result_access::value(written);
+  text_access::set_size(chars, put_unsigned_fixed_point(value, decimals, text_access::data(chars)));
   return written;
 }
 
@@ -349,11 +357,7 @@ result<text> write_decimal_in(instant t) {
         read_back > kLastTicks) {
       return kOutsideReadSpan;
     }
-    result<text> written{text()};
-    text& value = result_access::value(written);
-    text_access::set_size(
-        value, put_unsigned_fixed_point(units64, form.decimals, text_access::data(value)));
-    return written;
+    return unsigned_fixed_point_text(units64, form.decimals);
   }
   if (fits) {
     units = civil::floor_div(shifted64, form.written_unit);
@@ -401,10 +405,14 @@ result<instant> read_blackboard(std::string_view text) noexcept {
 
 result<text> write_blackboard(instant t) noexcept {
   const std::int64_t seconds = civil::floor_div(ticks_of(t), kTicksPerSecond);
-  if (seconds < 0 || seconds > kLastBlackboardSecond) return kOutsideBlackboard;
   static constexpr char kHexDigits[] = "0123456789abcdef";
-  // Written where the caller receives it (a copy of bytes just written would stall).
+  // Written where the caller receives it (a copy of bytes just written would stall): one
+  // named result and one return statement.
   result<text> written{text()};
+  if (seconds < 0 || seconds > kLastBlackboardSecond) {
+    result_access::set_error(written, kOutsideBlackboard);
+    return written;
+  }
   char* hex = text_access::data(result_access::value(written));
   for (int i = 0; i < 8; ++i)
     hex[i] = kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
