@@ -296,9 +296,8 @@ result<instant> parse(notation n, std::string_view text, const zone& z,
 }
 
 result<text> format(notation n, instant t, const zone& z) noexcept {
+  if (n == notation::time_string) return format_time_string(t);  // the common case, first
   switch (n) {
-    case notation::time_string:
-      return format_time_string(t);
     case notation::julian_seconds:
     case notation::seconds_since_1980:
     case notation::unix_seconds:
