@@ -475,14 +475,25 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 // ---- ISO 8601 -------------------------------------------------------------------------------
 
-constexpr WordPattern kIsoDate = word_pattern("dddd-dd-dd");
+constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
 constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
 
+// "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens a text of at least 19 bytes: three
+// whole words, [0, 8), [8, 16) with a blank at 10 taken as a T, and [11, 19).
+bool opens_with_iso_date_and_clock(std::string_view text) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
+  std::uint64_t words[3];
+  std::memcpy(&words[0], text.data(), 8);
+  std::memcpy(&words[1], text.data() + 8, 8);
+  std::memcpy(&words[2], text.data() + 11, 8);
+  if (text[10] == ' ') words[1] ^= std::uint64_t{' ' ^ 'T'} << 16;
+  return word_fits(words[0], kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
+         word_fits(words[1], kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
+         word_fits(words[2], kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
+}
+
 const error* read_iso8601(std::string_view text, Wall* out) {
-  if (text.size() < 20 || !matches(text.substr(0, 10), kIsoDate) ||
-      (text[10] != 'T' && text[10] != ' ') || !matches(text.substr(11, 8), kIsoClock)) {
-    return &kNotIso;
-  }
+  if (text.size() < 20 || !opens_with_iso_date_and_clock(text)) return &kNotIso;
   const char* p = text.data();
   std::size_t i = 19;
   std::int64_t fraction = 0;

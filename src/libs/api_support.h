@@ -253,14 +253,22 @@ constexpr WordPattern word_pattern(const char (&pattern)[N]) {
   return words;
 }
 
-// matches() with the pattern as words: eight bytes at a time, a byte of a digit lane being a
-// digit when its high nibble is 3 and adding 6 leaves it there (no lane carries into the
-// next when the first holds). Reads no byte past the text.
-inline bool matches(std::string_view text, const WordPattern& pattern) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");
+// Whether the 8 bytes `word` hold digits in `digit_lanes` and `literals` in the other
+// lanes: a byte of a digit lane is a digit when its high nibble is 3 and adding 6 leaves it
+// there (no lane carries into the next when the first holds).
+constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uint64_t literals) {
   constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
   constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
   constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
+  return ((word & ~digit_lanes) == literals) &&
+         ((word & kHighNibbles & digit_lanes) == (kThrees & digit_lanes)) &&
+         (((word + (kSixes & digit_lanes)) & kHighNibbles & digit_lanes) ==
+          (kThrees & digit_lanes));
+}
+
+// matches() with the pattern as words, eight bytes at a time. Reads no byte past the text.
+inline bool matches(std::string_view text, const WordPattern& pattern) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");
   if (text.size() != pattern.size) return false;
   bool fits = true;
   for (std::size_t w = 0; 8 * w < pattern.size; ++w) {
@@ -272,10 +280,7 @@ inline bool matches(std::string_view text, const WordPattern& pattern) {
       for (std::size_t b = 0; b < bytes; ++b)
         word |= std::uint64_t{static_cast<unsigned char>(text[8 * w + b])} << (8 * b);
     }
-    const std::uint64_t lanes = pattern.digit_lanes[w];
-    fits &= (word & ~lanes) == pattern.literals[w] &&
-            (word & kHighNibbles & lanes) == (kThrees & lanes) &&
-            ((word + (kSixes & lanes)) & kHighNibbles & lanes) == (kThrees & lanes);
+    fits &= word_fits(word, pattern.digit_lanes[w], pattern.literals[w]);
   }
   return fits;
 }

@@ -219,6 +219,28 @@ TEST(IsoMilliseconds, AgainstSevenDecimals) {
   }
 }
 
+// The ISO 8601 reader's date and clock matched as three words against the byte matcher:
+// every byte at every position of the first 19 of a text with a T and one with a blank.
+TEST(IsoDateAndClock, AgainstTheByteMatcher) {
+  const std::string_view not_iso = "expected an ISO 8601 time";
+  for (const char* fitting : {"2005-05-03T14:05:09.250Z", "2005-05-03 14:05:09.250Z"}) {
+    for (std::size_t position = 0; position < 19; ++position) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(fitting);
+        text[position] = static_cast<char>(byte);
+        const std::string_view view(text);
+        const bool by_bytes = timepkg::api::matches(view.substr(0, 10), "dddd-dd-dd") &&
+                              (text[10] == 'T' || text[10] == ' ') &&
+                              timepkg::api::matches(view.substr(11, 8), "dd:dd:dd");
+        const auto read = timepkg::parse(timepkg::notation::iso8601, text);
+        const bool refused_as_no_iso =
+            !read.has_value() && read.error().message().substr(0, not_iso.size()) == not_iso;
+        ASSERT_EQ(refused_as_no_iso, !by_bytes) << "byte " << byte << " at " << position;
+      }
+    }
+  }
+}
+
 TEST(LongDigits, WidthAndDigitsAgainstPrintf) {
   std::vector<std::uint64_t> values = {0, 1, 9, UINT64_MAX, UINT64_MAX - 1};
   for (std::uint64_t p = 1, k = 0; k < 20; ++k, p *= 10) {
