@@ -1,7 +1,7 @@
 // The fast paths against the plain algorithms they stand in for, with the same answer for
-// every input: the word-at-a-time reader of time strings, the 64-bit paths of the decimal
-// notations, the calendar fields in 32-bit arithmetic, local fields from a plain offset, and
-// the offset of a zone that keeps one.
+// every input: the word-at-a-time readers of time strings and ISO 8601 texts, the 64-bit
+// paths of the decimal readers and writers, the calendar fields in 32-bit arithmetic, local
+// fields from a plain offset, and the offset of a zone that keeps one.
 #include <gtest/gtest.h>
 
 #include <cctype>
