@@ -131,6 +131,22 @@ const error* write_layout(notation n, const api::Fields& f, int offset_seconds, 
   }
 }
 
+// The notations that are numbers rather than layouts: read without a zone or options.
+constexpr bool is_number(notation n) {
+  switch (n) {
+    case notation::julian_seconds:
+    case notation::seconds_since_1980:
+    case notation::unix_seconds:
+    case notation::mjd:
+    case notation::julian_date:
+    case notation::blackboard:
+    case notation::quadword:
+      return true;
+    default:
+      return false;
+  }
+}
+
 result<instant> parse_number(notation n, std::string_view text) {
   switch (n) {
     case notation::julian_seconds:
@@ -167,23 +183,6 @@ result<instant> parse_time_string(std::string_view text, const Leniency& lenienc
   return api::instant_of(wall.ticks);
 }
 
-// The notations whose writers need the month and the day of the month.
-constexpr bool writes_month(notation n) {
-  switch (n) {
-    case notation::time_string:
-    case notation::local_time_string:
-    case notation::compact:
-    case notation::local_compact:
-    case notation::colon:
-    case notation::weekday:
-    case notation::week:
-    case notation::vms_absolute:
-      return false;
-    default:
-      return true;
-  }
-}
-
 // Writes the text in the result the caller receives (a copy of a text just written byte by
 // byte would stall on its way out).
 result<text> format_time_string(instant t) {
@@ -195,6 +194,38 @@ result<text> format_time_string(instant t) {
                                         &api::result_access::value(written));
   }
   if (e != nullptr) api::result_access::set_error(written, *e);
+  return written;
+}
+
+// Writes the fields of a calendar layout's notation at the instant, rounded to its
+// resolution, in its zone.
+const error* write_layout_at(notation n, instant t, const zone& z, text* out) {
+  const Resolution resolution = resolution_of(n);
+  std::int64_t count = api::ticks_of(t);
+  if (resolution.nearest && !api::round_ticks(count, resolution.unit, &count)) {
+    return &api::kOutsideYears;
+  }
+  if (api::notations::info(n).zone == zone_use::local) {
+    api::Fields fields;
+    int offset_seconds = 0;
+    if (const error* e =
+            api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
+      return e;
+    }
+    return write_layout(n, fields, offset_seconds, out);
+  }
+  // Built where the writer reads them (a copy of fields just stored one by one would stall).
+  const api::Fields fields = api::fields_of(count);
+  return write_layout(n, fields, 0, out);
+}
+
+// The text of a calendar layout, written where the caller receives it, as the time
+// string's.
+result<text> format_layout(notation n, instant t, const zone& z) {
+  result<text> written{text()};
+  if (const error* e = write_layout_at(n, t, z, &api::result_access::value(written))) {
+    api::result_access::set_error(written, *e);
+  }
   return written;
 }
 
@@ -217,6 +248,7 @@ result<instant> instant_of_iso8601(notation n, const Wall& wall) {
 // Any notation but the time string.
 result<instant> parse_other(notation n, std::string_view text, const zone& z,
                             const read_options& options) {
+  if (is_number(n)) return parse_number(n, text);
   const Leniency leniency{options.carries, options.legacy_span};
   Wall wall;
   bool is_layout = false;
@@ -246,6 +278,12 @@ result<instant> parse(notation n, std::string_view text, const zone& z) noexcept
     if (api::layouts::read_plain_time_string(text, &count)) return api::instant_of(count);
     return parse_time_string(text, Leniency());
   }
+  if (is_number(n)) return parse_number(n, text);
+  if (n == notation::iso8601) {  // a layout in UTC that takes no options
+    Wall wall;
+    if (const error* e = api::layouts::read_iso8601(text, &wall)) return *e;
+    return instant_of_iso8601(n, wall);
+  }
   return parse_other(n, text, z, read_options());
 }
 
@@ -258,9 +296,8 @@ result<instant> parse(notation n, std::string_view text, const zone& z,
 }
 
 result<text> format(notation n, instant t, const zone& z) noexcept {
+  if (n == notation::time_string) return format_time_string(t);  // the common case, first
   switch (n) {
-    case notation::time_string:
-      return format_time_string(t);
     case notation::julian_seconds:
     case notation::seconds_since_1980:
     case notation::unix_seconds:
@@ -278,27 +315,7 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
     default:
       break;
   }
-  const Resolution resolution = resolution_of(n);
-  std::int64_t count = api::ticks_of(t);
-  if (resolution.nearest && !api::round_ticks(count, resolution.unit, &count)) {
-    return api::kOutsideYears;
-  }
-  api::Fields fields;
-  int offset_seconds = 0;
-  if (api::notations::info(n).zone == zone_use::local) {
-    if (const error* e =
-            api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
-      return *e;
-    }
-  } else {
-    fields = writes_month(n) ? api::fields_of(count) : api::ordinal_fields_of(count);
-  }
-  result<text> written{text()};
-  if (const error* e =
-          write_layout(n, fields, offset_seconds, &api::result_access::value(written))) {
-    api::result_access::set_error(written, *e);
-  }
-  return written;
+  return format_layout(n, t, z);
 }
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {

@@ -146,7 +146,8 @@ const error* wall_of_civil(int year, int month, int day, int hour, int minute, i
 }
 
 // Writes "YYYY?DDD?HH?MM?SS" with the two separators after the year and the day.
-char* put_ordinal_clock(const Fields& f, char after_year, char after_day, char* p) {
+__attribute__((always_inline)) inline char* put_ordinal_clock(const Fields& f, char after_year,
+                                                              char after_day, char* p) {
   put_digits(&p, 4, f.year);
   put_char(&p, after_year);
   put_digits(&p, 3, f.day_of_year);
@@ -160,7 +161,7 @@ char* put_ordinal_clock(const Fields& f, char after_year, char after_day, char* 
 }
 
 // Writes "YYYY?MM?DD" (no separator for '\0').
-char* put_date(const Fields& f, char separator, char* p) {
+__attribute__((always_inline)) inline char* put_date(const Fields& f, char separator, char* p) {
   put_digits(&p, 4, f.year);
   if (separator != '\0') put_char(&p, separator);
   put_digits(&p, 2, f.month);
@@ -474,18 +475,34 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 // ---- ISO 8601 -------------------------------------------------------------------------------
 
-constexpr WordPattern kIsoDate = word_pattern("dddd-dd-dd");
+constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
 constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
 
+// "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens a text of at least 19 bytes: three
+// whole words, [0, 8), [8, 16) with a blank at 10 taken as a T, and [11, 19).
+bool opens_with_iso_date_and_clock(std::string_view text) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
+  std::uint64_t words[3];
+  std::memcpy(&words[0], text.data(), 8);
+  std::memcpy(&words[1], text.data() + 8, 8);
+  std::memcpy(&words[2], text.data() + 11, 8);
+  if (text[10] == ' ') words[1] ^= std::uint64_t{' ' ^ 'T'} << 16;
+  return word_fits(words[0], kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
+         word_fits(words[1], kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
+         word_fits(words[2], kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
+}
+
 const error* read_iso8601(std::string_view text, Wall* out) {
-  if (text.size() < 20 || !matches(text.substr(0, 10), kIsoDate) ||
-      (text[10] != 'T' && text[10] != ' ') || !matches(text.substr(11, 8), kIsoClock)) {
-    return &kNotIso;
-  }
+  if (text.size() < 20 || !opens_with_iso_date_and_clock(text)) return &kNotIso;
   const char* p = text.data();
   std::size_t i = 19;
   std::int64_t fraction = 0;
-  if (text[i] == '.') {
+  if (text[i] == '.' && text.size() > 23 && digits::is_digit(text[20]) &&
+      digits::is_digit(text[21]) && digits::is_digit(text[22]) && !digits::is_digit(text[23])) {
+    // The milliseconds the writer gives, at once.
+    fraction = digits_at(p + 20, 3) * kTicksPerMilli;
+    i = 23;
+  } else if (text[i] == '.') {
     const std::size_t first = ++i;
     while (i < text.size() && digits::is_digit(text[i])) {
       if (i - first == 7) return &kIsoDecimals;

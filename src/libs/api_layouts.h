@@ -52,7 +52,7 @@ const error* write_time_string(const Fields& f, bool local, text* out);
 inline bool read_plain_time_string(std::string_view text, std::int64_t* ticks) {
   time_string::Digits d;
   if (text.size() != constants::kTimeStringLength ||
-      !time_string::read_time_string_digits(text.data(), &d)) {
+      !time_string::read_full_time_string_digits(text.data(), &d)) {
     return false;
   }
   const bool plain = (d.year >= 1583) & (d.day_of_year >= 1) & (d.day_of_year <= 365) &

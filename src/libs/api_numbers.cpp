@@ -20,6 +20,7 @@ struct DecimalForm {
   int decimals;                 // written
 };
 
+static_assert(kTicksPerSecond == 10000000, "7 decimals of a second are ticks");
 constexpr std::int64_t kTicksPerNanoDay = kTicksPerDay / 1000000000;  // 864: 86.4 us
 static_assert(kTicksPerNanoDay * 1000000000 == kTicksPerDay, "9 decimals of a day are ticks");
 
@@ -84,6 +85,13 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
   const char* first_decimal = p;
   if (p != end && *p == '.') {
     first_decimal = ++p;
+    // The 3 decimals of seconds that the writers give, at once.
+    if (end - p == 3 && digits::is_digit(p[0]) && digits::is_digit(p[1]) &&
+        digits::is_digit(p[2])) {
+      value = static_cast<unsigned>(p[0] - '0') * 100 + static_cast<unsigned>(p[1] - '0') * 10 +
+              static_cast<unsigned>(p[2] - '0');
+      p = end;
+    }
     for (; end - p >= 8 && digits::read_eight_digits(p, &eight); p += 8)
       value = value * 100000000 + eight;
     for (; p != end && digits::is_digit(*p); ++p)
@@ -96,21 +104,45 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
          decimal_digits <= kMostDigits;
 }
 
-const error* ticks_of_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far) {
+const error* ticks_of_any_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far);
+
+__attribute__((always_inline)) inline const error* ticks_of_decimal(std::string_view text,
+                                                                    std::int64_t unit, Int128* out,
+                                                                    bool* far) {
   std::uint64_t short_whole = 0;
   std::uint64_t short_fraction = 0;
   int short_decimals = 0;
   bool short_negative = false;
   std::uint64_t short_scaled = 0;
-  if (read_short_decimal(text, &short_whole, &short_fraction, &short_decimals, &short_negative) &&
-      !__builtin_mul_overflow(short_fraction, static_cast<std::uint64_t>(unit), &short_scaled)) {
-    const std::uint64_t scale = digits::kPowersOfTen[short_decimals];
-    Int128 count = Int128{short_whole} * unit + short_scaled / scale;
-    if (short_scaled % scale >= scale - short_scaled % scale) ++count;  // remainder * 2 >= scale
+  const bool short_form =
+      read_short_decimal(text, &short_whole, &short_fraction, &short_decimals, &short_negative);
+  if (short_form && unit == kTicksPerSecond && short_decimals <= 7) {
+    // The decimals of a second are whole ticks: no rounding.
+    const std::uint64_t fraction_ticks =
+        short_fraction * digits::kPowersOfTen[7 - short_decimals];  // below 10^7
+    const Int128 count = Int128{short_whole} * unit + fraction_ticks;
     *out = short_negative ? -count : count;
     *far = false;
     return nullptr;
   }
+  if (short_form &&
+      !__builtin_mul_overflow(short_fraction, static_cast<std::uint64_t>(unit), &short_scaled)) {
+    const std::uint64_t scale = digits::kPowersOfTen[short_decimals];
+    const digits::PowerOfTenDivision ticks =
+        digits::divide_by_power_of_ten(short_scaled, short_decimals);
+    Int128 count = Int128{short_whole} * unit + ticks.quotient;
+    if (ticks.remainder >= scale - ticks.remainder) ++count;  // remainder * 2 >= scale
+    *out = short_negative ? -count : count;
+    *far = false;
+    return nullptr;
+  }
+  return ticks_of_any_decimal(text, unit, out, far);
+}
+
+// The general reader of ticks_of_decimal, for every text the short form does not take.
+__attribute__((noinline)) const error* ticks_of_any_decimal(std::string_view text,
+                                                            std::int64_t unit, Int128* out,
+                                                            bool* far) {
   // Digits are gathered in 64 bits, which hold any 19 of them; the 20th integer digit and
   // the decimals past the 19th (rare) in 128.
   constexpr int kDigits64 = 19;
@@ -191,6 +223,24 @@ void split_fixed_point(std::uint64_t magnitude, int decimals, std::uint64_t* who
   }
 }
 
+// Writes `value` x 10^-decimals (decimals 0 to 19) with all its decimals at `p`; returns
+// the count of characters.
+__attribute__((always_inline)) inline std::size_t put_unsigned_fixed_point(std::uint64_t value,
+                                                                           int decimals, char* p) {
+  std::uint64_t whole = 0;
+  std::uint64_t fraction = 0;
+  split_fixed_point(value, decimals, &whole, &fraction);
+  const int whole_digits = digits::decimal_width(whole);
+  digits::write_long_digits(p, whole_digits, whole);
+  auto size = static_cast<std::size_t>(whole_digits);
+  if (decimals > 0) {
+    p[size++] = '.';
+    digits::write_long_digits(p + size, decimals, fraction);
+    size += static_cast<std::size_t>(decimals);
+  }
+  return size;
+}
+
 // Writes `value` x 10^-decimals with all its decimals into `*out`.
 __attribute__((always_inline)) inline void write_fixed_point(Int128 value, int decimals,
                                                              text* out) {
@@ -201,17 +251,7 @@ __attribute__((always_inline)) inline void write_fixed_point(Int128 value, int d
   // Every value of the span has at most 19 decimals in 64 bits, whose divisions by
   // constants are multiplications.
   if (decimals <= 19 && magnitude <= Int128{UINT64_MAX}) {
-    std::uint64_t whole = 0;
-    std::uint64_t fraction = 0;
-    split_fixed_point(static_cast<std::uint64_t>(magnitude), decimals, &whole, &fraction);
-    const int whole_digits = digits::decimal_width(whole);
-    digits::write_long_digits(p + size, whole_digits, whole);
-    size += static_cast<std::size_t>(whole_digits);
-    if (decimals > 0) {
-      p[size++] = '.';
-      digits::write_long_digits(p + size, decimals, fraction);
-      size += static_cast<std::size_t>(decimals);
-    }
+    size += put_unsigned_fixed_point(static_cast<std::uint64_t>(magnitude), decimals, p + size);
     text_access::set_size(*out, size);
     return;
   }
@@ -231,10 +271,18 @@ __attribute__((always_inline)) inline void write_fixed_point(Int128 value, int d
 }
 
 // A text written where the caller receives it: a copy of one just written byte by byte
-// would stall on its way out.
+// would stall on its way out. (One named result and one return statement, so that the
+// result is the caller's.)
 __attribute__((always_inline)) inline result<text> fixed_point_text(Int128 value, int decimals) {
   result<text> written{text()};
   write_fixed_point(value, decimals, &result_access::value(written));
+  return written;
+}
+__attribute__((always_inline)) inline result<text> unsigned_fixed_point_text(std::uint64_t value,
+                                                                             int decimals) {
+  result<text> written{text()};
+  text& chars = result_access::value(written);
+  text_access::set_size(chars, put_unsigned_fixed_point(value, decimals, text_access::data(chars)));
   return written;
 }
 
@@ -256,14 +304,35 @@ constexpr std::int64_t kQuadOffset = constants::kQuadOffset;
 
 }  // namespace
 
-result<instant> read_decimal(notation n, std::string_view text) noexcept {
-  const DecimalForm form = form_of(n);
+namespace {
+
+// One reader per decimal notation, so that its unit and epoch are constants.
+template <notation n>
+result<instant> read_decimal_in(std::string_view text) {
+  constexpr DecimalForm form = form_of(n);
   Int128 value = 0;
   bool far = false;
   if (const error* e = ticks_of_decimal(text, form.ticks_per_unit, &value, &far)) return *e;
   const Int128 count = value - form.epoch_ticks;
   if (far || count < kFirstTicks || count > kLastTicks) return kOutsideReadSpan;
   return instant_of(static_cast<std::int64_t>(count));
+}
+
+}  // namespace
+
+result<instant> read_decimal(notation n, std::string_view text) noexcept {
+  switch (n) {
+    case notation::julian_seconds:
+      return read_decimal_in<notation::julian_seconds>(text);
+    case notation::seconds_since_1980:
+      return read_decimal_in<notation::seconds_since_1980>(text);
+    case notation::mjd:
+      return read_decimal_in<notation::mjd>(text);
+    case notation::julian_date:
+      return read_decimal_in<notation::julian_date>(text);
+    default:
+      return read_decimal_in<notation::unix_seconds>(text);
+  }
 }
 
 namespace {
@@ -276,7 +345,21 @@ result<text> write_decimal_in(instant t) {
   // where the sum fits (every instant but those near the ends of the int64 range).
   Int128 units = 0;
   std::int64_t shifted64 = 0;
-  if (!__builtin_add_overflow(ticks_of(t), form.epoch_ticks + form.written_unit / 2, &shifted64)) {
+  const bool fits =
+      !__builtin_add_overflow(ticks_of(t), form.epoch_ticks + form.written_unit / 2, &shifted64);
+  if (fits && shifted64 >= 0) {
+    // The common case, a value not below 0: unsigned, and read back in 64 bits (a sum past
+    // them lies past the span).
+    const std::uint64_t units64 = static_cast<std::uint64_t>(shifted64) / form.written_unit;
+    std::int64_t read_back = 0;
+    if (__builtin_sub_overflow(static_cast<std::int64_t>(units64) * form.written_unit,
+                               form.epoch_ticks, &read_back) ||
+        read_back > kLastTicks) {
+      return kOutsideReadSpan;
+    }
+    return unsigned_fixed_point_text(units64, form.decimals);
+  }
+  if (fits) {
     units = civil::floor_div(shifted64, form.written_unit);
   } else {
     const Int128 shifted = Int128{ticks_of(t)} + form.epoch_ticks + form.written_unit / 2;
@@ -322,10 +405,14 @@ result<instant> read_blackboard(std::string_view text) noexcept {
 
 result<text> write_blackboard(instant t) noexcept {
   const std::int64_t seconds = civil::floor_div(ticks_of(t), kTicksPerSecond);
-  if (seconds < 0 || seconds > kLastBlackboardSecond) return kOutsideBlackboard;
   static constexpr char kHexDigits[] = "0123456789abcdef";
-  // Written where the caller receives it (a copy of bytes just written would stall).
+  // Written where the caller receives it (a copy of bytes just written would stall): one
+  // named result and one return statement.
   result<text> written{text()};
+  if (seconds < 0 || seconds > kLastBlackboardSecond) {
+    result_access::set_error(written, kOutsideBlackboard);
+    return written;
+  }
   char* hex = text_access::data(result_access::value(written));
   for (int i = 0; i < 8; ++i)
     hex[i] = kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];

@@ -108,46 +108,56 @@ struct Fields {
   std::int64_t fraction = 0;  // ticks within the second, [0, 10^7)
 };
 
+// The days from 0000-03-01 to the last day of the instant's span fit 30 bits, as the
+// 32-bit calendar arithmetic below needs.
+constexpr std::int64_t kDaysBeforeMarch0000 = 719468;  // 0000-03-01 to 1970-01-01
+static_assert(INT64_MAX / kTicksPerDay + kDaysBeforeMarch0000 < (std::int64_t{1} << 30),
+              "every day of the span within 2^30 days of 0000-03-01");
+
 // The year, the day of the year, the month and the day of the month of a day from
-// 0000-03-01 on (days since 1970-01-01 at least -719468): 400, 100 and 4-year cycles counted
-// from 1 March in unsigned arithmetic, so that the leap day closes each year, and the month
-// by the 153-day rhythm of March to July and August to December.
-constexpr void civil_from_march_0000(long long days, Fields* f) {
-  const auto from_march = static_cast<std::uint64_t>(days + 719468);
-  const std::uint64_t era = from_march / 146097;
-  const std::uint64_t day_of_era = from_march - era * 146097;  // [0, 146096]
-  const std::uint64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) /
-      365;  // [0, 399]
-  const std::uint64_t day_from_march =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // [0, 365]
-  const std::uint64_t month_from_march = (5 * day_from_march + 2) / 153;       // [0, 11]
-  f->day = static_cast<int>(day_from_march - (153 * month_from_march + 2) / 5) + 1;
-  f->month = static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
-  const long long march_year =
-      static_cast<long long>(era) * 400 + static_cast<long long>(year_of_era);
+// 0000-03-01 on (days since 1970-01-01 at least -719468, and less than 2^30 - 719468), in
+// 32-bit arithmetic: C. Neri and L. Schneider, "Euclidean affine functions and their
+// application to calendar algorithms" (2022). The years count from 1 March, so that the
+// leap day closes each; the month and its day come from one product by the 153-day rhythm
+// of March to July and August to December.
+__attribute__((always_inline)) constexpr void civil_from_march_0000(long long days, Fields* f) {
+  const auto from_march = static_cast<std::uint32_t>(days + kDaysBeforeMarch0000);  // [0, 2^30)
+  const std::uint32_t century_n = 4 * from_march + 3;
+  const std::uint32_t century = century_n / 146097;
+  const std::uint32_t day_of_century = century_n % 146097 / 4;  // [0, 36524]
+  const std::uint64_t year_product = std::uint64_t{2939745} * (4 * day_of_century + 3);
+  const auto year_of_century = static_cast<std::uint32_t>(year_product >> 32);  // [0, 99]
+  const auto day_from_march =
+      static_cast<std::uint32_t>(year_product & 0xffffffff) / 2939745 / 4;  // [0, 365]
+  const std::uint32_t month_n = 2141 * day_from_march + 197913;
+  const std::uint32_t march_month = month_n >> 16;           // [3, 14]
+  f->day = static_cast<int>((month_n & 0xffff) / 2141) + 1;  // [1, 31]
+  const long long march_year = std::int64_t{100} * century + year_of_century;
   if (day_from_march >= 306) {  // January or February of the next year
     f->year = march_year + 1;
+    f->month = static_cast<int>(march_month - 12);
     f->day_of_year = static_cast<int>(day_from_march - 305);
   } else {
     f->year = march_year;
+    f->month = static_cast<int>(march_month);
     f->day_of_year = static_cast<int>(day_from_march) + 60 + civil::leap_flag(march_year);
   }
 }
 
 // The fields of a count of ticks by day of the year (the month and the day too from
 // 0000-03-01 on, 0 before).
-constexpr Fields ordinal_fields_of(std::int64_t count) {
+__attribute__((always_inline)) constexpr Fields ordinal_fields_of(std::int64_t count) {
   Fields f;
   const Split day = floor_split(count, kTicksPerDay);
   f.days = day.units;
   const std::int64_t of_day = day.rest;  // [0, kTicksPerDay)
-  const auto seconds = static_cast<std::uint64_t>(of_day) / kTicksPerSecond;
+  const auto seconds =
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(of_day) / kTicksPerSecond);
   f.fraction = static_cast<std::int64_t>(static_cast<std::uint64_t>(of_day) % kTicksPerSecond);
   f.hour = static_cast<int>(seconds / 3600);
   f.minute = static_cast<int>(seconds / 60 % 60);
   f.second = static_cast<int>(seconds % 60);
-  if (f.days >= -719468) {
+  if (f.days >= -kDaysBeforeMarch0000) {
     civil_from_march_0000(f.days, &f);
   } else {
     f.year = civil::civil_year_from_days(f.days);
@@ -165,7 +175,7 @@ static_assert(ordinal_fields_of(0).year == 1970 && ordinal_fields_of(0).day_of_y
               "day 60 of 2000 is 29 February; 0000-03-01 is day 61 of a leap year");
 
 // All the fields of a count of ticks.
-constexpr Fields fields_of(std::int64_t count) {
+__attribute__((always_inline)) constexpr Fields fields_of(std::int64_t count) {
   Fields f = ordinal_fields_of(count);
   if (f.month != 0) return f;
   const civil::MonthDay month_day = civil::month_and_day(f.year, f.day_of_year);
@@ -243,14 +253,22 @@ constexpr WordPattern word_pattern(const char (&pattern)[N]) {
   return words;
 }
 
-// matches() with the pattern as words: eight bytes at a time, a byte of a digit lane being a
-// digit when its high nibble is 3 and adding 6 leaves it there (no lane carries into the
-// next when the first holds). Reads no byte past the text.
-inline bool matches(std::string_view text, const WordPattern& pattern) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");
+// Whether the 8 bytes `word` hold digits in `digit_lanes` and `literals` in the other
+// lanes: a byte of a digit lane is a digit when its high nibble is 3 and adding 6 leaves it
+// there (no lane carries into the next when the first holds).
+constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uint64_t literals) {
   constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
   constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
   constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
+  return ((word & ~digit_lanes) == literals) &&
+         ((word & kHighNibbles & digit_lanes) == (kThrees & digit_lanes)) &&
+         (((word + (kSixes & digit_lanes)) & kHighNibbles & digit_lanes) ==
+          (kThrees & digit_lanes));
+}
+
+// matches() with the pattern as words, eight bytes at a time. Reads no byte past the text.
+inline bool matches(std::string_view text, const WordPattern& pattern) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");
   if (text.size() != pattern.size) return false;
   bool fits = true;
   for (std::size_t w = 0; 8 * w < pattern.size; ++w) {
@@ -262,10 +280,7 @@ inline bool matches(std::string_view text, const WordPattern& pattern) {
       for (std::size_t b = 0; b < bytes; ++b)
         word |= std::uint64_t{static_cast<unsigned char>(text[8 * w + b])} << (8 * b);
     }
-    const std::uint64_t lanes = pattern.digit_lanes[w];
-    fits &= (word & ~lanes) == pattern.literals[w] &&
-            (word & kHighNibbles & lanes) == (kThrees & lanes) &&
-            ((word + (kSixes & lanes)) & kHighNibbles & lanes) == (kThrees & lanes);
+    fits &= word_fits(word, pattern.digit_lanes[w], pattern.literals[w]);
   }
   return fits;
 }

@@ -57,9 +57,29 @@ bool to_local(const zone& z, std::int64_t t, std::tm* out) {
   return local::local_time(static_cast<std::time_t>(t), out);
 }
 
+// The seconds of the instants' span, whole seconds rounded down.
+constexpr std::int64_t kFirstSecond = INT64_MIN / kTicksPerSecond - 1;
+constexpr std::int64_t kLastSecond = INT64_MAX / kTicksPerSecond;
+
+void find_fixed_offset(detail::zone_data* data) {
+  const tz::Zone* engine = data->engine.get();
+  std::int64_t offset = 0;
+  std::int64_t change = 0;
+  // No change after the first second of the span (up to the end of tm_year's range, beyond
+  // the span's last): the offset of the first second holds for every one.
+  data->fixed = engine != nullptr && !engine->counts_leap_seconds() &&
+                engine->plain_offset_at(kFirstSecond, &offset) &&
+                !engine->next_change(kFirstSecond, &change);
+  data->fixed_offset = data->fixed ? offset : 0;
+}
+
 bool plain_offset(const zone& z, std::int64_t t, std::int64_t* offset) {
   const detail::zone_data* data = detail::zone_data::of(z);
   if (data == nullptr) return tz::utc().plain_offset_at(t, offset);
+  if (data->fixed && t >= kFirstSecond && t <= kLastSecond) {
+    *offset = data->fixed_offset;
+    return true;
+  }
   if (data->engine) return data->engine->plain_offset_at(t, offset);
   return false;
 }
@@ -94,6 +114,7 @@ zone zone::current() noexcept {
     std::shared_ptr<detail::zone_data> data(new detail::zone_data);
     data->name = tz_text != nullptr ? tz_text : "";
     data->engine = tz::zone_of_tz_text(tz_text);
+    api::zones::find_fixed_offset(data.get());
     return detail::zone_data::make(std::move(data));
   } catch (const std::bad_alloc&) {
     return detail::zone_data::make(std::shared_ptr<const detail::zone_data>(
@@ -109,6 +130,7 @@ result<zone> zone::named(std::string_view name) noexcept {
     std::shared_ptr<detail::zone_data> data(new detail::zone_data);
     data->engine = std::move(engine);
     data->name = std::string(name);
+    api::zones::find_fixed_offset(data.get());
     return detail::zone_data::make(std::move(data));
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

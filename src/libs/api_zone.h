@@ -16,6 +16,10 @@ namespace timepkg::detail {
 struct zone_data {
   std::shared_ptr<const tz::Zone> engine;  // null: the platform's reading of TZ
   std::string name;
+  // A zone of one offset over the instants' whole span, no leap seconds counted (a zone
+  // file of one type and no transitions, such as UTC): that offset, found once.
+  bool fixed = false;
+  std::int64_t fixed_offset = 0;
 
   static zone make(std::shared_ptr<const zone_data> data) {
     return zone(std::shared_ptr<const void>(std::move(data)));
@@ -35,6 +39,10 @@ bool to_local(const zone& z, std::int64_t t, std::tm* out);
 // tz::Zone::plain_offset_at); false where only to_local can tell (leap seconds, the
 // platform's reading of TZ).
 bool plain_offset(const zone& z, std::int64_t t, std::int64_t* offset);
+
+// Sets `fixed` and `fixed_offset` of a zone's data whose engine is set: once, when the zone
+// is made.
+void find_fixed_offset(detail::zone_data* data);
 
 // The readings of a local time in the zone; false out of range.
 bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* out);

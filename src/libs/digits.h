@@ -142,6 +142,47 @@ inline constexpr std::uint64_t kPowersOfTen[20] = {1ULL,
                                                    1000000000000000000ULL,
                                                    10000000000000000000ULL};
 
+// `value` divided by 10^exponent (exponent 0 to 19), and the remainder.
+struct PowerOfTenDivision {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+
+template <int kExponent>
+constexpr PowerOfTenDivision divide_by_power_of_ten(std::uint64_t value) {
+  constexpr std::uint64_t kDivisor = kPowersOfTen[kExponent];
+  return {value / kDivisor, value % kDivisor};
+}
+
+// The same for an exponent known only at run time: one constant divisor per exponent, each
+// a multiplication, where a division by a variable would take tens of cycles.
+inline PowerOfTenDivision divide_by_power_of_ten(std::uint64_t value, int exponent) {
+  switch (exponent) {
+    case 0:
+      return {value, 0};
+    case 1:
+      return divide_by_power_of_ten<1>(value);
+    case 2:
+      return divide_by_power_of_ten<2>(value);
+    case 3:
+      return divide_by_power_of_ten<3>(value);
+    case 4:
+      return divide_by_power_of_ten<4>(value);
+    case 5:
+      return divide_by_power_of_ten<5>(value);
+    case 6:
+      return divide_by_power_of_ten<6>(value);
+    case 7:
+      return divide_by_power_of_ten<7>(value);
+    case 8:
+      return divide_by_power_of_ten<8>(value);
+    case 9:
+      return divide_by_power_of_ten<9>(value);
+    default:
+      return {value / kPowersOfTen[exponent], value % kPowersOfTen[exponent]};
+  }
+}
+
 // The number of decimal digits of `value` (1 for 0).
 inline int decimal_width(std::uint64_t value) {
   // 1233 / 4096 is just above log10(2): the guess is the width or one less.

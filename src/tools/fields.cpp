@@ -17,13 +17,13 @@ std::size_t find_blank(std::string_view line, std::size_t i) {
   for (; i + 8 <= line.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, line.data() + i, 8);
-    // A byte of x is zero where the word has a space (a tab); the lowest flagged byte of
-    // (x - 1) & ~x & 0x80 is the first zero byte (flags above it may be borrows).
-    const std::uint64_t spaces = word ^ (kOnes * ' ');
-    const std::uint64_t tabs = word ^ (kOnes * '\t');
-    const std::uint64_t found =
-        (((spaces - kOnes) & ~spaces) | ((tabs - kOnes) & ~tabs)) & kHighBits;
-    if (found != 0) return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+    // The bytes below '!' (the blanks among them) are flagged in (x - 0x21) & ~x & 0x80: every
+    // one of them, and above the first some others (borrows), so each flag is checked.
+    std::uint64_t below = (word - kOnes * '!') & ~word & kHighBits;
+    for (; below != 0; below &= below - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(below)) / 8;
+      if (is_blank(line[at])) return at;
+    }
   }
   while (i < line.size() && !is_blank(line[i]))
     ++i;
@@ -58,7 +58,9 @@ bool find_field(std::string_view line, const FieldSplit& split, std::size_t* beg
       if (next == std::string_view::npos) return false;
       start = next + 1;
     }
-    start = skip_blanks(line, start);
+    // The blanks around the value, within the field (a blank may be the delimiter).
+    while (start < stop && is_blank(line[start]))
+      ++start;
     while (stop > start && is_blank(line[stop - 1]))
       --stop;
   }

@@ -30,7 +30,7 @@ void LineWriter::line(std::string_view text) {
   buffer_[used_++] = '\n';
 }
 
-void LineWriter::append(std::string_view text) {
+void LineWriter::append_in_parts(std::string_view text) {
   while (!text.empty()) {
     make_room(text.size());
     const std::size_t part = std::min(text.size(), kSize - used_);

@@ -5,6 +5,7 @@
 #define TIMECONV_LINE_STREAM_H
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -19,7 +20,14 @@ class LineWriter {
   // Appends `text` and a '\n'.
   void line(std::string_view text);
   // Appends `text` without a line break.
-  void append(std::string_view text);
+  void append(std::string_view text) {
+    if (text.size() <= kSize - used_) {  // the common case: it fits
+      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    append_in_parts(text);
+  }
   // Appends the printf-style text.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -31,6 +39,7 @@ class LineWriter {
 
  private:
   void make_room(std::size_t size);
+  void append_in_parts(std::string_view text);
 
   static constexpr std::size_t kSize = 1 << 20;
   int fd_;

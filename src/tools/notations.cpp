@@ -14,19 +14,16 @@ namespace {
 
 using timepkg::notation;
 
-bool g_lenient = false;  // time strings read with the legacy carries
-
 // Time strings strictly or as the legacy readers read them; every other notation strictly.
 timepkg::read_options reading(notation n) {
   timepkg::read_options options;
-  if (g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
+  if (this_run::g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
     options.carries = true;
     options.skipped = timepkg::skipped_time::offset_before;
   }
   return options;
 }
 
-timepkg::zone g_zone;                     // of the local notations
 const char* g_zone_name = "system zone";  // in labels
 
 // ---- recognition by shape ----
@@ -46,12 +43,17 @@ bool all_of(std::string_view text, Predicate predicate) {
   return std::all_of(text.begin(), text.end(), predicate);
 }
 
+// Four digits at the start of a text of at least four characters.
+bool starts_with_four_digits(std::string_view text) {
+  return is_digit(text[0]) && is_digit(text[1]) && is_digit(text[2]) && is_digit(text[3]);
+}
+
 bool looks_like_time_string(std::string_view text) {
-  return text.size() >= 8 && all_of(text.substr(0, 4), is_digit) && text[4] == '.' &&
+  return text.size() >= 8 && starts_with_four_digits(text) && text[4] == '.' &&
          (text.size() == 8 || text[8] == ':');
 }
 bool starts_with_year_and(std::string_view text, char separator) {
-  return text.size() > 5 && all_of(text.substr(0, 4), is_digit) && text[4] == separator;
+  return text.size() > 5 && starts_with_four_digits(text) && text[4] == separator;
 }
 bool is_word_of_length(std::string_view text, std::size_t length) {
   return text.size() == length && is_digit(text[0]) && all_of(text, is_alnum);
@@ -206,34 +208,35 @@ const char* bare_number_reason() {
 const Notation* notations_begin() { return kNotations; }
 const Notation* notations_end() { return kNotations + sizeof kNotations / sizeof kNotations[0]; }
 
-const Notation* find_notation(std::string_view name) {
+const Notation* find_notation(std::string_view name) noexcept {
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     if (name == n->name) return n;
   }
   return nullptr;
 }
 
+namespace {
+
+// Found once, before main(): the table is a constant.
+const Notation* const kUtcTimeString = find_notation("timestring");
+const Notation* const kLocalTimeString = find_notation("localstring");
+
+}  // namespace
+
 const Notation* time_string_notation(bool local) {
-  static const Notation* const kUtc = find_notation("timestring");
-  static const Notation* const kLocal = find_notation("localstring");
-  return local ? kLocal : kUtc;
+  return local ? kLocalTimeString : kUtcTimeString;
 }
 
 bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
 
-const char* reason_of(const timepkg::error& e) { return e.message().data(); }
+void set_lenient(bool lenient) { this_run::g_lenient = lenient; }
 
-void set_lenient(bool lenient) { g_lenient = lenient; }
-
-const char* read(const Notation& n, std::string_view text, Instant* out) {
-  const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, g_zone, reading(n.id));
+const char* read_lenient(const Notation& n, std::string_view text, Instant* out) {
+  const timepkg::result<timepkg::instant> t =
+      timepkg::parse(n.id, text, this_run::g_zone, reading(n.id));
   if (!t) return reason_of(t.error());
   *out = {*t, false};
   return nullptr;
-}
-
-timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
-  return timepkg::format(n.id, instant.time, g_zone);
 }
 
 const char* read_duration(const Notation& n, std::string_view text, long long* seconds) {
@@ -273,16 +276,19 @@ const Shaped& shaped(bool durations) {
 // time no point at all, the database form a slash at 2. Only a time vector, which wants a
 // comma, could fit as well.
 bool only_a_time_string_fits(std::string_view text) {
-  return text.size() >= 5 && all_of(text.substr(0, 4), is_digit) && text[4] == '.' &&
+  return text.size() >= 5 && starts_with_four_digits(text) && text[4] == '.' &&
          text.find(',') == std::string_view::npos;
 }
 
 // The notations of one kind whose shape `text` fits; counts of seconds only with
 // `bare_numbers`.
-Recognition recognise_among(std::string_view text, bool durations, bool local, bool bare_numbers) {
+__attribute__((always_inline)) inline Recognition recognise_among(std::string_view text,
+                                                                  bool durations, bool local,
+                                                                  bool bare_numbers) {
   Recognition result{{nullptr, nullptr}, 0, nullptr, false};
   if (!durations && only_a_time_string_fits(text)) {
-    if (looks_like_time_string(text))
+    // The year and the point are there: the rest of looks_like_time_string.
+    if (text.size() == 8 || (text.size() > 8 && text[8] == ':'))
       result.candidates[result.count++] = time_string_notation(local);
     return result;
   }
@@ -321,8 +327,6 @@ Recognition recognise_duration(std::string_view text, bool bare_numbers) {
   return result;
 }
 
-bool is_now(std::string_view text) { return text == "now"; }
-
 const char* read_now(Instant* out) {
   *out = {std::chrono::time_point_cast<timepkg::ticks>(std::chrono::system_clock::now()), true};
   return nullptr;
@@ -337,12 +341,13 @@ const char* read_blackboard_delta(std::string_view text, long long* seconds) {
 }
 
 void set_local_zone(const timepkg::zone& zone, const char* zone_name) {
-  g_zone = zone;
+  this_run::g_zone = zone;
   g_zone_name = zone_name;
 }
 
 void describe_local_zone(const Instant& instant, char* out, std::size_t size) {
-  const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(g_zone, instant.time);
+  const timepkg::result<timepkg::local_offset> offset =
+      timepkg::offset_at(this_run::g_zone, instant.time);
   const char* abbreviation = offset ? offset->abbreviation : "";
   if (abbreviation[0] == '\0' || std::strcmp(g_zone_name, abbreviation) == 0) {
     (void)std::snprintf(out, size, "%s", g_zone_name);

@@ -38,7 +38,7 @@ bool is_duration(const Notation& n);
 // All notations, in the order of the explanation.
 const Notation* notations_begin();
 const Notation* notations_end();
-const Notation* find_notation(std::string_view name);
+const Notation* find_notation(std::string_view name) noexcept;
 
 // The notation that a time string is read in: UTC, or local time with --local.
 const Notation* time_string_notation(bool local);
@@ -51,15 +51,35 @@ const Notation* time_string_notation(bool local);
 // earlier instant.
 void set_lenient(bool lenient);
 
+// The run's zone of the local notations and its way of reading time strings (set by
+// set_local_zone and set_lenient), which read() and write() take for every line.
+namespace this_run {
+inline timepkg::zone g_zone;
+inline bool g_lenient = false;  // time strings read with the legacy carries
+}  // namespace this_run
+
+// An error's message as a NUL-terminated text (the library's messages are literals).
+inline const char* reason_of(const timepkg::error& e) { return e.message().data(); }
+
+// read() with --lenient.
+const char* read_lenient(const Notation& n, std::string_view text, Instant* out);
+
 // Reads `text` in the instant notation `n`. Returns nullptr with `*out` set, or the reason.
-const char* read(const Notation& n, std::string_view text, Instant* out);
+inline const char* read(const Notation& n, std::string_view text, Instant* out) {
+  if (this_run::g_lenient) return read_lenient(n, text, out);
+  // The default options: the library reads a time string fastest without any.
+  const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, this_run::g_zone);
+  if (!t) return reason_of(t.error());
+  *out = {*t, false};
+  return nullptr;
+}
+
 // The instant in the instant notation `n`, or the error that says why it has no text there.
 // Every text written reads back, through read(), to the same instant at the notation's
 // resolution (a local time that a change repeats: to the earlier of its instants).
-timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant);
-
-// An error's message as a NUL-terminated text (the library's messages are literals).
-const char* reason_of(const timepkg::error& e);
+inline timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
+  return timepkg::format(n.id, instant.time, this_run::g_zone);
+}
 
 // The same for the duration notations, in seconds.
 const char* read_duration(const Notation& n, std::string_view text, long long* seconds);
@@ -74,12 +94,25 @@ struct Recognition {
   bool needs_from;     // a bare number: the user has to say which notation it is
 };
 Recognition recognise(std::string_view text, bool local);
+// The common case of a stream without --from told without the table: the time string
+// notation where a year, a point and a colon after the day open the text and it holds no
+// comma (a time vector's), so that nothing else fits its shape; nullptr where recognise()
+// has to tell.
+inline const Notation* time_string_by_shape(std::string_view text, bool local) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() < 8 || !(digit(text[0]) && digit(text[1]) && digit(text[2]) && digit(text[3])) ||
+      text[4] != '.' || (text.size() > 8 && text[8] != ':') ||
+      text.find(',') != std::string_view::npos) {
+    return nullptr;
+  }
+  return time_string_notation(local);
+}
 // The duration notations it fits: a delta time D:HH:MM:SS, or with `bare_numbers` an
 // integer as seconds.
 Recognition recognise_duration(std::string_view text, bool bare_numbers);
 
 // "now", whatever notation was asked for.
-bool is_now(std::string_view text);
+inline bool is_now(std::string_view text) { return text == "now"; }
 const char* read_now(Instant* out);
 
 // Seconds of a VMS delta time and of a blackboard delta text. Each returns nullptr with

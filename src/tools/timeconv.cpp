@@ -49,7 +49,7 @@ struct Options {
   std::vector<std::string_view> deltas;
 };
 
-std::string_view trim_blanks(std::string_view text) {
+__attribute__((always_inline)) inline std::string_view trim_blanks(std::string_view text) {
   const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
   // The common case first: every line of a stream comes here.
   if (text.empty() || (!is_blank(text.front()) && !is_blank(text.back()))) return text;
@@ -533,10 +533,13 @@ class Converter {
 };
 
 // Reads one value: "now", the --from notation, or the one notation its shape fits.
-const char* Converter::read_value(std::string_view text, Instant* instant) const {
+__attribute__((always_inline)) inline const char* Converter::read_value(std::string_view text,
+                                                                        Instant* instant) const {
   if (text.empty()) return "empty input";
   if (is_now(text)) return read_now(instant);
   if (options_.from != nullptr) return read(*options_.from, text, instant);
+  if (const Notation* n = time_string_by_shape(text, options_.local))
+    return read(*n, text, instant);
   const Recognition recognition = recognise(text, options_.local);
   if (recognition.count == 0) return recognition.reason;
   if (recognition.count > 1) {
@@ -564,7 +567,8 @@ timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text
 
 // The text of the value in the --to notation, or the reason there is none (the error's
 // message; its code is not used).
-timepkg::result<timepkg::text> Converter::convert_value(std::string_view text) const {
+__attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::convert_value(
+    std::string_view text) const {
   if (to_duration_) return convert_duration(text);
   Instant instant;
   if (const char* reason = read_value(text, &instant)) {
@@ -587,7 +591,8 @@ void Converter::report(const Origin& origin, std::string_view text, const char* 
   message("%s%s: '%s'", where, reason, Shown(text).c_str());
 }
 
-void Converter::convert(std::string_view line, const Origin& origin) {
+__attribute__((always_inline)) inline void Converter::convert(std::string_view line,
+                                                              const Origin& origin) {
   // The '\r' of a CR LF line ending stays in the output of --field, as every byte but the
   // field's does.
   std::string_view body = line;

@@ -1,14 +1,17 @@
 // The fast paths against the plain algorithms they stand in for, with the same answer for
-// every input: the word-at-a-time reader of time strings, the 64-bit paths of the decimal
-// notations, the month from the 153-day rhythm, and local fields from a plain offset.
+// every input: the word-at-a-time readers of time strings and ISO 8601 texts, the 64-bit
+// paths of the decimal readers and writers, the calendar fields in 32-bit arithmetic, local
+// fields from a plain offset, and the offset of a zone that keeps one.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "api_local.h"
 #include "api_support.h"
@@ -174,6 +177,70 @@ TEST(WordPatterns, AgainstTheByteMatcher) {
       "5");
 }
 
+// The milliseconds of an ISO 8601 text read at once against the same decimals padded to 7,
+// which the reader reads a digit at a time: the same instant, or the same error, in UTC and
+// with an offset, on random instants of the years 0000-9999 and texts with a byte changed
+// around the decimals.
+TEST(IsoMilliseconds, AgainstSevenDecimals) {
+  std::mt19937_64 random(8601);
+  constexpr std::int64_t kFirst = -62167219200LL * 10000000;  // 0000-01-01
+  constexpr std::int64_t kSpan = 315569520000LL * 10000000;   // to 10000-01-01
+  const char bytes[] = {'0', '9', '5', 'Z', '+', '-', '.', ':', '/', 'a', ' '};
+  for (int n = 0; n < 200000; ++n) {
+    std::int64_t count = kFirst + static_cast<std::int64_t>(random() % kSpan);
+    count -= count % 10000;  // whole milliseconds
+    if (count % 10000000 == 0) count += 10000;
+    const auto text =
+        timepkg::format(timepkg::notation::iso8601, timepkg::instant(timepkg::ticks(count)));
+    ASSERT_TRUE(text.has_value()) << count;
+    std::string three(text->view());  // YYYY-MM-DDTHH:MM:SS.sssZ
+    ASSERT_EQ(three.size(), 24U) << three;
+    if (n % 3 == 1) three.replace(23, 1, "+05:30");
+    if (n % 3 == 2) three[20 + random() % 4] = bytes[random() % sizeof bytes];
+    std::string seven = three;
+    if (std::isdigit(static_cast<unsigned char>(three[20])) &&
+        std::isdigit(static_cast<unsigned char>(three[21])) &&
+        std::isdigit(static_cast<unsigned char>(three[22])) &&
+        !std::isdigit(static_cast<unsigned char>(three[23]))) {
+      seven.insert(23, "0000");
+    }
+    SCOPED_TRACE(three + " and " + seven);
+    for (timepkg::notation notation :
+         {timepkg::notation::iso8601, timepkg::notation::iso8601_offset}) {
+      const auto by_three = timepkg::parse(notation, three);
+      const auto by_seven = timepkg::parse(notation, seven);
+      ASSERT_EQ(by_three.has_value(), by_seven.has_value());
+      if (by_three.has_value()) {
+        ASSERT_EQ(by_three->time_since_epoch().count(), by_seven->time_since_epoch().count());
+      } else {
+        ASSERT_EQ(by_three.error().message(), by_seven.error().message());
+      }
+    }
+  }
+}
+
+// The ISO 8601 reader's date and clock matched as three words against the byte matcher:
+// every byte at every position of the first 19 of a text with a T and one with a blank.
+TEST(IsoDateAndClock, AgainstTheByteMatcher) {
+  const std::string_view not_iso = "expected an ISO 8601 time";
+  for (const char* fitting : {"2005-05-03T14:05:09.250Z", "2005-05-03 14:05:09.250Z"}) {
+    for (std::size_t position = 0; position < 19; ++position) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(fitting);
+        text[position] = static_cast<char>(byte);
+        const std::string_view view(text);
+        const bool by_bytes = timepkg::api::matches(view.substr(0, 10), "dddd-dd-dd") &&
+                              (text[10] == 'T' || text[10] == ' ') &&
+                              timepkg::api::matches(view.substr(11, 8), "dd:dd:dd");
+        const auto read = timepkg::parse(timepkg::notation::iso8601, text);
+        const bool refused_as_no_iso =
+            !read.has_value() && read.error().message().substr(0, not_iso.size()) == not_iso;
+        ASSERT_EQ(refused_as_no_iso, !by_bytes) << "byte " << byte << " at " << position;
+      }
+    }
+  }
+}
+
 TEST(LongDigits, WidthAndDigitsAgainstPrintf) {
   std::vector<std::uint64_t> values = {0, 1, 9, UINT64_MAX, UINT64_MAX - 1};
   for (std::uint64_t p = 1, k = 0; k < 20; ++k, p *= 10) {
@@ -254,20 +321,88 @@ TEST(DecimalReader, AgainstExactArithmetic) {
   }
 }
 
+// The decimal writers against exact arithmetic: the count of written units, (ticks + epoch
+// + half a unit) / unit rounded down in 128 bits, printed with its decimals, or no text
+// where that count read back lies past the span; on random instants of the whole span, the
+// ends, and around 0 of each notation's count.
+TEST(DecimalWriter, AgainstExactArithmetic) {
+  struct Form {
+    timepkg::notation notation;
+    Int128 epoch_ticks;
+    std::int64_t unit;  // ticks per written unit
+    int decimals;
+  };
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  constexpr std::int64_t kTicksPerDay = 86400 * kTicksPerSecond;
+  const Form forms[] = {
+      {timepkg::notation::unix_seconds, 0, 10000, 3},
+      {timepkg::notation::julian_seconds, Int128{210866760000} * kTicksPerSecond, 10000, 3},
+      {timepkg::notation::seconds_since_1980, Int128{-315532800} * kTicksPerSecond, 10000, 3},
+      {timepkg::notation::mjd, Int128{40587} * kTicksPerDay, 864, 9},
+      {timepkg::notation::julian_date, Int128{2440587} * kTicksPerDay + kTicksPerDay / 2, 864, 9},
+  };
+  constexpr std::int64_t kLastTicks = INT64_MAX - 35066983500351730;  // with a quadword
+  std::mt19937_64 random(3);
+  for (const Form& form : forms) {
+    std::vector<std::int64_t> counts = {
+        INT64_MIN, INT64_MIN + 1, kLastTicks, kLastTicks - 1, INT64_MAX, 0, -1, 1};
+    for (int k = -3; k <= 3; ++k) {  // around 0 of the count, where the sign changes
+      counts.push_back(static_cast<std::int64_t>(-form.epoch_ticks) + k * form.unit / 2 + k);
+    }
+    for (int n = 0; n < 200000; ++n)
+      counts.push_back(static_cast<std::int64_t>(random()));
+    for (std::int64_t count : counts) {
+      SCOPED_TRACE(testing::Message()
+                   << "ticks " << count << ", notation " << static_cast<int>(form.notation));
+      const Int128 shifted = Int128{count} + form.epoch_ticks + form.unit / 2;
+      Int128 units = shifted / form.unit;
+      if (shifted % form.unit < 0) --units;
+      const Int128 read_back = units * form.unit - form.epoch_ticks;
+      const auto written = timepkg::format(form.notation, timepkg::instant(timepkg::ticks(count)));
+      if (read_back < INT64_MIN || read_back > kLastTicks) {
+        ASSERT_FALSE(written.has_value());
+        continue;
+      }
+      ASSERT_TRUE(written.has_value()) << written.error().message();
+      const Int128 magnitude = units < 0 ? -units : units;
+      const Int128 scale = form.decimals == 3 ? 1000 : 1000000000;
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%s%llu.%0*llu", units < 0 ? "-" : "",
+                    static_cast<unsigned long long>(magnitude / scale), form.decimals,
+                    static_cast<unsigned long long>(magnitude % scale));
+      ASSERT_EQ(written->view(), expected);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
 
-// The month and day from the 153-day rhythm against the month table, for every day from
-// 0000-03-01 over 30,000 years, and the ordinal fields alike.
-TEST(CalendarFields, MonthAndDayAgainstTheMonthTable) {
-  for (long long days = -719468; days < 10000000; ++days) {
-    const timepkg::api::Fields f = timepkg::api::fields_of(days * timepkg::api::kTicksPerDay);
+// The fields of the 32-bit calendar arithmetic against the month table, the year of the
+// day and its January 1, for every day from 0000-03-01 to the last day of the span, each at
+// another tick of its day.
+TEST(CalendarFields, AgainstTheMonthTableAndTheYear) {
+  using timepkg::api::kTicksPerDay;
+  constexpr std::int64_t kTicksPerSecond = timepkg::api::kTicksPerSecond;
+  const long long last_day = INT64_MAX / kTicksPerDay - 1;
+  for (long long days = -719468; days <= last_day; ++days) {
+    const auto of_day = static_cast<std::int64_t>(static_cast<std::uint64_t>(days) *
+                                                  0x9e3779b97f4a7c15ULL % kTicksPerDay);
+    const timepkg::api::Fields f = timepkg::api::fields_of(days * kTicksPerDay + of_day);
     const timepkg::civil::MonthDay expected = timepkg::civil::month_and_day(f.year, f.day_of_year);
-    if (f.month != expected.month || f.day != expected.day ||
-        timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day) != days) {
+    const long long year = timepkg::civil::civil_year_from_days(days);
+    const std::int64_t second = of_day / kTicksPerSecond;
+    if (f.days != days || f.year != year ||
+        f.day_of_year != days - timepkg::civil::days_from_civil(year, 1, 1) + 1 ||
+        f.month != expected.month || f.day != expected.day ||
+        timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day) != days ||
+        f.hour != second / 3600 || f.minute != second / 60 % 60 || f.second != second % 60 ||
+        f.fraction != of_day % kTicksPerSecond) {
       FAIL() << "day " << days << ": " << f.year << "-" << f.month << "-" << f.day << " (day "
-             << f.day_of_year << "), expected month " << expected.month << " day " << expected.day;
+             << f.day_of_year << ") " << f.hour << ":" << f.minute << ":" << f.second
+             << ", expected year " << year << " month " << expected.month << " day "
+             << expected.day;
     }
   }
 }
@@ -278,7 +413,8 @@ TEST(CalendarFields, MonthAndDayAgainstTheMonthTable) {
 TEST(LocalFields, PlainOffsetAgainstToLocal) {
   const char* const zones[] = {
       "UTC",          "Europe/Berlin", "America/Sao_Paulo",          "Australia/Lord_Howe",
-      "Asia/Kolkata", "right/UTC",     "CET-1CEST,M3.5.0,M10.5.0/3", "<+0545>-5:45"};
+      "Asia/Kolkata", "right/UTC",     "CET-1CEST,M3.5.0,M10.5.0/3", "<+0545>-5:45",
+      "Etc/GMT+5"};
   std::mt19937_64 random(7);
   for (const char* name : zones) {
     SCOPED_TRACE(name);
@@ -307,6 +443,48 @@ TEST(LocalFields, PlainOffsetAgainstToLocal) {
           f.days == timepkg::civil::days_from_civil(f.year, static_cast<unsigned>(f.month), f.day);
       ASSERT_TRUE(same_fields) << "instant " << count << ": " << f.year << "-" << f.month << "-"
                                << f.day << " " << f.hour << ":" << f.minute << ":" << f.second;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The offset of a zone found to keep one offset, against the engine's offset at each
+// second: random seconds of the instants' whole span and its ends, in zones of one offset
+// and in zones that change theirs (or count leap seconds), which the engine answers.
+TEST(FixedOffset, AgainstTheEnginesOffset) {
+  struct Case {
+    const char* zone;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"UTC", true},        {"Etc/GMT+5", true}, {"Etc/GMT-14", true},    {"Europe/Berlin", false},
+      {"right/UTC", false}, {"UTC0", false},     {"<+0545>-5:45", false}, {"Asia/Kolkata", false}};
+  const std::int64_t first = INT64_MIN / timepkg::api::kTicksPerSecond - 1;
+  const std::int64_t last = INT64_MAX / timepkg::api::kTicksPerSecond;
+  std::mt19937_64 random(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const auto z = timepkg::zone::named(c.zone);
+    ASSERT_TRUE(z.has_value()) << z.error().message();
+    const timepkg::detail::zone_data* data = timepkg::detail::zone_data::of(*z);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->fixed, c.fixed);
+    std::vector<std::int64_t> seconds = {first, first + 1, -1, 0, 1, last - 1, last};
+    for (int n = 0; n < 100000; ++n) {
+      seconds.push_back(
+          first + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(last - first)));
+    }
+    for (std::int64_t t : seconds) {
+      std::int64_t offset = -1;
+      std::int64_t engine_offset = -2;
+      const bool plain = timepkg::api::zones::plain_offset(*z, t, &offset);
+      ASSERT_EQ(plain, data->engine->plain_offset_at(t, &engine_offset)) << t;
+      if (plain) {
+        ASSERT_EQ(offset, engine_offset) << t;
+      }
     }
   }
 }

@@ -209,8 +209,9 @@ TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
 
 }  // namespace
 
-// Recognition takes a shortcut for a text that opens with a year and a point; it must name
-// the notations that asking every shape of the table, in its order, names.
+// Recognition takes a shortcut for a text that opens with a year and a point, and the
+// converter one more for a text only a time string fits (time_string_by_shape); they must
+// name the notations that asking every shape of the table, in its order, names.
 TEST(TimeconvNotations, RecognitionAsEveryShapeOfTheTable) {
   const std::vector<const Notation*> instant_notations = notations(false);
   const auto time_string_shape = timeconv::find_notation("timestring")->looks_like;
@@ -242,10 +243,16 @@ TEST(TimeconvNotations, RecognitionAsEveryShapeOfTheTable) {
     }
   }
   int time_strings = 0;
+  int by_shape = 0;
   for (const std::string& text : texts) {
     SCOPED_TRACE("'" + text + "'");
     for (const bool local : {false, true}) {
       const std::vector<const Notation*> expected = by_every_shape(text, local);
+      if (const Notation* shortcut = timeconv::time_string_by_shape(text, local)) {
+        ASSERT_EQ(expected.size(), 1U);
+        EXPECT_EQ(shortcut, expected[0]);
+        ++by_shape;
+      }
       const timeconv::Recognition recognition = timeconv::recognise(text, local);
       ASSERT_EQ(recognition.count, static_cast<int>(expected.size()));
       for (int i = 0; i < recognition.count; ++i) {
@@ -255,4 +262,5 @@ TEST(TimeconvNotations, RecognitionAsEveryShapeOfTheTable) {
     }
   }
   EXPECT_GT(time_strings, 100) << "many of the texts are time strings";
+  EXPECT_GT(by_shape, 100) << "many of them told by the converter's shortcut";
 }
