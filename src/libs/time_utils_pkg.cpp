@@ -119,7 +119,7 @@ int TIME_unix_quad2tvec(short* tvec, int* quad) {
 }
 
 void TIME_tzabe2quad_c(char* tzabe, int* tquad) {
-  vms::store_quadword_of_text(tzabe, vms::read_time_string_vector, tquad);
+  vms::store_quadword_of_time_string(tzabe, tquad);
 }
 
 void TIME_tpipe2quad_c(char* tpipe, int* tquad) {

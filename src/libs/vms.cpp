@@ -334,6 +334,25 @@ void store_quadword_of_text(const char* text, void (*read_vector)(const char*, s
   store_quadword(quad, quadword_of_time(time_of_vector(tvec)));
 }
 
+void store_quadword_of_time_string(const char* text, int* quad) {
+  time_string::Digits d;
+  std::time_t instant;
+  // A vector of such fields is a stamp of its own date and time: time_of_vector reads the
+  // day's count by month and day, the same as by the day of the year.
+  if (text != nullptr &&
+      time_string::read_ordinal_digits(text, time_string::Separators::any_but_nul, &d) &&
+      civil::stamp_year_fits_digits(d.year) &&
+      digits::within(d.day_of_year, 1, 365 + civil::leap_flag(d.year)) && d.hour < 24 &&
+      d.minute < 60 && d.second < 60 &&
+      local::engine_instant((civil::days_from_civil(d.year, 1, d.day_of_year)) * 86400LL +
+                                d.hour * 3600LL + d.minute * 60LL + d.second,
+                            &instant)) {
+    store_quadword(quad, quadword_of_time(instant));
+    return;
+  }
+  store_quadword_of_text(text, read_time_string_vector, quad);
+}
+
 // The longest text, of the extreme years of a quadword, has 23 characters; a text that did
 // not fit the buffer counts as a failure.
 bool write_time_string_of_vector(const short* tvec, char* text) {

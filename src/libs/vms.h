@@ -43,6 +43,11 @@ void read_stamp_vector(const char* stamp, short* tvec);
 // of zeros (the instant as time_of_vector reads it), or of now for NULL.
 void store_quadword_of_text(const char* text, void (*read_vector)(const char*, short*), int* quad);
 
+// store_quadword_of_text(text, read_time_string_vector, quad), by the day of the year
+// without the vector where the text's fields are all in their ranges (years 1000-9999) and
+// the zone engine reads the local time.
+void store_quadword_of_time_string(const char* text, int* quad);
+
 // "%04d.%03d:%02d:%02d:%02d.%03d" of the vector (30 bytes); false when it does not fit.
 bool write_time_string_of_vector(const short* tvec, char* text);
 
