@@ -14,6 +14,7 @@
 #include "digits.h"
 #include "notation_constants.h"
 #include "timepkg.hpp"
+#include "zone_calendar.h"
 
 namespace timepkg::detail {
 
@@ -157,7 +158,15 @@ __attribute__((always_inline)) constexpr Fields ordinal_fields_of(std::int64_t c
   f.hour = static_cast<int>(seconds / 3600);
   f.minute = static_cast<int>(seconds / 60 % 60);
   f.second = static_cast<int>(seconds % 60);
-  if (f.days >= -kDaysBeforeMarch0000) {
+  if (f.days >= tz::kTableFirstDay && f.days < tz::kTableEndDay) {
+    // The years 1800-2399 by tables, the shorter chain of steps.
+    const tz::TableDate date =
+        tz::table_date(static_cast<std::uint32_t>(f.days - tz::kTableFirstDay));
+    f.year = date.year;
+    f.month = date.month;
+    f.day = date.day;
+    f.day_of_year = date.day_of_year + 1;
+  } else if (f.days >= -kDaysBeforeMarch0000) {
     civil_from_march_0000(f.days, &f);
   } else {
     f.year = civil::civil_year_from_days(f.days);

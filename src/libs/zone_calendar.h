@@ -188,13 +188,17 @@ struct MonthDays {
 };
 inline constexpr MonthDays kMonthDays;
 
-// The calendar fields (year to second) of the local seconds `local`, kTableFirstSecond <=
-// local < kTableEndSecond.
-inline civil::CivilTime table_civil_time(std::int64_t local) {
-  const auto shifted = static_cast<std::uint64_t>(local - kTableFirstSecond);  // < 2^35
-  const auto day = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
-  const auto second_of_day =
-      static_cast<std::uint32_t>(shifted - std::uint64_t{day} * kSecondsPerDay);
+constexpr std::int64_t kTableEndDay = kTableEndSecond / kSecondsPerDay;
+
+struct TableDate {
+  int year;
+  int month;
+  int day;
+  int day_of_year;  // 0 = 1 January
+};
+
+// The date of the day `day` days after 1 January of kTableFirstYear (before kTableEndDay).
+constexpr TableDate table_date(std::uint32_t day) {
   // day / 365.2425 from below: for these years the year whose days hold `day`, or the one
   // before (the test of every day holds it to that).
   auto year = static_cast<std::uint32_t>((std::uint64_t{day} * 11759221) >> 32);
@@ -202,11 +206,23 @@ inline civil::CivilTime table_civil_time(std::int64_t local) {
   const std::uint32_t day_of_year = day - kYearStarts.day[year];
   const bool leap = kYearStarts.day[year + 1] - kYearStarts.day[year] == 366;
   const std::uint16_t month_day = kMonthDays.of[leap][day_of_year];
+  return {static_cast<int>(kTableFirstYear + year), month_day >> 8, month_day & 0xff,
+          static_cast<int>(day_of_year)};
+}
+
+// The calendar fields (year to second) of the local seconds `local`, kTableFirstSecond <=
+// local < kTableEndSecond.
+inline civil::CivilTime table_civil_time(std::int64_t local) {
+  const auto shifted = static_cast<std::uint64_t>(local - kTableFirstSecond);  // < 2^35
+  const auto day = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
+  const auto second_of_day =
+      static_cast<std::uint32_t>(shifted - std::uint64_t{day} * kSecondsPerDay);
+  const TableDate date = table_date(day);
   const std::uint32_t hour = second_of_day / 3600;
   const std::uint32_t second_of_hour = second_of_day - hour * 3600;
-  return {static_cast<int>(kTableFirstYear + year),
-          month_day >> 8,
-          month_day & 0xff,
+  return {date.year,
+          date.month,
+          date.day,
           static_cast<int>(hour),
           static_cast<int>(second_of_hour / 60),
           static_cast<int>(second_of_hour % 60)};
