@@ -53,10 +53,14 @@ bool local_time(std::time_t t, std::tm* out) {
   return localtime_r(&t, out) != nullptr;
 }
 
-bool listed_civil_time(std::time_t t, civil::CivilTime* out) {
+bool listed_local_seconds(std::time_t t, std::int64_t* local) {
   const tz::Zone* zone = tz::current();
+  return zone != nullptr && zone->listed_local_seconds(t, local);
+}
+
+bool listed_civil_time(std::time_t t, civil::CivilTime* out) {
   std::int64_t local = 0;
-  if (zone == nullptr || !zone->listed_local_seconds(t, &local) || local < tz::kNarrowFirstSecond ||
+  if (!listed_local_seconds(t, &local) || local < tz::kNarrowFirstSecond ||
       local >= tz::kNarrowEndSecond) {
     return false;
   }

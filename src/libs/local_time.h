@@ -3,6 +3,7 @@
 #ifndef TIMEPKG_LOCAL_TIME_H
 #define TIMEPKG_LOCAL_TIME_H
 
+#include <cstdint>
 #include <ctime>
 
 #include "civil.h"
@@ -18,6 +19,10 @@ bool local_time(std::time_t t, std::tm* out);
 // footer rule takes over, a year of the narrow calendar); false elsewhere, and then
 // local_time gives them.
 bool listed_civil_time(std::time_t t, civil::CivilTime* out);
+
+// The local time of `t` as seconds counted as if it were UTC, where the zone engine finds
+// it by a look at its transitions (as listed_civil_time); false elsewhere.
+bool listed_local_seconds(std::time_t t, std::int64_t* local);
 
 // The instant of the local time `fields` (its tm_isdst is not used), the same whatever the
 // process converted before: a local time that exists once is that instant; one that an

@@ -12,6 +12,7 @@
 #include "digits.h"
 #include "local_time.h"
 #include "time_string.h"
+#include "zone_calendar.h"
 
 namespace timepkg::stamps {
 namespace {
@@ -182,6 +183,12 @@ CivilTime read_stamp_by_offset(const char* stamp) {
 }
 
 void write_stamp(std::time_t t, char* stamp) {
+  std::int64_t local_seconds = 0;
+  if (local::listed_local_seconds(t, &local_seconds) && local_seconds >= tz::kTableFirstSecond &&
+      local_seconds < tz::kTableEndSecond) {
+    tz::write_table_stamp(local_seconds, stamp);
+    return;
+  }
   civil::CivilTime fields;
   if (local::listed_civil_time(t, &fields) && civil::stamp_year_fits_digits(fields.year)) {
     civil::write_stamp_digits(fields, stamp);

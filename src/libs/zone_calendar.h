@@ -5,9 +5,11 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "civil.h"
+#include "digits.h"
 
 namespace timepkg::tz {
 
@@ -197,17 +199,28 @@ struct TableDate {
   int day_of_year;  // 0 = 1 January
 };
 
-// The date of the day `day` days after 1 January of kTableFirstYear (before kTableEndDay).
-constexpr TableDate table_date(std::uint32_t day) {
+// The year (from the first) and the day of the year (0 = 1 January) of the day `day` days
+// after 1 January of kTableFirstYear (before kTableEndDay).
+struct TableDay {
+  std::uint32_t year;
+  std::uint32_t day_of_year;
+  bool leap;
+};
+constexpr TableDay table_day(std::uint32_t day) {
   // day / 365.2425 from below: for these years the year whose days hold `day`, or the one
   // before (the test of every day holds it to that).
   auto year = static_cast<std::uint32_t>((std::uint64_t{day} * 11759221) >> 32);
   if (kYearStarts.day[year + 1] <= day) ++year;
-  const std::uint32_t day_of_year = day - kYearStarts.day[year];
-  const bool leap = kYearStarts.day[year + 1] - kYearStarts.day[year] == 366;
-  const std::uint16_t month_day = kMonthDays.of[leap][day_of_year];
-  return {static_cast<int>(kTableFirstYear + year), month_day >> 8, month_day & 0xff,
-          static_cast<int>(day_of_year)};
+  return {year, day - kYearStarts.day[year],
+          kYearStarts.day[year + 1] - kYearStarts.day[year] == 366};
+}
+
+// The date of the day `day` days after 1 January of kTableFirstYear (before kTableEndDay).
+constexpr TableDate table_date(std::uint32_t day) {
+  const TableDay t = table_day(day);
+  const std::uint16_t month_day = kMonthDays.of[t.leap][t.day_of_year];
+  return {static_cast<int>(kTableFirstYear + t.year), month_day >> 8, month_day & 0xff,
+          static_cast<int>(t.day_of_year)};
 }
 
 // The calendar fields (year to second) of the local seconds `local`, kTableFirstSecond <=
@@ -226,6 +239,51 @@ inline civil::CivilTime table_civil_time(std::int64_t local) {
           static_cast<int>(hour),
           static_cast<int>(second_of_hour / 60),
           static_cast<int>(second_of_hour % 60)};
+}
+
+// The digits "YYYY" of each year of the tables and "MMDD" of each day of a common (0) and
+// a leap (1) year, as the 4 bytes of a little-endian word.
+struct DateDigits {
+  std::uint32_t year[kTableYears + 1];
+  std::uint32_t month_day[2][366];
+  static constexpr std::uint32_t text(unsigned value) {  // value < 10000
+    return (value / 1000 + 48u) | (value / 100 % 10 + 48u) << 8 | (value / 10 % 10 + 48u) << 16 |
+           (value % 10 + 48u) << 24;
+  }
+  constexpr DateDigits() : year(), month_day() {
+    for (std::uint32_t i = 0; i <= kTableYears; ++i)
+      year[i] = text(static_cast<unsigned>(kTableFirstYear) + i);
+    for (int leap = 0; leap < 2; ++leap) {
+      for (int day = 0; day < 366; ++day) {
+        const unsigned month_and_day = kMonthDays.of[leap][day];
+        month_day[leap][day] = text((month_and_day >> 8) * 100 + (month_and_day & 0xff));
+      }
+    }
+  }
+};
+inline constexpr DateDigits kDateDigits;
+
+// The 14 digits "YYYYMMDDHHMMSS" and a NUL of the local seconds `local`, kTableFirstSecond
+// <= local < kTableEndSecond: the date in one store of 8 bytes from the tables.
+inline void write_table_stamp(std::int64_t local, char* stamp) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  const auto shifted = static_cast<std::uint64_t>(local - kTableFirstSecond);  // < 2^35
+  const auto day = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
+  const auto second_of_day =
+      static_cast<std::uint32_t>(shifted - std::uint64_t{day} * kSecondsPerDay);
+  const TableDay t = table_day(day);
+  const std::uint64_t date =
+      kDateDigits.year[t.year] | std::uint64_t{kDateDigits.month_day[t.leap][t.day_of_year]} << 32;
+  std::memcpy(stamp, &date, 8);
+  const std::uint32_t hour = second_of_day / 3600;
+  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  const auto pair = [](char* at, std::uint32_t two) {
+    std::memcpy(at, digits::kDigitPairs.text + std::size_t{2} * two, 2);
+  };
+  pair(stamp + 8, hour);
+  pair(stamp + 10, second_of_hour / 60);
+  pair(stamp + 12, second_of_hour % 60);
+  stamp[14] = '\0';
 }
 
 // The calendar fields (year to second) of narrow_civil_fields, for local seconds in the

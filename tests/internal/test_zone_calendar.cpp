@@ -1,12 +1,13 @@
 // The zone engine's calendar: every day from the year -32810 to 12000 read by both the narrow
 // (32-bit) and the wide reading, each the inverse of days_from_civil, one day after the
 // other; the fields of instants over the whole 64-bit range as glibc's gmtime_r gives them,
-// by the general and by the narrow (unsigned) reading, and the calendar fields by the
-// tables of the years 1800-2399.
+// by the general and by the narrow (unsigned) reading, and the calendar fields and TPIPE
+// stamps by the tables of the years 1800-2399.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -110,6 +111,14 @@ TEST(ZoneCalendar, TablesReadEveryDayAsTheArithmetic) {
                   got.hour * 3600 + got.minute * 60 + got.second == second && got.minute < 60 &&
                   got.second < 60)
           << t;
+      // The stamp of the tables' digits is the one of the fields.
+      char stamp[16];
+      char expected[32];
+      timepkg::tz::write_table_stamp(t, stamp);
+      std::snprintf(expected, sizeof expected, "%04lld%02d%02d%02d%02d%02d",
+                    static_cast<long long>(day.year), day.month, day.day, got.hour, got.minute,
+                    got.second);
+      ASSERT_STREQ(stamp, expected);
     }
   }
   for (const std::int64_t edge : {kTableFirstSecond, kTableEndSecond}) {
