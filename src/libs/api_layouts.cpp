@@ -528,9 +528,10 @@ const error* read_iso8601(std::string_view text, Wall* out) {
             second = digits_at(p + 17, 2);
   if (const error* e = check_date(year, month, day)) return e;
   if (const error* e = check_clock(hour, minute, second)) return e;
-  out->ticks =
-      ticks_of_ordinal(year, civil::day_of_year_of(year, month, day), hour, minute, second) +
-      fraction;
+  // Four digits of year: January 1 counts in unsigned arithmetic.
+  out->ticks = ticks_of_four_digit_ordinal(year, civil::day_of_year_of(year, month, day), hour,
+                                           minute, second) +
+               fraction;
   out->offset_seconds = offset;
   return nullptr;
 }
