@@ -69,6 +69,11 @@ TEST(ZoneCalendar, NarrowReadingAgreesToItsEnds) {
          << got.tm_min << ":" << got.tm_sec;
 }
 
+bool same_civil_time(const timepkg::civil::CivilTime& civil, const std::tm& f) {
+  return civil.year == f.tm_year + 1900 && civil.month == f.tm_mon + 1 && civil.day == f.tm_mday &&
+         civil.hour == f.tm_hour && civil.minute == f.tm_min && civil.second == f.tm_sec;
+}
+
 // The unsigned reading of the narrow span of local seconds is gmtime_r too: at both of its
 // ends, across midnights, and at random seconds of every magnitude.
 TEST(ZoneCalendar, NarrowFieldsAreGmtimes) {
@@ -88,11 +93,7 @@ TEST(ZoneCalendar, NarrowFieldsAreGmtimes) {
     timepkg::tz::narrow_civil_fields(t, &got);
     ASSERT_TRUE(same_as_gmtime(t, got));
     // The calendar fields alone, by the tables where they cover the year.
-    const timepkg::civil::CivilTime civil = timepkg::tz::narrow_civil_time(t);
-    ASSERT_TRUE(civil.year == got.tm_year + 1900 && civil.month == got.tm_mon + 1 &&
-                civil.day == got.tm_mday && civil.hour == got.tm_hour &&
-                civil.minute == got.tm_min && civil.second == got.tm_sec)
-        << t;
+    ASSERT_TRUE(same_civil_time(timepkg::tz::narrow_civil_time(t), got)) << t;
   }
 }
 
@@ -125,11 +126,7 @@ TEST(ZoneCalendar, TablesReadEveryDayAsTheArithmetic) {
     for (std::int64_t t = edge - 2 * 86400; t < edge + 2 * 86400; t += 61) {
       std::tm got{};
       timepkg::tz::narrow_civil_fields(t, &got);
-      const timepkg::civil::CivilTime civil = timepkg::tz::narrow_civil_time(t);
-      ASSERT_TRUE(civil.year == got.tm_year + 1900 && civil.month == got.tm_mon + 1 &&
-                  civil.day == got.tm_mday && civil.hour == got.tm_hour &&
-                  civil.minute == got.tm_min && civil.second == got.tm_sec)
-          << t;
+      ASSERT_TRUE(same_civil_time(timepkg::tz::narrow_civil_time(t), got)) << t;
     }
   }
 }
