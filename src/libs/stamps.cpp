@@ -189,11 +189,6 @@ void write_stamp(std::time_t t, char* stamp) {
     tz::write_table_stamp(local_seconds, stamp);
     return;
   }
-  civil::CivilTime fields;
-  if (local::listed_civil_time(t, &fields) && civil::stamp_year_fits_digits(fields.year)) {
-    civil::write_stamp_digits(fields, stamp);
-    return;
-  }
   std::tm local;
   if (!local::local_time(t, &local)) {
     stamp[0] = '\0';

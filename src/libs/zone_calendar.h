@@ -223,13 +223,22 @@ constexpr TableDate table_date(std::uint32_t day) {
           static_cast<int>(t.day_of_year)};
 }
 
+// The day of the tables (from their first) and the second of that day of the local seconds
+// `local`, kTableFirstSecond <= local < kTableEndSecond.
+struct TableSecond {
+  std::uint32_t day;
+  std::uint32_t second_of_day;
+};
+constexpr TableSecond table_second(std::int64_t local) {
+  const auto shifted = static_cast<std::uint64_t>(local - kTableFirstSecond);  // < 2^35
+  const auto day = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
+  return {day, static_cast<std::uint32_t>(shifted - std::uint64_t{day} * kSecondsPerDay)};
+}
+
 // The calendar fields (year to second) of the local seconds `local`, kTableFirstSecond <=
 // local < kTableEndSecond.
 inline civil::CivilTime table_civil_time(std::int64_t local) {
-  const auto shifted = static_cast<std::uint64_t>(local - kTableFirstSecond);  // < 2^35
-  const auto day = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
-  const auto second_of_day =
-      static_cast<std::uint32_t>(shifted - std::uint64_t{day} * kSecondsPerDay);
+  const auto [day, second_of_day] = table_second(local);
   const TableDate date = table_date(day);
   const std::uint32_t hour = second_of_day / 3600;
   const std::uint32_t second_of_hour = second_of_day - hour * 3600;
@@ -267,10 +276,7 @@ inline constexpr DateDigits kDateDigits;
 // <= local < kTableEndSecond: the date in one store of 8 bytes from the tables.
 inline void write_table_stamp(std::int64_t local, char* stamp) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
-  const auto shifted = static_cast<std::uint64_t>(local - kTableFirstSecond);  // < 2^35
-  const auto day = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
-  const auto second_of_day =
-      static_cast<std::uint32_t>(shifted - std::uint64_t{day} * kSecondsPerDay);
+  const auto [day, second_of_day] = table_second(local);
   const TableDay t = table_day(day);
   const std::uint64_t date =
       kDateDigits.year[t.year] | std::uint64_t{kDateDigits.month_day[t.leap][t.day_of_year]} << 32;
@@ -290,18 +296,9 @@ inline void write_table_stamp(std::int64_t local, char* stamp) {
 // same span.
 inline civil::CivilTime narrow_civil_time(std::int64_t local) {
   if (local >= kTableFirstSecond && local < kTableEndSecond) return table_civil_time(local);
-  const std::uint64_t shifted = static_cast<std::uint64_t>(local - kNarrowFirstSecond);
-  const std::uint64_t day = shifted / kSecondsPerDay;
-  const auto second_of_day = static_cast<std::uint32_t>(shifted - day * kSecondsPerDay);
-  const CivilDay civil = civil_of_shifted_days(static_cast<std::uint32_t>(day));
-  const std::uint32_t hour = second_of_day / 3600;
-  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
-  return {static_cast<int>(civil.year),
-          civil.month,
-          civil.day,
-          static_cast<int>(hour),
-          static_cast<int>(second_of_hour / 60),
-          static_cast<int>(second_of_hour % 60)};
+  std::tm fields;
+  narrow_civil_fields(local, &fields);  // its years fit an int
+  return civil::civil_of(fields);
 }
 
 // The fields of `t` seen `offset` seconds east of UTC (|offset| < 2^40), as glibc forms
