@@ -50,28 +50,26 @@ for mode in "${modes[@]}"; do
   done
 done
 
+# An endless stream stopped at its first failed write: exit status `$1` must be 1 and a
+# line of its messages the write error `$3` (case `$2`).
+expect_write_error() {
+  if [[ $1 != 1 ]] || ! grep -qx "timeconv: write error: $3" "$work/err"; then
+    fail "$2" "status $1 (expected 1; 124 is the timeout)" "stderr: $(head -3 "$work/err")"
+  else
+    echo "ok: $2"
+  fi
+}
+
 # A stream stops at its first failed write instead of converting an endless input.
 timeout 20 bash -c "yes 2005.123 | \"\$0\" --from timestring --to julian >/dev/full 2>\"\$1\"" \
   "$timeconv" "$work/err"
-status=$?
-if [[ $status != 1 ]] || ! grep -qx "timeconv: write error: No space left on device" "$work/err"; then
-  fail "endless stream into a full device" "status $status (expected 1; 124 is the timeout)" \
-    "stderr: $(head -3 "$work/err")"
-else
-  echo "ok: endless stream into a full device"
-fi
+expect_write_error $? "endless stream into a full device" "No space left on device"
 
 # With SIGPIPE ignored, the same when the reader of the output goes away.
 timeout 20 bash -c "trap '' PIPE
   yes 2005.123 2>/dev/null | \"\$0\" --from timestring --to julian 2>\"\$1\" | head -1 >/dev/null
   exit \${PIPESTATUS[1]}" "$timeconv" "$work/err"
-status=$?
-if [[ $status != 1 ]] || ! grep -qx "timeconv: write error: Broken pipe" "$work/err"; then
-  fail "endless stream, reader gone, SIGPIPE ignored" "status $status (expected 1)" \
-    "stderr: $(head -3 "$work/err")"
-else
-  echo "ok: endless stream, reader gone, SIGPIPE ignored"
-fi
+expect_write_error $? "endless stream, reader gone, SIGPIPE ignored" "Broken pipe"
 
 # A live stream: each line is answered while its writer waits. timeout ends timeconv
 # before the writer ends the input, so only what was written at once is in the output.
