@@ -207,9 +207,12 @@ struct FastSlot {
 thread_local FastSlot t_fast{};
 
 // Whether `tz` equals the kept text of `length` bytes. Reads `tz` only up to its first
-// difference from the kept text, whose NUL ends it: never past the NUL of `tz`. Four bytes
-// a step, each compared before the next is read.
+// difference from the kept text, whose NUL ends it: never past the NUL of `tz`. A text of 8
+// bytes or more is compared by strcmp, whose vector compare of a zone name ("Europe/Berlin")
+// takes half the instructions of a byte compare; a shorter one inline, four bytes a step,
+// each compared before the next is read.
 inline bool same_text(const char* kept, std::size_t length, const char* tz) {
+  if (length >= 8) return std::strcmp(kept, tz) == 0;
   std::size_t i = 0;
   for (; i + 4 <= length + 1; i += 4) {
     if (kept[i] != tz[i] || kept[i + 1] != tz[i + 1] || kept[i + 2] != tz[i + 2] ||
