@@ -10,6 +10,7 @@
 #include <absl/time/civil_time.h>
 #include <absl/time/time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -162,6 +163,32 @@ void glibc_mktime(benchmark::State& state) {
   });
 }
 
+// What the machine gives N threads at all: arithmetic alone, no memory touched, as busy as
+// the functions' own code (four independent chains of adds, shifts and xors, several
+// instructions a cycle) and about as long as one of their calls. The threads' rows of the
+// functions are read against it: a shared virtual machine often gives such code less than N
+// times one thread (a dependent chain of multiplications, which leaves the core idle most of
+// the time, scales better and would overstate what N threads can give).
+void machine_arithmetic(benchmark::State& state) {
+  std::uint64_t a = static_cast<std::uint64_t>(state.thread_index()) + 1;
+  std::uint64_t b = a + 1;
+  std::uint64_t c = a + 2;
+  std::uint64_t d = a + 3;
+  bench::repeat(state, [&] {
+    for (int i = 0; i < 16; ++i) {
+      a += b ^ 7;
+      b += c >> 1;
+      c += d ^ a;
+      d += a >> 3;
+      benchmark::DoNotOptimize(a);
+      benchmark::DoNotOptimize(b);
+      benchmark::DoNotOptimize(c);
+      benchmark::DoNotOptimize(d);
+    }
+  });
+  state.SetItemsProcessed(state.iterations());
+}
+
 // ---- Abseil, the zone loaded once -----------------------------------------------------------
 
 absl::TimeZone absl_zone(const ZoneSetting& setting) {
@@ -184,6 +211,7 @@ void register_all() {
       {"TIME_unix_quad2tvec", unix_quad2tvec}, {"TIME_bb_to_tpipe", bb_to_tpipe},
       {"TIME_tzabe2quad_c", tzabe2quad},       {"glibc:localtime_r", glibc_localtime_r},
       {"glibc:mktime", glibc_mktime},          {"glibc:getenv TZ", glibc_getenv},
+      {"machine:arithmetic", machine_arithmetic},
   };
   for (const ZoneSetting& setting : kSettings) {
     const std::string suffix = std::string("/TZ=") + setting.label;

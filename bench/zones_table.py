@@ -3,7 +3,8 @@
 JSON output: per function and zone, the time of one call in one thread, its ratio to the
 glibc call it used to wrap (localtime_r for instants to local time, mktime for local times
 to instants) and to Abseil with a loaded zone, and the throughput of 2, 4 and 8 threads
-against one. Each figure takes the best of the repetitions (another load on the machine
+against one. The row "machine:arithmetic" (arithmetic alone, no memory) shows what the
+machine gives N threads at all in the same run. Each figure takes the best of the repetitions (another load on the machine
 only ever slows a run down)."""
 import json
 import re
@@ -14,7 +15,7 @@ TO_LOCAL = {"TPIPE_from_time_t", "TIME_unix_quad2tvec", "TIME_bb_to_tpipe",
             "glibc:localtime_r", "absl:ToCivilSecond", "glibc:getenv TZ"}
 ORDER = ["TPIPE_from_time_t", "TIME_unix_quad2tvec", "TIME_bb_to_tpipe", "TPIPE_to_time_t",
          "TIME_tzabe2quad_c", "glibc:localtime_r", "glibc:mktime", "absl:ToCivilSecond",
-         "absl:FromCivil", "glibc:getenv TZ"]
+         "absl:FromCivil", "glibc:getenv TZ", "machine:arithmetic"]
 
 
 def main(path):
@@ -46,8 +47,11 @@ def main(path):
             if one is None:
                 continue
             to_local = function in TO_LOCAL
-            glibc = rate.get(("glibc:localtime_r" if to_local else "glibc:mktime", zone, 1))
-            absl = rate.get(("absl:ToCivilSecond" if to_local else "absl:FromCivil", zone, 1))
+            compared = not function.startswith("machine:")
+            glibc = compared and rate.get(
+                ("glibc:localtime_r" if to_local else "glibc:mktime", zone, 1))
+            absl = compared and rate.get(
+                ("absl:ToCivilSecond" if to_local else "absl:FromCivil", zone, 1))
             ns = 1e9 / one
             cells = ["%.2f" % (glibc / one) if glibc else "-",
                      "%.2f" % (absl / one) if absl else "-"]
