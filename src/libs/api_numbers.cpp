@@ -65,8 +65,9 @@ constexpr Int128 kDecimalScale = power_of_ten(kMaxDecimals);
 // The common decimal, at most 18 digits before the point and 18 after it: read in one
 // tight loop each, with nothing to count. False for any other text (which the general
 // reader below then reads or refuses).
-bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64_t* fraction,
-                        int* decimals, bool* negative) {
+__attribute__((noinline)) bool read_any_short_decimal(std::string_view text, std::uint64_t* whole,
+                                                      std::uint64_t* fraction, int* decimals,
+                                                      bool* negative) {
   constexpr std::size_t kMostDigits = 18;  // 10^18 - 1 fits 64 bits with room for a digit
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -102,6 +103,28 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
   *decimals = static_cast<int>(decimal_digits);
   return p == end && integer_digits + decimal_digits > 0 && integer_digits <= kMostDigits &&
          decimal_digits <= kMostDigits;
+}
+
+// The same, the writers' own form first, 9 to 16 digits, a point and 3 decimals (a count of
+// seconds of these years), without a loop.
+__attribute__((always_inline)) inline bool read_short_decimal(std::string_view text,
+                                                              std::uint64_t* whole,
+                                                              std::uint64_t* fraction,
+                                                              int* decimals, bool* negative) {
+  const std::size_t size = text.size();
+  if (size >= 13 && size <= 20 && text[size - 4] == '.') {
+    std::uint64_t digits_before = 0;
+    int millis = 0;
+    if (digits::read_nine_to_sixteen_digits(text.data(), size - 4, &digits_before) &&
+        digits::read_digits(text.data() + size - 3, 3, &millis)) {
+      *whole = digits_before;
+      *fraction = static_cast<std::uint64_t>(millis);
+      *decimals = 3;
+      *negative = false;
+      return true;
+    }
+  }
+  return read_any_short_decimal(text, whole, fraction, decimals, negative);
 }
 
 const error* ticks_of_any_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far);

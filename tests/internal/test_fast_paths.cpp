@@ -138,6 +138,42 @@ TEST(EightDigits, AgainstTheReaderOfADigitAtATime) {
   }
 }
 
+// The reader of 9 to 16 digits as two words against the one of a digit at a time: every
+// byte at every position of random digits of each count, with bytes beyond the count that
+// it must not read as its own. read_digits takes at most 9 digits, so the two halves are
+// read apart.
+TEST(NineToSixteenDigits, AgainstTheReaderOfADigitAtATime) {
+  std::mt19937_64 random(19800106);
+  for (std::size_t count = 9; count <= 16; ++count) {
+    for (int n = 0; n < 40; ++n) {
+      char text[17];
+      for (char& c : text)
+        c = static_cast<char>('0' + random() % 10);
+      for (std::size_t position = 0; position < count; ++position) {
+        for (int byte = 0; byte < 256; ++byte) {
+          char changed[17];
+          std::memcpy(changed, text, sizeof changed);
+          changed[position] = static_cast<char>(byte);
+          if (count < 16) changed[count] = static_cast<char>(random() % 256);  // not its own
+          SCOPED_TRACE(testing::Message() << count << " digits, byte " << byte << " at " << position
+                                          << ", seed text " << std::string(text, 16));
+          int high = -1;
+          int low = -1;
+          const bool digit_ok =
+              timepkg::digits::read_digits(changed, static_cast<int>(count) - 8, &high) &&
+              timepkg::digits::read_digits(changed + count - 8, 8, &low);
+          std::uint64_t by_word = 12345;
+          ASSERT_EQ(timepkg::digits::read_nine_to_sixteen_digits(changed, count, &by_word),
+                    digit_ok);
+          ASSERT_EQ(by_word, digit_ok ? static_cast<std::uint64_t>(high) * 100000000 +
+                                            static_cast<std::uint64_t>(low)
+                                      : 12345U);
+        }
+      }
+    }
+  }
+}
+
 // The layouts matched as words against the same patterns matched a byte at a time: every
 // byte at every position of a text that fits, and the texts a byte shorter and longer.
 template <std::size_t N>
@@ -317,6 +353,60 @@ TEST(DecimalReader, AgainstExactArithmetic) {
       const Int128 expected =
           reference_ticks(before, after, negative, form.unit) - form.epoch_ticks;
       ASSERT_TRUE(read->time_since_epoch().count() == static_cast<std::int64_t>(expected));
+    }
+  }
+}
+
+// The writers' form of a decimal, 9 to 16 digits, a point and 3 decimals, which the reader
+// takes without its loops, against the same text with a '+' before it, which it reads
+// through them: the same instant or the same error, in a notation of seconds and one of
+// days, on random texts of each length with one byte changed at random, and every byte at
+// every position of one text of each length.
+TEST(DecimalReader, WrittenFormAgainstTheGeneralReader) {
+  const timepkg::notation notations[] = {timepkg::notation::unix_seconds,
+                                         timepkg::notation::julian_seconds, timepkg::notation::mjd};
+  const auto expect_same = [&notations](const std::string& text) {
+    for (timepkg::notation n : notations) {
+      SCOPED_TRACE(testing::Message() << "'" << text << "', notation " << static_cast<int>(n));
+      const auto fast = timepkg::parse(n, text);
+      const auto general = timepkg::parse(n, "+" + text);
+      ASSERT_EQ(fast.has_value(), general.has_value());
+      if (fast.has_value()) {
+        ASSERT_EQ(fast->time_since_epoch().count(), general->time_since_epoch().count());
+      } else {
+        ASSERT_EQ(fast.error().message(), general.error().message());
+      }
+    }
+  };
+  const std::string odd_bytes = std::string("./:-+eE a\xb0\x7f") + '\0';
+  std::mt19937_64 random(2037);
+  for (std::size_t whole_digits = 9; whole_digits <= 16; ++whole_digits) {
+    std::string text;
+    for (std::size_t i = 0; i < whole_digits; ++i)
+      text += static_cast<char>('0' + random() % 10);
+    text += ".";
+    for (int i = 0; i < 3; ++i)
+      text += static_cast<char>('0' + random() % 10);
+    for (std::size_t position = 1; position < text.size(); ++position) {  // no sign at 0
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string changed = text;
+        changed[position] = static_cast<char>(byte);
+        expect_same(changed);
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+    for (int n = 0; n < 20000; ++n) {
+      std::string changed = text;
+      for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i] != '.') changed[i] = static_cast<char>('0' + random() % 10);
+      }
+      if (n % 2 == 1) {
+        const std::size_t position = 1 + random() % (changed.size() - 1);
+        changed[position] = n % 4 == 1 ? static_cast<char>('0' + random() % 10)
+                                       : odd_bytes[random() % odd_bytes.size()];
+      }
+      expect_same(changed);
+      if (testing::Test::HasFailure()) return;
     }
   }
 }
