@@ -1,7 +1,12 @@
 #include "fields.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace timeconv {
 namespace {
@@ -36,10 +41,90 @@ std::size_t skip_blanks(std::string_view line, std::size_t i) {
   return i;
 }
 
+#if defined(__SSE2__)
+// Lines of 16 to 64 bytes, the common ones, are split on a mask of their separators: bit i
+// for byte i, from 16-byte loads that overlap at the end rather than read past it.
+constexpr std::size_t kShortestMasked = 16;
+constexpr std::size_t kLongestMasked = 64;
+
+template <typename Compare>
+std::uint64_t mask_of(std::string_view line, Compare compare) {
+  std::uint64_t mask = 0;
+  for (std::size_t at = 0; at < line.size(); at += 16) {
+    const std::size_t from = std::min(at, line.size() - 16);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(compare(bytes)));
+    mask |= std::uint64_t{bits} << from;
+  }
+  return mask;
+}
+
+std::uint64_t blank_mask(std::string_view line) {
+  return mask_of(line, [](__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  });
+}
+
+std::uint64_t delimiter_mask(std::string_view line, char delimiter) {
+  return mask_of(
+      line, [delimiter](__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(delimiter)); });
+}
+
+// `mask` without its lowest `count` bits set (0 once they run out).
+std::uint64_t without_lowest(std::uint64_t mask, unsigned count) {
+  for (; count > 0 && mask != 0; --count)
+    mask &= mask - 1;
+  return mask;
+}
+
+std::size_t lowest(std::uint64_t mask) { return static_cast<std::size_t>(__builtin_ctzll(mask)); }
+
+// find_field on a line of kShortestMasked to kLongestMasked bytes.
+bool find_masked_field(std::string_view line, const FieldSplit& split, std::size_t* begin,
+                       std::size_t* end) {
+  const std::uint64_t bytes_of_line =
+      line.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << line.size()) - 1;
+  if (split.delimiter == '\0') {
+    const std::uint64_t blanks = blank_mask(line);
+    const std::uint64_t others = ~blanks & bytes_of_line;
+    // A field starts at each byte that is no blank after a blank, or at byte 0.
+    const std::uint64_t starts = without_lowest(others & ~(others << 1), split.number - 1);
+    if (starts == 0) return false;
+    *begin = lowest(starts);
+    const std::uint64_t blanks_after = blanks >> *begin;
+    *end = blanks_after == 0 ? line.size() : *begin + lowest(blanks_after);
+    return true;
+  }
+  const std::uint64_t delimiters = delimiter_mask(line, split.delimiter);
+  std::size_t start = 0;
+  if (split.number > 1) {
+    const std::uint64_t before = without_lowest(delimiters, split.number - 2);
+    if (before == 0) return false;
+    start = lowest(before) + 1;
+  }
+  const std::uint64_t after = start == 64 ? 0 : delimiters >> start;
+  std::size_t stop = after == 0 ? line.size() : start + lowest(after);
+  // The blanks around the value, within the field (a blank may be the delimiter).
+  while (start < stop && is_blank(line[start]))
+    ++start;
+  while (stop > start && is_blank(line[stop - 1]))
+    --stop;
+  *begin = start;
+  *end = stop;
+  return true;
+}
+#endif
+
 }  // namespace
 
 bool find_field(std::string_view line, const FieldSplit& split, std::size_t* begin,
                 std::size_t* end) {
+#if defined(__SSE2__)
+  if (line.size() >= kShortestMasked && line.size() <= kLongestMasked) {
+    return find_masked_field(line, split, begin, end);
+  }
+#endif
   std::size_t start = 0;
   std::size_t stop = 0;
   if (split.delimiter == '\0') {
