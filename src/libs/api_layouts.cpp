@@ -479,10 +479,9 @@ constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
 constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
 
 // "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens a text of at least 19 bytes: three
-// whole words, [0, 8), [8, 16) with a blank at 10 taken as a T, and [11, 19).
-bool opens_with_iso_date_and_clock(std::string_view text) {
+// whole words, [0, 8), [8, 16) with a blank at 10 taken as a T, and [11, 19), into `words`.
+bool opens_with_iso_date_and_clock(std::string_view text, std::uint64_t (&words)[3]) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
-  std::uint64_t words[3];
   std::memcpy(&words[0], text.data(), 8);
   std::memcpy(&words[1], text.data() + 8, 8);
   std::memcpy(&words[2], text.data() + 11, 8);
@@ -492,8 +491,32 @@ bool opens_with_iso_date_and_clock(std::string_view text) {
          word_fits(words[2], kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
 }
 
+// The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
+// low nibble of the one and the low nibble of the other, at most 165, so no byte carries
+// into the next and a separator's nibble spoils only the pairs it is in.
+constexpr std::uint64_t digit_pairs_of(std::uint64_t word) {
+  const std::uint64_t nibbles = word & 0x0f0f0f0f0f0f0f0fULL;
+  return nibbles * 10 + (nibbles >> 8);
+}
+constexpr int byte_at(std::uint64_t word, unsigned k) {
+  return static_cast<int>(word >> (8 * k) & 0xff);
+}
+
+// check_date for a year of four digits, the leap rule in unsigned arithmetic (a multiple of
+// 400 is one of 100 and of 16); the day of the year of a valid date in `*day_of_year`.
+const error* check_four_digit_date(unsigned year, int month, int day, int* day_of_year) {
+  if (month < 1 || month > 12) return &kBadMonth;
+  const bool leap = (year & 3) == 0 && (year % 100 != 0 || (year & 15) == 0);
+  const int* before = civil::kDaysBeforeMonth[leap ? 1 : 0];
+  const int length = (month == 12 ? 365 + (leap ? 1 : 0) : before[month]) - before[month - 1];
+  if (day < 1 || day > length) return &kBadDayOfMonth;
+  *day_of_year = before[month - 1] + day;
+  return nullptr;
+}
+
 const error* read_iso8601(std::string_view text, Wall* out) {
-  if (text.size() < 20 || !opens_with_iso_date_and_clock(text)) return &kNotIso;
+  std::uint64_t words[3];
+  if (text.size() < 20 || !opens_with_iso_date_and_clock(text, words)) return &kNotIso;
   const char* p = text.data();
   std::size_t i = 19;
   std::int64_t fraction = 0;
@@ -523,15 +546,21 @@ const error* read_iso8601(std::string_view text, Wall* out) {
     if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;
     offset = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
   }
-  const int year = digits_at(p, 4), month = digits_at(p + 5, 2), day = digits_at(p + 8, 2);
-  const int hour = digits_at(p + 11, 2), minute = digits_at(p + 14, 2),
-            second = digits_at(p + 17, 2);
-  if (const error* e = check_date(year, month, day)) return e;
+  // The fields from the words: "YYYY-MM-" at 0, "DDTHH:MM" at 8, "HH:MM:SS" at 11.
+  const std::uint64_t date_pairs = digit_pairs_of(words[0]);
+  const std::uint64_t day_pairs = digit_pairs_of(words[1]);
+  const std::uint64_t clock_pairs = digit_pairs_of(words[2]);
+  const auto year = static_cast<unsigned>(100 * byte_at(date_pairs, 0) + byte_at(date_pairs, 2));
+  const int month = byte_at(date_pairs, 5), day = byte_at(day_pairs, 0);
+  const int hour = byte_at(day_pairs, 3), minute = byte_at(day_pairs, 6),
+            second = byte_at(clock_pairs, 6);
+  int day_of_year = 0;
+  if (const error* e = check_four_digit_date(year, month, day, &day_of_year)) return e;
   if (const error* e = check_clock(hour, minute, second)) return e;
   // Four digits of year: January 1 counts in unsigned arithmetic.
-  out->ticks = ticks_of_four_digit_ordinal(year, civil::day_of_year_of(year, month, day), hour,
-                                           minute, second) +
-               fraction;
+  out->ticks =
+      ticks_of_four_digit_ordinal(static_cast<int>(year), day_of_year, hour, minute, second) +
+      fraction;
   out->offset_seconds = offset;
   return nullptr;
 }

@@ -277,6 +277,45 @@ TEST(IsoDateAndClock, AgainstTheByteMatcher) {
   }
 }
 
+// The ISO 8601 reader's fields, taken from the words of the text, against the calendar: a
+// date and time of day of random fields (in and out of their ranges, the leap days of
+// every kind of year) read as the range checks and the day count say, or refused with the
+// error of the first field out of range.
+TEST(IsoFields, AgainstTheCalendar) {
+  namespace api = timepkg::api;
+  std::mt19937_64 random(20040229);
+  const int leap_kinds[] = {2000, 1900, 2004, 2005, 0, 400, 9999, 9996, 2100, 1600};
+  for (int n = 0; n < 300000; ++n) {
+    const int year = n % 4 == 0 ? leap_kinds[random() % 10] : static_cast<int>(random() % 10000);
+    const bool in_range = n % 3 != 0;
+    const int month = static_cast<int>(in_range ? 1 + random() % 12 : random() % 100);
+    const int day = static_cast<int>(n % 5 == 0 ? 28 + random() % 4
+                                     : in_range ? 1 + random() % 28
+                                                : random() % 100);
+    const int hour = static_cast<int>(in_range ? random() % 24 : random() % 100);
+    const int minute = static_cast<int>(in_range ? random() % 60 : random() % 100);
+    const int second = static_cast<int>(in_range ? random() % 60 : random() % 100);
+    const int millis = static_cast<int>(random() % 1000);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d.%03dZ", year, month, day,
+                  n % 7 == 0 ? ' ' : 'T', hour, minute, second, millis);
+    SCOPED_TRACE(text);
+    const auto read = timepkg::parse(timepkg::notation::iso8601, text);
+    const timepkg::error* e = api::check_date(year, month, day);
+    if (e == nullptr) e = api::check_clock(hour, minute, second);
+    if (e != nullptr) {
+      ASSERT_FALSE(read.has_value());
+      ASSERT_EQ(read.error().message(), e->message());
+      continue;
+    }
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    const long long days = timepkg::civil::days_from_civil(year, static_cast<unsigned>(month), day);
+    const std::int64_t expected =
+        ((days * 86400 + hour * 3600LL + minute * 60LL + second) * 1000 + millis) * 10000;
+    ASSERT_EQ(read->time_since_epoch().count(), expected);
+  }
+}
+
 TEST(LongDigits, WidthAndDigitsAgainstPrintf) {
   std::vector<std::uint64_t> values = {0, 1, 9, UINT64_MAX, UINT64_MAX - 1};
   for (std::uint64_t p = 1, k = 0; k < 20; ++k, p *= 10) {
