@@ -229,6 +229,18 @@ result<text> format_layout(notation n, instant t, const zone& z) {
   return written;
 }
 
+// The UTC ISO 8601 text, written where the caller receives it as the time string's, from
+// the calendar tables where they hold the instant.
+result<text> format_iso8601(instant t, const zone& z) {
+  result<text> written{text()};
+  text& chars = api::result_access::value(written);
+  if (api::layouts::write_table_iso8601(api::ticks_of(t), &chars)) return written;
+  if (const error* e = write_layout_at(notation::iso8601, t, z, &chars)) {
+    api::result_access::set_error(written, *e);
+  }
+  return written;
+}
+
 // A local date reads as the first instant of the day: its first 00:00, or, where a change
 // skips 00:00, the offset before the change (for a change at midnight, the change itself).
 constexpr read_options kDayStart{repeated_time::earliest, skipped_time::offset_before, false,
@@ -308,6 +320,8 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
       return api::numbers::write_blackboard(t);
     case notation::quadword:
       return api::numbers::write_quadword(t);
+    case notation::iso8601:
+      return format_iso8601(t, z);
     case notation::vms_delta:
     case notation::blackboard_delta:
     case notation::seconds:

@@ -603,4 +603,50 @@ const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds
   return nullptr;
 }
 
+bool write_table_iso8601(std::int64_t count, text* out) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
+  const Split second = floor_split(count, kTicksPerSecond);
+  if (second.units < tz::kTableFirstSecond || second.units >= tz::kTableEndSecond) return false;
+  const auto [day, second_of_day] = tz::table_second(second.units);
+  const tz::TableDay date = tz::table_day(day);
+  const std::uint32_t month_day = tz::kDateDigits.month_day[date.leap][date.day_of_year];  // MMDD
+  const std::uint32_t hour = second_of_day / 3600;
+  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  const auto pair = [](std::uint32_t two) {  // two < 100: its digits as the bytes of a number
+    std::uint16_t digits = 0;
+    std::memcpy(&digits, digits::kDigitPairs.text + std::size_t{2} * two, 2);
+    return std::uint64_t{digits};
+  };
+  // "YYYY-MM-", "DDTHH:MM", then ":SS" and the rest.
+  const std::uint64_t year_month = tz::kDateDigits.year[date.year] |
+                                   std::uint64_t{'-' | (month_day & 0xffff) << 8 | '-' << 24} << 32;
+  const std::uint64_t day_clock = month_day >> 16 | std::uint64_t{'T'} << 16 | pair(hour) << 24 |
+                                  std::uint64_t{':'} << 40 | pair(second_of_hour / 60) << 48;
+  const std::uint64_t seconds = ':' | pair(second_of_hour % 60) << 8;
+  char* p = text_access::data(*out);
+  std::memcpy(p, &year_month, 8);
+  std::memcpy(p + 8, &day_clock, 8);
+  const auto fraction = static_cast<std::uint32_t>(second.rest);
+  std::size_t size = 20;
+  if (fraction == 0) {
+    const std::uint64_t rest = seconds | std::uint64_t{'Z'} << 24;
+    std::memcpy(p + 16, &rest, 8);
+  } else if (fraction % kTicksPerMilli == 0) {
+    const auto millis = static_cast<std::uint32_t>(fraction / kTicksPerMilli);
+    const std::uint64_t rest = seconds | std::uint64_t{'.'} << 24 |
+                               std::uint64_t{'0' + millis / 100} << 32 | pair(millis % 100) << 40 |
+                               std::uint64_t{'Z'} << 56;
+    std::memcpy(p + 16, &rest, 8);
+    size = 24;
+  } else {
+    const std::uint64_t rest = seconds | std::uint64_t{'.'} << 24;
+    std::memcpy(p + 16, &rest, 8);
+    digits::write_digits(p + 20, 7, fraction);
+    p[27] = 'Z';
+    size = 28;
+  }
+  text_access::set_size(*out, size);
+  return true;
+}
+
 }  // namespace timepkg::api::layouts

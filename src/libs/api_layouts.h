@@ -101,6 +101,11 @@ const error* write_time_vector(const Fields& f, text* out);
 // with `with_offset` the offset `offset_seconds` after the time.
 const error* read_iso8601(std::string_view text, Wall* out);
 const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds, text* out);
+// The text write_iso8601 gives without an offset for the UTC fields of `count` ticks, for
+// the instants of the years of the calendar tables (1800-2399): the date from the tables'
+// digits and the text in a few stores of 8 bytes. False, having written nothing, for the
+// other instants.
+bool write_table_iso8601(std::int64_t count, text* out);
 
 }  // namespace timepkg::api::layouts
 

@@ -316,6 +316,52 @@ TEST(IsoFields, AgainstTheCalendar) {
   }
 }
 
+// The UTC ISO 8601 writer, which writes the years of the calendar tables from their digits,
+// against gmtime_r's fields and the documented decimals (none for a whole second, 3 for
+// whole milliseconds, else 7): every day from just before the tables' first year to just
+// after their last, each at another time with each kind of fraction, and the seconds
+// around the tables' ends.
+TEST(IsoWriter, AgainstGmtime) {
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  constexpr long long kFirstDay = -62821;  // 1798-01-01
+  constexpr long long kEndDay = 158209;    // 2403-03-01
+  std::mt19937_64 random(18000101);
+  std::vector<std::int64_t> seconds;
+  for (long long day = kFirstDay; day < kEndDay; ++day)
+    seconds.push_back(day * 86400 + static_cast<std::int64_t>(random() % 86400));
+  for (long long edge : {-5364662400LL, 13569465600LL}) {  // 1800-01-01, 2400-01-01
+    for (long long k = -2; k <= 2; ++k)
+      seconds.push_back(edge + k);
+  }
+  for (std::size_t n = 0; n < seconds.size(); ++n) {
+    const std::int64_t fractions[] = {0, static_cast<std::int64_t>(random() % 1000) * 1000,
+                                      static_cast<std::int64_t>(random() % kTicksPerSecond)};
+    const std::int64_t fraction = fractions[n % 3];
+    const std::int64_t count = seconds[n] * kTicksPerSecond + fraction;
+    std::tm fields{};
+    const std::time_t whole = seconds[n];
+    ASSERT_NE(gmtime_r(&whole, &fields), nullptr);
+    char expected[64];
+    int size = std::snprintf(expected, sizeof expected, "%04d-%02d-%02dT%02d:%02d:%02d",
+                             fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+                             fields.tm_hour, fields.tm_min, fields.tm_sec);
+    if (fraction != 0 && fraction % 10000 == 0) {
+      size += std::snprintf(expected + size, sizeof expected - static_cast<std::size_t>(size),
+                            ".%03lld", static_cast<long long>(fraction / 10000));
+    } else if (fraction != 0) {
+      size += std::snprintf(expected + size, sizeof expected - static_cast<std::size_t>(size),
+                            ".%07lld", static_cast<long long>(fraction));
+    }
+    std::snprintf(expected + size, sizeof expected - static_cast<std::size_t>(size), "Z");
+    SCOPED_TRACE(testing::Message() << "ticks " << count);
+    const auto written =
+        timepkg::format(timepkg::notation::iso8601, timepkg::instant(timepkg::ticks(count)));
+    ASSERT_TRUE(written.has_value()) << written.error().message();
+    ASSERT_EQ(written->view(), expected);
+    ASSERT_EQ(written->c_str()[written->size()], '\0');
+  }
+}
+
 TEST(LongDigits, WidthAndDigitsAgainstPrintf) {
   std::vector<std::uint64_t> values = {0, 1, 9, UINT64_MAX, UINT64_MAX - 1};
   for (std::uint64_t p = 1, k = 0; k < 20; ++k, p *= 10) {
