@@ -189,9 +189,10 @@ result<text> format_time_string(instant t) {
   result<text> written{text()};
   std::int64_t count = 0;
   const error* e = &api::kOutsideYears;
+  text& chars = api::result_access::value(written);
   if (api::round_ticks(api::ticks_of(t), api::kTicksPerMilli, &count)) {
-    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false,
-                                        &api::result_access::value(written));
+    if (api::layouts::write_table_time_string(count, &chars)) return written;
+    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false, &chars);
   }
   if (e != nullptr) api::result_access::set_error(written, *e);
   return written;

@@ -603,49 +603,91 @@ const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds
   return nullptr;
 }
 
-bool write_table_iso8601(std::int64_t count, text* out) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
+// ---- the years of the calendar tables ------------------------------------------------------
+
+namespace {
+
+// The date of the tables and the time of day of a count of ticks in their years.
+struct TableClock {
+  tz::TableDay date;
+  std::uint32_t hour;
+  std::uint32_t minute;
+  std::uint32_t second;
+  std::uint32_t fraction;  // ticks, [0, 10^7)
+};
+
+// False for a count outside the years of the tables.
+__attribute__((always_inline)) inline bool table_clock_of(std::int64_t count, TableClock* out) {
   const Split second = floor_split(count, kTicksPerSecond);
   if (second.units < tz::kTableFirstSecond || second.units >= tz::kTableEndSecond) return false;
   const auto [day, second_of_day] = tz::table_second(second.units);
-  const tz::TableDay date = tz::table_day(day);
-  const std::uint32_t month_day = tz::kDateDigits.month_day[date.leap][date.day_of_year];  // MMDD
   const std::uint32_t hour = second_of_day / 3600;
   const std::uint32_t second_of_hour = second_of_day - hour * 3600;
-  const auto pair = [](std::uint32_t two) {  // two < 100: its digits as the bytes of a number
-    std::uint16_t digits = 0;
-    std::memcpy(&digits, digits::kDigitPairs.text + std::size_t{2} * two, 2);
-    return std::uint64_t{digits};
-  };
-  // "YYYY-MM-", "DDTHH:MM", then ":SS" and the rest.
-  const std::uint64_t year_month = tz::kDateDigits.year[date.year] |
-                                   std::uint64_t{'-' | (month_day & 0xffff) << 8 | '-' << 24} << 32;
-  const std::uint64_t day_clock = month_day >> 16 | std::uint64_t{'T'} << 16 | pair(hour) << 24 |
-                                  std::uint64_t{':'} << 40 | pair(second_of_hour / 60) << 48;
-  const std::uint64_t seconds = ':' | pair(second_of_hour % 60) << 8;
+  *out = {tz::table_day(day), hour, second_of_hour / 60, second_of_hour % 60,
+          static_cast<std::uint32_t>(second.rest)};
+  return true;
+}
+
+// The two digits of `two` (< 100) as the bytes of a number, the first in the lowest.
+std::uint64_t pair_bytes(std::uint32_t two) {
+  std::uint16_t digits = 0;
+  std::memcpy(&digits, digits::kDigitPairs.text + std::size_t{2} * two, 2);
+  return digits;
+}
+
+void store_word(char* p, std::uint64_t word) { std::memcpy(p, &word, 8); }
+
+}  // namespace
+
+bool write_table_iso8601(std::int64_t count, text* out) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
+  TableClock c{};
+  if (!table_clock_of(count, &c)) return false;
+  const std::uint32_t month_day = tz::kDateDigits.month_day[c.date.leap][c.date.day_of_year];
   char* p = text_access::data(*out);
-  std::memcpy(p, &year_month, 8);
-  std::memcpy(p + 8, &day_clock, 8);
-  const auto fraction = static_cast<std::uint32_t>(second.rest);
+  // "YYYY-MM-", "DDTHH:MM", then ":SS" and the rest.
+  store_word(p, tz::kDateDigits.year[c.date.year] |
+                    std::uint64_t{'-' | (month_day & 0xffff) << 8 | '-' << 24} << 32);
+  store_word(p + 8, month_day >> 16 | std::uint64_t{'T'} << 16 | pair_bytes(c.hour) << 24 |
+                        std::uint64_t{':'} << 40 | pair_bytes(c.minute) << 48);
+  const std::uint64_t seconds = ':' | pair_bytes(c.second) << 8;
   std::size_t size = 20;
-  if (fraction == 0) {
-    const std::uint64_t rest = seconds | std::uint64_t{'Z'} << 24;
-    std::memcpy(p + 16, &rest, 8);
-  } else if (fraction % kTicksPerMilli == 0) {
-    const auto millis = static_cast<std::uint32_t>(fraction / kTicksPerMilli);
-    const std::uint64_t rest = seconds | std::uint64_t{'.'} << 24 |
-                               std::uint64_t{'0' + millis / 100} << 32 | pair(millis % 100) << 40 |
-                               std::uint64_t{'Z'} << 56;
-    std::memcpy(p + 16, &rest, 8);
+  if (c.fraction == 0) {
+    store_word(p + 16, seconds | std::uint64_t{'Z'} << 24);
+  } else if (c.fraction % kTicksPerMilli == 0) {
+    const auto millis = static_cast<std::uint32_t>(c.fraction / kTicksPerMilli);
+    store_word(p + 16, seconds | std::uint64_t{'.'} << 24 |
+                           std::uint64_t{'0' + millis / 100} << 32 |
+                           pair_bytes(millis % 100) << 40 | std::uint64_t{'Z'} << 56);
     size = 24;
   } else {
-    const std::uint64_t rest = seconds | std::uint64_t{'.'} << 24;
-    std::memcpy(p + 16, &rest, 8);
-    digits::write_digits(p + 20, 7, fraction);
+    store_word(p + 16, seconds | std::uint64_t{'.'} << 24);
+    digits::write_digits(p + 20, 7, c.fraction);
     p[27] = 'Z';
     size = 28;
   }
   text_access::set_size(*out, size);
+  return true;
+}
+
+bool write_table_time_string(std::int64_t count, text* out) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
+  TableClock c{};
+  if (!table_clock_of(count, &c)) return false;
+  const std::uint32_t day = c.date.day_of_year + 1;  // [1, 366]
+  const std::uint32_t millis = c.fraction / static_cast<std::uint32_t>(kTicksPerMilli);
+  const std::uint64_t second = pair_bytes(c.second);
+  char* p = text_access::data(*out);
+  // "YYYY.DDD", ":HH:MM:S", "S.sss".
+  store_word(p, tz::kDateDigits.year[c.date.year] |
+                    std::uint64_t{'.' | ('0' + day / 100) << 8} << 32 |
+                    pair_bytes(day % 100) << 48);
+  store_word(p + 8, ':' | pair_bytes(c.hour) << 8 | std::uint64_t{':'} << 24 |
+                        pair_bytes(c.minute) << 32 | std::uint64_t{':'} << 48 |
+                        (second & 0xff) << 56);
+  store_word(p + 16, second >> 8 | std::uint64_t{'.'} << 8 |
+                         std::uint64_t{'0' + millis / 100} << 16 | pair_bytes(millis % 100) << 24);
+  text_access::set_size(*out, kTimeStringLength);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace timepkg::api::numbers {
 namespace {
@@ -113,12 +114,17 @@ __attribute__((always_inline)) inline bool read_short_decimal(std::string_view t
                                                               int* decimals, bool* negative) {
   const std::size_t size = text.size();
   if (size >= 13 && size <= 20 && text[size - 4] == '.') {
+    // The decimals as the low digits of the last 8 bytes with '0' for the 5 before them.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the last byte in the highest");
+    std::uint64_t last_bytes = 0;
+    std::memcpy(&last_bytes, text.data() + size - 8, 8);
     std::uint64_t digits_before = 0;
-    int millis = 0;
+    std::uint32_t millis = 0;
     if (digits::read_nine_to_sixteen_digits(text.data(), size - 4, &digits_before) &&
-        digits::read_digits(text.data() + size - 3, 3, &millis)) {
+        digits::eight_digits_of_word((last_bytes & 0xffffff0000000000ULL) | 0x3030303030ULL,
+                                     &millis)) {
       *whole = digits_before;
-      *fraction = static_cast<std::uint64_t>(millis);
+      *fraction = millis;
       *decimals = 3;
       *negative = false;
       return true;

@@ -316,49 +316,80 @@ TEST(IsoFields, AgainstTheCalendar) {
   }
 }
 
-// The UTC ISO 8601 writer, which writes the years of the calendar tables from their digits,
-// against gmtime_r's fields and the documented decimals (none for a whole second, 3 for
-// whole milliseconds, else 7): every day from just before the tables' first year to just
-// after their last, each at another time with each kind of fraction, and the seconds
-// around the tables' ends.
-TEST(IsoWriter, AgainstGmtime) {
+// The text of `count` ticks as gmtime_r gives its fields: the ISO 8601 form with the
+// documented decimals (none for a whole second, 3 for whole milliseconds, else 7), or the
+// time string of the count rounded to the millisecond, halves up.
+std::string iso8601_by_gmtime(std::int64_t count) {
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  const std::int64_t fraction = (count % kTicksPerSecond + kTicksPerSecond) % kTicksPerSecond;
+  const std::time_t seconds = (count - fraction) / kTicksPerSecond;
+  std::tm f{};
+  if (gmtime_r(&seconds, &f) == nullptr) return "no fields";
+  char text[64];
+  const int size =
+      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", f.tm_year + 1900,
+                    f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
+  const std::size_t left = sizeof text - static_cast<std::size_t>(size);
+  if (fraction == 0) {
+    std::snprintf(text + size, left, "Z");
+  } else if (fraction % 10000 == 0) {
+    std::snprintf(text + size, left, ".%03lldZ", static_cast<long long>(fraction / 10000));
+  } else {
+    std::snprintf(text + size, left, ".%07lldZ", static_cast<long long>(fraction));
+  }
+  return text;
+}
+std::string time_string_by_gmtime(std::int64_t count) {
+  constexpr std::int64_t kTicksPerMilli = 10000;
+  const std::int64_t shifted = count + kTicksPerMilli / 2;
+  const std::int64_t millis =
+      shifted / kTicksPerMilli - (shifted % kTicksPerMilli < 0 ? 1 : 0);  // rounded down
+  const std::int64_t milli_of_second = (millis % 1000 + 1000) % 1000;
+  const std::time_t seconds = (millis - milli_of_second) / 1000;
+  std::tm f{};
+  if (gmtime_r(&seconds, &f) == nullptr) return "no fields";
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d.%03d:%02d:%02d:%02d.%03lld", f.tm_year + 1900,
+                f.tm_yday + 1, f.tm_hour, f.tm_min, f.tm_sec,
+                static_cast<long long>(milli_of_second));
+  return text;
+}
+
+// The UTC writers of ISO 8601 texts and time strings, which write the years of the calendar
+// tables from their digits, against gmtime_r's fields: every day from just before the
+// tables' first year to just after their last, each at another time with each kind of
+// fraction (a last half millisecond of a day carries into the next), and the seconds around
+// the tables' ends.
+TEST(TableWriters, AgainstGmtime) {
   constexpr std::int64_t kTicksPerSecond = 10000000;
   constexpr long long kFirstDay = -62821;  // 1798-01-01
   constexpr long long kEndDay = 158209;    // 2403-03-01
   std::mt19937_64 random(18000101);
-  std::vector<std::int64_t> seconds;
-  for (long long day = kFirstDay; day < kEndDay; ++day)
-    seconds.push_back(day * 86400 + static_cast<std::int64_t>(random() % 86400));
-  for (long long edge : {-5364662400LL, 13569465600LL}) {  // 1800-01-01, 2400-01-01
-    for (long long k = -2; k <= 2; ++k)
-      seconds.push_back(edge + k);
-  }
-  for (std::size_t n = 0; n < seconds.size(); ++n) {
-    const std::int64_t fractions[] = {0, static_cast<std::int64_t>(random() % 1000) * 1000,
+  std::vector<std::int64_t> counts;
+  for (long long day = kFirstDay; day < kEndDay; ++day) {
+    const std::int64_t fractions[] = {0, static_cast<std::int64_t>(random() % 1000) * 10000,
                                       static_cast<std::int64_t>(random() % kTicksPerSecond)};
-    const std::int64_t fraction = fractions[n % 3];
-    const std::int64_t count = seconds[n] * kTicksPerSecond + fraction;
-    std::tm fields{};
-    const std::time_t whole = seconds[n];
-    ASSERT_NE(gmtime_r(&whole, &fields), nullptr);
-    char expected[64];
-    int size = std::snprintf(expected, sizeof expected, "%04d-%02d-%02dT%02d:%02d:%02d",
-                             fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
-                             fields.tm_hour, fields.tm_min, fields.tm_sec);
-    if (fraction != 0 && fraction % 10000 == 0) {
-      size += std::snprintf(expected + size, sizeof expected - static_cast<std::size_t>(size),
-                            ".%03lld", static_cast<long long>(fraction / 10000));
-    } else if (fraction != 0) {
-      size += std::snprintf(expected + size, sizeof expected - static_cast<std::size_t>(size),
-                            ".%07lld", static_cast<long long>(fraction));
+    counts.push_back((day * 86400 + static_cast<std::int64_t>(random() % 86400)) * kTicksPerSecond +
+                     fractions[day % 3]);
+    counts.push_back((day + 1) * 86400 * kTicksPerSecond - 5000 + (day % 2 == 0 ? 0 : -1));
+  }
+  for (long long edge : {-5364662400LL, 13569465600LL}) {  // 1800-01-01, 2400-01-01
+    for (long long k = -2; k <= 2; ++k) {
+      counts.push_back((edge + k) * kTicksPerSecond);
+      counts.push_back((edge + k) * kTicksPerSecond - 5000);
     }
-    std::snprintf(expected + size, sizeof expected - static_cast<std::size_t>(size), "Z");
+  }
+  for (std::int64_t count : counts) {
     SCOPED_TRACE(testing::Message() << "ticks " << count);
-    const auto written =
-        timepkg::format(timepkg::notation::iso8601, timepkg::instant(timepkg::ticks(count)));
-    ASSERT_TRUE(written.has_value()) << written.error().message();
-    ASSERT_EQ(written->view(), expected);
-    ASSERT_EQ(written->c_str()[written->size()], '\0');
+    const timepkg::instant t{timepkg::ticks(count)};
+    const auto iso = timepkg::format(timepkg::notation::iso8601, t);
+    ASSERT_TRUE(iso.has_value()) << iso.error().message();
+    ASSERT_EQ(iso->view(), iso8601_by_gmtime(count));
+    ASSERT_EQ(iso->c_str()[iso->size()], '\0');
+    const auto time_string = timepkg::format(timepkg::notation::time_string, t);
+    ASSERT_TRUE(time_string.has_value()) << time_string.error().message();
+    ASSERT_EQ(time_string->view(), time_string_by_gmtime(count));
+    ASSERT_EQ(time_string->c_str()[time_string->size()], '\0');
   }
 }
 
