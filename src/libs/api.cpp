@@ -230,13 +230,19 @@ result<text> format_layout(notation n, instant t, const zone& z) {
   return written;
 }
 
+// The instants outside the tables' years, through the fields (write_layout_at's way for a
+// UTC notation that keeps every tick).
+__attribute__((noinline)) const error* write_iso8601_of_fields(instant t, text* out) {
+  return api::layouts::write_iso8601(api::fields_of(api::ticks_of(t)), false, 0, out);
+}
+
 // The UTC ISO 8601 text, written where the caller receives it as the time string's, from
 // the calendar tables where they hold the instant.
-result<text> format_iso8601(instant t, const zone& z) {
+result<text> format_iso8601(instant t) {
   result<text> written{text()};
   text& chars = api::result_access::value(written);
   if (api::layouts::write_table_iso8601(api::ticks_of(t), &chars)) return written;
-  if (const error* e = write_layout_at(notation::iso8601, t, z, &chars)) {
+  if (const error* e = write_iso8601_of_fields(t, &chars)) {
     api::result_access::set_error(written, *e);
   }
   return written;
@@ -322,7 +328,7 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
     case notation::quadword:
       return api::numbers::write_quadword(t);
     case notation::iso8601:
-      return format_iso8601(t, z);
+      return format_iso8601(t);
     case notation::vms_delta:
     case notation::blackboard_delta:
     case notation::seconds:

@@ -368,7 +368,7 @@ namespace {
 
 // One writer per decimal notation, so that its units and decimals are constants.
 template <notation n>
-result<text> write_decimal_in(instant t) {
+__attribute__((always_inline)) inline result<text> write_decimal_in(instant t) {
   constexpr DecimalForm form = form_of(n);
   // Floor division by the written unit after adding half of it: halves up. In 64 bits
   // where the sum fits (every instant but those near the ends of the int64 range).

@@ -122,7 +122,7 @@ inline void write_digits(char* p, int width, unsigned value) {
 // the lowest: the halves of 4 digits in the two 32-bit lanes, each halved again into 16-bit
 // lanes of 2 and into bytes of 1, by multiplications that stand for divisions within a lane
 // (10486 / 2^20 is 1/100 for 0..9999, 103 / 2^10 is 1/10 for 0..99).
-constexpr std::uint64_t eight_digit_word(std::uint32_t value) {
+__attribute__((always_inline)) constexpr std::uint64_t eight_digit_word(std::uint32_t value) {
   const std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
   const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007f0000007fULL;
   const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
@@ -140,7 +140,8 @@ inline void write_eight_digits(char* p, std::uint32_t value) {
 // Writes `value` (0 <= value < 10^width, 9 <= width <= 16) as exactly `width` digits at
 // `p`, in two stores whatever the width: the high word moved down to its last width - 8
 // digits at `p` (the rest of its 8 bytes lies under the second store), then the low 8.
-inline void write_nine_to_sixteen_digits(char* p, int width, std::uint64_t value) {
+__attribute__((always_inline)) inline void write_nine_to_sixteen_digits(char* p, int width,
+                                                                        std::uint64_t value) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
   const std::uint64_t high = eight_digit_word(static_cast<std::uint32_t>(value / 100000000)) >>
                              (static_cast<unsigned>(16 - width) * 8);
