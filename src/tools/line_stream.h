@@ -5,6 +5,7 @@
 #define TIMECONV_LINE_STREAM_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -28,6 +29,23 @@ class LineWriter {
     }
     append_in_parts(text);
   }
+  // Appends `text` with its bytes [begin, end) replaced by `value`, and a '\n'.
+  __attribute__((always_inline)) void spliced_line(std::string_view text, std::size_t begin,
+                                                   std::size_t end, std::string_view value) {
+    const std::size_t size = text.size() - (end - begin) + value.size();
+    if (size + 1 > kSize - used_) {
+      append(text.substr(0, begin));
+      append(value);
+      line(text.substr(end));
+      return;
+    }
+    char* out = buffer_.get() + used_;
+    copy_short(out, text.data(), begin);
+    copy_short(out + begin, value.data(), value.size());
+    copy_short(out + begin + value.size(), text.data() + end, text.size() - end);
+    out[size] = '\n';
+    used_ += size + 1;
+  }
   // Appends the printf-style text.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -38,6 +56,28 @@ class LineWriter {
   int error() const { return error_; }
 
  private:
+  // memcpy for the few bytes of a field and its neighbours: up to 32 of them in two moves
+  // that overlap, without a call.
+  __attribute__((always_inline)) static void copy_short(char* to, const char* from,
+                                                        std::size_t size) {
+    const auto move = [to, from](std::size_t at, auto chunk) {
+      std::memcpy(&chunk, from + at, sizeof chunk);
+      std::memcpy(to + at, &chunk, sizeof chunk);
+    };
+    if (size >= 8 && size <= 16) {
+      move(0, std::uint64_t{});
+      move(size - 8, std::uint64_t{});
+    } else if (size >= 4 && size < 8) {
+      move(0, std::uint32_t{});
+      move(size - 4, std::uint32_t{});
+    } else if (size > 0 && size < 4) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    } else if (size != 0) {
+      std::memcpy(to, from, size);
+    }
+  }
   void make_room(std::size_t size);
   void append_in_parts(std::string_view text);
 

@@ -627,9 +627,7 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
     report(origin, text, reason_of(value.error()));
     return;
   }
-  out_.append(line.substr(0, begin));
-  out_.append(value->view());
-  out_.line(line.substr(end));
+  out_.spliced_line(line, begin, end, value->view());
 }
 
 void Converter::refuse_long_line(std::string_view start, const Origin& origin) {
