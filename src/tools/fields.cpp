@@ -116,15 +116,9 @@ bool find_masked_field(std::string_view line, const FieldSplit& split, std::size
 }
 #endif
 
-}  // namespace
-
-bool find_field(std::string_view line, const FieldSplit& split, std::size_t* begin,
-                std::size_t* end) {
-#if defined(__SSE2__)
-  if (line.size() >= kShortestMasked && line.size() <= kLongestMasked) {
-    return find_masked_field(line, split, begin, end);
-  }
-#endif
+// find_field on any line, a word at a time.
+__attribute__((noinline)) bool find_scanned_field(std::string_view line, const FieldSplit& split,
+                                                  std::size_t* begin, std::size_t* end) {
   std::size_t start = 0;
   std::size_t stop = 0;
   if (split.delimiter == '\0') {
@@ -152,6 +146,18 @@ bool find_field(std::string_view line, const FieldSplit& split, std::size_t* beg
   *begin = start;
   *end = stop;
   return true;
+}
+
+}  // namespace
+
+bool find_field(std::string_view line, const FieldSplit& split, std::size_t* begin,
+                std::size_t* end) {
+#if defined(__SSE2__)
+  if (line.size() >= kShortestMasked && line.size() <= kLongestMasked) {
+    return find_masked_field(line, split, begin, end);
+  }
+#endif
+  return find_scanned_field(line, split, begin, end);
 }
 
 }  // namespace timeconv
