@@ -491,17 +491,6 @@ bool opens_with_iso_date_and_clock(std::string_view text, std::uint64_t (&words)
          word_fits(words[2], kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
 }
 
-// The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
-// low nibble of the one and the low nibble of the other, at most 165, so no byte carries
-// into the next and a separator's nibble spoils only the pairs it is in.
-constexpr std::uint64_t digit_pairs_of(std::uint64_t word) {
-  const std::uint64_t nibbles = word & 0x0f0f0f0f0f0f0f0fULL;
-  return nibbles * 10 + (nibbles >> 8);
-}
-constexpr int byte_at(std::uint64_t word, unsigned k) {
-  return static_cast<int>(word >> (8 * k) & 0xff);
-}
-
 // check_date for a year of four digits, the leap rule in unsigned arithmetic (a multiple of
 // 400 is one of 100 and of 16); the day of the year of a valid date in `*day_of_year`.
 const error* check_four_digit_date(unsigned year, int month, int day, int* day_of_year) {

@@ -275,6 +275,18 @@ constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uin
           (kThrees & digit_lanes));
 }
 
+// The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
+// low nibble of the one and the low nibble of the other, at most 165, so no byte carries
+// into the next and a separator's nibble spoils only the pairs it is in.
+constexpr std::uint64_t digit_pairs_of(std::uint64_t word) {
+  const std::uint64_t nibbles = word & 0x0f0f0f0f0f0f0f0fULL;
+  return nibbles * 10 + (nibbles >> 8);
+}
+// Byte `k` of `word`, the first in the lowest.
+constexpr int byte_at(std::uint64_t word, unsigned k) {
+  return static_cast<int>(word >> (8 * k) & 0xff);
+}
+
 // matches() with the pattern as words, eight bytes at a time. Reads no byte past the text.
 inline bool matches(std::string_view text, const WordPattern& pattern) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");

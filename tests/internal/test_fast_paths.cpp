@@ -104,6 +104,49 @@ TEST(FullTimeStringReader, RandomTexts) {
   }
 }
 
+// The interface's inline reader of plain time strings, which matches three words and takes
+// the fields from them, against its general reader (which reading with options takes): the
+// same instant or the same error for every byte at every position of time strings in and
+// around the plain fields' ranges, and for every pair of bytes in the fields' positions of
+// random ones.
+TEST(PlainTimeStringReader, AgainstTheGeneralReader) {
+  const auto expect_same = [](const std::string& text) {
+    SCOPED_TRACE(text);
+    const auto inline_path = timepkg::parse(timepkg::notation::time_string, text);
+    const auto general =
+        timepkg::parse(timepkg::notation::time_string, text, {}, timepkg::read_options());
+    ASSERT_EQ(inline_path.has_value(), general.has_value());
+    if (inline_path.has_value()) {
+      ASSERT_EQ(inline_path->time_since_epoch().count(), general->time_since_epoch().count());
+    } else {
+      ASSERT_EQ(inline_path.error().message(), general.error().message());
+    }
+  };
+  for (const char* fitting :
+       {"2005.123:14:05:09.250", "1583.001:00:00:00.000", "9999.365:23:59:59.999",
+        "2004.366:23:59:59.999", "1582.365:12:30:30.500", "2005.365:24:00:00.000"}) {
+    for (std::size_t position = 0; position < 21; ++position) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(fitting);
+        text[position] = static_cast<char>(byte);
+        expect_same(text);
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+  }
+  std::mt19937 random(1583);
+  const auto below = [&random](unsigned bound) { return static_cast<unsigned>(random() % bound); };
+  for (int n = 0; n < 100000; ++n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u.%03u:%02u:%02u:%02u.%03u", below(10000), below(1000),
+                  below(100), below(100), below(100), below(1000));
+    std::string changed(text);
+    changed[below(21)] = static_cast<char>('0' + below(10));
+    expect_same(changed);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
 // The reader of 8 digits at once against the one of a digit at a time: every byte at every
 // position of random digits, and every byte in the pairs of positions.
 TEST(EightDigits, AgainstTheReaderOfADigitAtATime) {
