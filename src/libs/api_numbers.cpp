@@ -256,6 +256,22 @@ void split_fixed_point(std::uint64_t magnitude, int decimals, std::uint64_t* who
 // the count of characters.
 __attribute__((always_inline)) inline std::size_t put_unsigned_fixed_point(std::uint64_t value,
                                                                            int decimals, char* p) {
+  if (decimals == 3 && value >= 100000000000 && value < 10000000000000000) {
+    // 9 to 13 whole digits: all the digits as two words, then the point and the 3 decimals,
+    // which the low word holds in its last bytes, in one store over the last of them.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+    const int width = digits::decimal_width(value);  // [12, 16]
+    const std::uint64_t high =
+        digits::eight_digit_word(static_cast<std::uint32_t>(value / 100000000)) >>
+        (static_cast<unsigned>(16 - width) * 8);
+    const std::uint64_t low =
+        digits::eight_digit_word(static_cast<std::uint32_t>(value % 100000000));
+    const auto point_and_decimals = static_cast<std::uint32_t>((low >> 32 & 0xffffff00) | '.');
+    std::memcpy(p, &high, 8);
+    std::memcpy(p + width - 8, &low, 8);
+    std::memcpy(p + width - 3, &point_and_decimals, 4);
+    return static_cast<std::size_t>(width) + 1;
+  }
   std::uint64_t whole = 0;
   std::uint64_t fraction = 0;
   split_fixed_point(value, decimals, &whole, &fraction);

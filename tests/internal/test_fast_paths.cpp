@@ -598,6 +598,11 @@ TEST(DecimalWriter, AgainstExactArithmetic) {
     for (int k = -3; k <= 3; ++k) {  // around 0 of the count, where the sign changes
       counts.push_back(static_cast<std::int64_t>(-form.epoch_ticks) + k * form.unit / 2 + k);
     }
+    // Around the counts of 11 and 12 digits, where the milliseconds' writer changes its way.
+    for (std::int64_t units : {99999999999LL, 100000000000LL, 999999999999LL, 1000000000000LL}) {
+      for (int k = -1; k <= 1; ++k)
+        counts.push_back(static_cast<std::int64_t>(units * form.unit - form.epoch_ticks) + k);
+    }
     for (int n = 0; n < 200000; ++n)
       counts.push_back(static_cast<std::int64_t>(random()));
     for (std::int64_t count : counts) {
