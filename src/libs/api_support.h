@@ -263,16 +263,17 @@ constexpr WordPattern word_pattern(const char (&pattern)[N]) {
 }
 
 // Whether the 8 bytes `word` hold digits in `digit_lanes` and `literals` in the other
-// lanes: a byte of a digit lane is a digit when its high nibble is 3 and adding 6 leaves it
-// there (no lane carries into the next when the first holds).
+// lanes, in one test: with the pattern's bytes taken away ('0' from a digit lane), a
+// literal lane must be 0 and a digit lane 0-9, at most its low nibble and still below 16
+// with 6 added (no lane carries into the next: each is then at most 21).
 constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uint64_t literals) {
+  constexpr std::uint64_t kLowNibbles = 0x0f0f0f0f0f0f0f0fULL;
   constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
   constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
   constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
-  return ((word & ~digit_lanes) == literals) &&
-         ((word & kHighNibbles & digit_lanes) == (kThrees & digit_lanes)) &&
-         (((word + (kSixes & digit_lanes)) & kHighNibbles & digit_lanes) ==
-          (kThrees & digit_lanes));
+  const std::uint64_t rest = word ^ (literals | (kThrees & digit_lanes));
+  return ((rest & ~(kLowNibbles & digit_lanes)) |
+          ((rest + (kSixes & digit_lanes)) & kHighNibbles & digit_lanes)) == 0;
 }
 
 // The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
