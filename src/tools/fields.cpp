@@ -49,13 +49,14 @@ constexpr std::size_t kLongestMasked = 64;
 
 template <typename Compare>
 std::uint64_t mask_of(std::string_view line, Compare compare) {
-  std::uint64_t mask = 0;
-  for (std::size_t at = 0; at < line.size(); at += 16) {
-    const std::size_t from = std::min(at, line.size() - 16);
+  const auto bits_at = [line, compare](std::size_t from) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
-    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(compare(bytes)));
-    mask |= std::uint64_t{bits} << from;
-  }
+    return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(compare(bytes)))} << from;
+  };
+  // [0, 16) and the last 16 cover up to 32 bytes; [16, 32) and [32, 48) the rest.
+  const std::size_t last = line.size() - 16;
+  std::uint64_t mask = bits_at(0) | bits_at(last);
+  if (line.size() > 32) mask |= bits_at(16) | bits_at(std::min<std::size_t>(32, last));
   return mask;
 }
 
