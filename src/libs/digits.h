@@ -36,15 +36,16 @@ inline bool read_digits(const char* p, int width, int* value) {
 }
 
 // The 8 bytes of `bytes` (the first in the lowest) as 8 decimal digits into `*value`.
-// Returns false, with `*value` untouched, unless every byte is one. A byte is a digit when
-// its high nibble is 3 and adding 6 leaves it there (no byte carries into the next when the
-// first holds); the digits are then combined in lanes of 2, 4 and 8 by multiplications.
+// Returns false, with `*value` untouched, unless every byte is one. With '0' taken away
+// (an exclusive or), a byte is a digit when it is at most its low nibble and still below 16
+// with 6 added (no byte carries into the next: each is then at most 21); the digits' values
+// are then combined in lanes of 2, 4 and 8 by multiplications.
 inline bool eight_digits_of_word(std::uint64_t bytes, std::uint32_t* value) {
-  if ((bytes & 0xf0f0f0f0f0f0f0f0ULL) != 0x3030303030303030ULL ||
-      ((bytes + 0x0606060606060606ULL) & 0xf0f0f0f0f0f0f0f0ULL) != 0x3030303030303030ULL) {
+  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
+  std::uint64_t lanes = bytes ^ 0x3030303030303030ULL;
+  if (((lanes & kHighNibbles) | ((lanes + 0x0606060606060606ULL) & kHighNibbles)) != 0) {
     return false;
   }
-  std::uint64_t lanes = bytes - 0x3030303030303030ULL;
   lanes = lanes * 10 + (lanes >> 8);  // 2 digits in the low byte of each 16-bit lane
   lanes = ((lanes & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32)) +
            ((lanes >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32))) >>
