@@ -477,6 +477,7 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
 constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
+constexpr WordPattern kIsoMillisUtc = word_pattern(":dd.dddZ");  // the writer's form, [16, 24)
 
 // "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens a text of at least 19 bytes: three
 // whole words, [0, 8), [8, 16) with a blank at 10 taken as a T, and [11, 19), into `words`.
@@ -509,8 +510,19 @@ const error* read_iso8601(std::string_view text, Wall* out) {
   const char* p = text.data();
   std::size_t i = 19;
   std::int64_t fraction = 0;
-  if (text[i] == '.' && text.size() > 23 && digits::is_digit(text[20]) &&
-      digits::is_digit(text[21]) && digits::is_digit(text[22]) && !digits::is_digit(text[23])) {
+  std::uint64_t millis_word = 0;
+  if (text.size() == 24) std::memcpy(&millis_word, p + 16, 8);
+  const bool millis_and_z =
+      text.size() == 24 &&
+      word_fits(millis_word, kIsoMillisUtc.digit_lanes[0], kIsoMillisUtc.literals[0]);
+  if (millis_and_z) {
+    // The milliseconds and the Z the writer gives, as one word.
+    fraction = (10 * byte_at(digit_pairs_of(millis_word), 4) + (byte_at(millis_word, 6) & 0xf)) *
+               kTicksPerMilli;
+    i = 23;
+  } else if (text[i] == '.' && text.size() > 23 && digits::is_digit(text[20]) &&
+             digits::is_digit(text[21]) && digits::is_digit(text[22]) &&
+             !digits::is_digit(text[23])) {
     // The milliseconds the writer gives, at once.
     fraction = digits_at(p + 20, 3) * kTicksPerMilli;
     i = 23;
@@ -525,7 +537,7 @@ const error* read_iso8601(std::string_view text, Wall* out) {
   }
   int offset = 0;
   const std::string_view zone = text.substr(i);
-  if (zone != "Z") {
+  if (!millis_and_z && zone != "Z") {
     if (zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &kNotIso;
     const std::string_view hh_mm = zone.substr(1);
     const bool with_seconds = matches(hh_mm, "dd:dd:dd");

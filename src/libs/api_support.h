@@ -205,9 +205,12 @@ constexpr std::int64_t ticks_of_ordinal(long long year, int day_of_year, int hou
 constexpr std::int64_t ticks_of_four_digit_ordinal(int year, int day_of_year, int hour, int minute,
                                                    int second) {
   const auto y = static_cast<unsigned>(year);
-  // 719528: the days from 0000-01-01 to 1970-01-01.
+  // The leap days before January 1 of y: the years 0, 4, ... before it, less the centuries
+  // 0, 100, ... before it, with the centuries 0, 400, ... before it back, ceil(y / 400)
+  // being ceil(ceil(y / 100) / 4). 719528: the days from 0000-01-01 to 1970-01-01.
+  const unsigned centuries = (y + 99) / 100;
   const long long days =
-      static_cast<long long>(365 * y + (y + 3) / 4 - (y + 99) / 100 + (y + 399) / 400) - 719528 +
+      static_cast<long long>(365 * y + (y + 3) / 4 - centuries + (centuries + 3) / 4) - 719528 +
       day_of_year - 1;
   return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
 }

@@ -298,6 +298,55 @@ TEST(IsoMilliseconds, AgainstSevenDecimals) {
   }
 }
 
+// The ISO 8601 reader's decimals and zone, the writer's form (3 decimals and Z) taken as one
+// word, against the same text with its decimals padded to 7, which the reader takes a digit
+// at a time: the same instant or the same error for 1 to 6 decimals before a Z, an offset,
+// nothing or more, and for every byte at every position of the seconds, decimals and Z.
+TEST(IsoDecimals, AgainstSevenDecimals) {
+  const auto padded = [](std::string text) {
+    std::size_t digits = 0;
+    while (20 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[20 + digits])))
+      ++digits;
+    if (text.size() > 19 && text[19] == '.' && digits >= 1 && digits < 7) {
+      text.insert(20 + digits, 7 - digits, '0');
+    }
+    return text;
+  };
+  std::vector<std::string> texts;
+  const std::string clock = "2005-05-03T14:05:09";
+  for (const char* decimals : {".2", ".25", ".250", ".2501", ".25012", ".250123"}) {
+    for (const char* zone : {"Z", "+05:30", "-01:00:30", "", "Zx", "z", "+0530"})
+      texts.push_back(clock + decimals + zone);
+  }
+  const std::string written = clock + ".250Z";
+  for (std::size_t position = 16; position <= written.size(); ++position) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string text = written;
+      if (position == written.size()) {
+        text += static_cast<char>(byte);
+      } else {
+        text[position] = static_cast<char>(byte);
+      }
+      texts.push_back(text);
+    }
+  }
+  for (const std::string& text : texts) {
+    const std::string seven = padded(text);
+    SCOPED_TRACE(text + " and " + seven);
+    for (timepkg::notation notation :
+         {timepkg::notation::iso8601, timepkg::notation::iso8601_offset}) {
+      const auto read = timepkg::parse(notation, text);
+      const auto read_seven = timepkg::parse(notation, seven);
+      ASSERT_EQ(read.has_value(), read_seven.has_value());
+      if (read.has_value()) {
+        ASSERT_EQ(read->time_since_epoch().count(), read_seven->time_since_epoch().count());
+      } else {
+        ASSERT_EQ(read.error().message(), read_seven.error().message());
+      }
+    }
+  }
+}
+
 // The ISO 8601 reader's date and clock matched as three words against the byte matcher:
 // every byte at every position of the first 19 of a text with a T and one with a blank.
 TEST(IsoDateAndClock, AgainstTheByteMatcher) {
@@ -317,6 +366,18 @@ TEST(IsoDateAndClock, AgainstTheByteMatcher) {
         ASSERT_EQ(refused_as_no_iso, !by_bytes) << "byte " << byte << " at " << position;
       }
     }
+  }
+}
+
+// January 1 of every four-digit year by the readers' unsigned arithmetic against the
+// calendar's day count, at the first and the last second of the day.
+TEST(FourDigitYears, AgainstTheCalendar) {
+  for (int year = 0; year <= 9999; ++year) {
+    SCOPED_TRACE(year);
+    const std::int64_t days = timepkg::civil::days_from_civil(year, 1, 1);
+    ASSERT_EQ(timepkg::api::ticks_of_four_digit_ordinal(year, 1, 0, 0, 0), days * 864000000000);
+    ASSERT_EQ(timepkg::api::ticks_of_four_digit_ordinal(year, 1, 23, 59, 59),
+              (days * 86400 + 86399) * 10000000);
   }
 }
 
