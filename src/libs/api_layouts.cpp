@@ -479,17 +479,38 @@ constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
 constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
 constexpr WordPattern kIsoMillisUtc = word_pattern(":dd.dddZ");  // the writer's form, [16, 24)
 
-// "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens a text of at least 19 bytes: three
-// whole words, [0, 8), [8, 16) with a blank at 10 taken as a T, and [11, 19), into `words`.
-bool opens_with_iso_date_and_clock(std::string_view text, std::uint64_t (&words)[3]) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
-  std::memcpy(&words[0], text.data(), 8);
-  std::memcpy(&words[1], text.data() + 8, 8);
-  std::memcpy(&words[2], text.data() + 11, 8);
-  if (text[10] == ' ') words[1] ^= std::uint64_t{' ' ^ 'T'} << 16;
-  return word_fits(words[0], kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
-         word_fits(words[1], kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
-         word_fits(words[2], kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
+// The decimals and the zone of an ISO 8601 text after its seconds (at 19): the ticks of the
+// decimals and the offset in seconds.
+const error* read_iso_decimals_and_zone(std::string_view text, std::int64_t* fraction,
+                                        int* offset) {
+  const char* p = text.data();
+  std::size_t i = 19;
+  if (text[i] == '.' && text.size() > 23 && digits::is_digit(text[20]) &&
+      digits::is_digit(text[21]) && digits::is_digit(text[22]) && !digits::is_digit(text[23])) {
+    // The milliseconds the writer gives, at once.
+    *fraction = digits_at(p + 20, 3) * kTicksPerMilli;
+    i = 23;
+  } else if (text[i] == '.') {
+    const std::size_t first = ++i;
+    std::int64_t decimals = 0;
+    while (i < text.size() && digits::is_digit(text[i])) {
+      if (i - first == 7) return &kIsoDecimals;
+      decimals = decimals * 10 + (text[i++] - '0');
+    }
+    if (i == first) return &kIsoDecimals;
+    *fraction = decimals * static_cast<std::int64_t>(digits::kPowersOfTen[7 - (i - first)]);
+  }
+  const std::string_view zone = text.substr(i);
+  if (zone == "Z") return nullptr;
+  if (zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &kNotIso;
+  const std::string_view hh_mm = zone.substr(1);
+  const bool with_seconds = matches(hh_mm, "dd:dd:dd");
+  if (!with_seconds && !matches(hh_mm, "dd:dd")) return &kNotIso;
+  const int hours = digits_at(zone.data() + 1, 2), minutes = digits_at(zone.data() + 4, 2);
+  const int seconds = with_seconds ? digits_at(zone.data() + 7, 2) : 0;
+  if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;
+  *offset = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+  return nullptr;
 }
 
 // check_date for a year of four digits, the leap rule in unsigned arithmetic (a multiple of
@@ -504,57 +525,45 @@ const error* check_four_digit_date(unsigned year, int month, int day, int* day_o
   return nullptr;
 }
 
+// "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens the text, matched as whole words:
+// [0, 8) and [8, 16) (a blank at 10 taken as a T), then [16, 24) where the text is the
+// writer's form with milliseconds and Z, else [11, 19) and the decimals and zone after it.
 const error* read_iso8601(std::string_view text, Wall* out) {
-  std::uint64_t words[3];
-  if (text.size() < 20 || !opens_with_iso_date_and_clock(text, words)) return &kNotIso;
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
+  if (text.size() < 20) return &kNotIso;
   const char* p = text.data();
-  std::size_t i = 19;
+  std::uint64_t date_word = 0;  // "YYYY-MM-"
+  std::uint64_t day_word = 0;   // "DDTHH:MM"
+  std::memcpy(&date_word, p, 8);
+  std::memcpy(&day_word, p + 8, 8);
+  if (text[10] == ' ') day_word ^= std::uint64_t{' ' ^ 'T'} << 16;
+  const bool date_fits =
+      word_fits(date_word, kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &
+      word_fits(day_word, kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]);
+  std::uint64_t written_word = 0;  // ":SS.sssZ"
+  if (text.size() == 24) std::memcpy(&written_word, p + 16, 8);
   std::int64_t fraction = 0;
-  std::uint64_t millis_word = 0;
-  if (text.size() == 24) std::memcpy(&millis_word, p + 16, 8);
-  const bool millis_and_z =
-      text.size() == 24 &&
-      word_fits(millis_word, kIsoMillisUtc.digit_lanes[0], kIsoMillisUtc.literals[0]);
-  if (millis_and_z) {
-    // The milliseconds and the Z the writer gives, as one word.
-    fraction = (10 * byte_at(digit_pairs_of(millis_word), 4) + (byte_at(millis_word, 6) & 0xf)) *
-               kTicksPerMilli;
-    i = 23;
-  } else if (text[i] == '.' && text.size() > 23 && digits::is_digit(text[20]) &&
-             digits::is_digit(text[21]) && digits::is_digit(text[22]) &&
-             !digits::is_digit(text[23])) {
-    // The milliseconds the writer gives, at once.
-    fraction = digits_at(p + 20, 3) * kTicksPerMilli;
-    i = 23;
-  } else if (text[i] == '.') {
-    const std::size_t first = ++i;
-    while (i < text.size() && digits::is_digit(text[i])) {
-      if (i - first == 7) return &kIsoDecimals;
-      fraction = fraction * 10 + (text[i++] - '0');
-    }
-    if (i == first) return &kIsoDecimals;
-    fraction *= static_cast<std::int64_t>(digits::kPowersOfTen[7 - (i - first)]);  // to ticks
-  }
   int offset = 0;
-  const std::string_view zone = text.substr(i);
-  if (!millis_and_z && zone != "Z") {
-    if (zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &kNotIso;
-    const std::string_view hh_mm = zone.substr(1);
-    const bool with_seconds = matches(hh_mm, "dd:dd:dd");
-    if (!with_seconds && !matches(hh_mm, "dd:dd")) return &kNotIso;
-    const int hours = digits_at(zone.data() + 1, 2), minutes = digits_at(zone.data() + 4, 2);
-    const int seconds = with_seconds ? digits_at(zone.data() + 7, 2) : 0;
-    if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;
-    offset = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+  int second = 0;
+  if (date_fits && text.size() == 24 &&
+      word_fits(written_word, kIsoMillisUtc.digit_lanes[0], kIsoMillisUtc.literals[0])) {
+    const std::uint64_t pairs = digit_pairs_of(written_word);
+    second = byte_at(pairs, 1);
+    fraction = (10 * byte_at(pairs, 4) + (byte_at(written_word, 6) & 0xf)) * kTicksPerMilli;
+  } else {
+    std::uint64_t clock_word = 0;  // "HH:MM:SS"
+    std::memcpy(&clock_word, p + 11, 8);
+    if (!date_fits || !word_fits(clock_word, kIsoClock.digit_lanes[0], kIsoClock.literals[0])) {
+      return &kNotIso;
+    }
+    second = byte_at(digit_pairs_of(clock_word), 6);
+    if (const error* e = read_iso_decimals_and_zone(text, &fraction, &offset)) return e;
   }
-  // The fields from the words: "YYYY-MM-" at 0, "DDTHH:MM" at 8, "HH:MM:SS" at 11.
-  const std::uint64_t date_pairs = digit_pairs_of(words[0]);
-  const std::uint64_t day_pairs = digit_pairs_of(words[1]);
-  const std::uint64_t clock_pairs = digit_pairs_of(words[2]);
+  const std::uint64_t date_pairs = digit_pairs_of(date_word);
+  const std::uint64_t day_pairs = digit_pairs_of(day_word);
   const auto year = static_cast<unsigned>(100 * byte_at(date_pairs, 0) + byte_at(date_pairs, 2));
   const int month = byte_at(date_pairs, 5), day = byte_at(day_pairs, 0);
-  const int hour = byte_at(day_pairs, 3), minute = byte_at(day_pairs, 6),
-            second = byte_at(clock_pairs, 6);
+  const int hour = byte_at(day_pairs, 3), minute = byte_at(day_pairs, 6);
   int day_of_year = 0;
   if (const error* e = check_four_digit_date(year, month, day, &day_of_year)) return e;
   if (const error* e = check_clock(hour, minute, second)) return e;
