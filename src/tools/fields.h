@@ -111,8 +111,9 @@ __attribute__((always_inline)) inline bool find_masked_field(std::string_view li
 
 // The bytes [begin, end) of the wanted field of `line`, without the blanks around its
 // value, or false when the line has fewer fields.
-inline bool find_field(std::string_view line, const FieldSplit& split, std::size_t* begin,
-                       std::size_t* end) {
+__attribute__((always_inline)) inline bool find_field(std::string_view line,
+                                                      const FieldSplit& split, std::size_t* begin,
+                                                      std::size_t* end) {
 #if defined(__SSE2__)
   if (line.size() >= fields_detail::kShortestMasked &&
       line.size() <= fields_detail::kLongestMasked) {
