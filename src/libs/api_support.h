@@ -267,16 +267,15 @@ constexpr WordPattern word_pattern(const char (&pattern)[N]) {
 
 // Whether the 8 bytes `word` hold digits in `digit_lanes` and `literals` in the other
 // lanes, in one test: with the pattern's bytes taken away ('0' from a digit lane), a
-// literal lane must be 0 and a digit lane 0-9, at most its low nibble and still below 16
-// with 6 added (no lane carries into the next: each is then at most 21).
+// literal lane must be 0 and a digit lane 0-9. Adding 0x7f to a literal lane and 0x76 to a
+// digit lane sets its high bit just when it is more than that, for lanes below 0x80 (which
+// carry into no other); a lane of 0x80 or more shows its own high bit.
 constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uint64_t literals) {
-  constexpr std::uint64_t kLowNibbles = 0x0f0f0f0f0f0f0f0fULL;
-  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
-  constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
-  constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
-  const std::uint64_t rest = word ^ (literals | (kThrees & digit_lanes));
-  return ((rest & ~(kLowNibbles & digit_lanes)) |
-          ((rest + (kSixes & digit_lanes)) & kHighNibbles & digit_lanes)) == 0;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const std::uint64_t rest = word ^ (literals | (0x3030303030303030ULL & digit_lanes));
+  const std::uint64_t limits =
+      (0x7676767676767676ULL & digit_lanes) | (0x7f7f7f7f7f7f7f7fULL & ~digit_lanes);
+  return ((rest | (rest + limits)) & kHighBits) == 0;
 }
 
 // The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
