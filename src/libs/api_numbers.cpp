@@ -256,10 +256,32 @@ void split_fixed_point(std::uint64_t magnitude, int decimals, std::uint64_t* who
 // the count of characters.
 __attribute__((always_inline)) inline std::size_t put_unsigned_fixed_point(std::uint64_t value,
                                                                            int decimals, char* p) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  if (decimals == 3 && value >= 100000000000 && value < 10000000000000) {
+    // 9 or 10 whole digits (the Unix seconds of 1973-2286): the last 8 of them as one word,
+    // the first one or two from the table of pairs, then the point and the decimals.
+    const auto pair = [](std::uint32_t two) {  // two < 100
+      std::uint16_t chars = 0;
+      std::memcpy(&chars, digits::kDigitPairs.text + std::size_t{2} * two, 2);
+      return std::uint32_t{chars};
+    };
+    const std::uint64_t whole = value / 1000;
+    const auto millis = static_cast<std::uint32_t>(value - whole * 1000);
+    const auto leading = static_cast<std::uint32_t>(whole / 100000000);  // [1, 99]
+    const std::size_t lead = leading >= 10 ? 2 : 1;
+    const auto lead_chars = static_cast<std::uint16_t>(pair(leading) >> (8 * (2 - lead)));
+    const std::uint64_t low =
+        digits::eight_digit_word(static_cast<std::uint32_t>(whole % 100000000));
+    const std::uint32_t point_and_decimals =
+        '.' | ('0' + millis / 100) << 8 | pair(millis % 100) << 16;
+    std::memcpy(p, &lead_chars, 2);
+    std::memcpy(p + lead, &low, 8);
+    std::memcpy(p + lead + 8, &point_and_decimals, 4);
+    return lead + 12;
+  }
   if (decimals == 3 && value >= 100000000000 && value < 10000000000000000) {
-    // 9 to 13 whole digits: all the digits as two words, then the point and the 3 decimals,
+    // 11 to 13 whole digits: all the digits as two words, then the point and the 3 decimals,
     // which the low word holds in its last bytes, in one store over the last of them.
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
     const int width = digits::decimal_width(value);  // [12, 16]
     const std::uint64_t high =
         digits::eight_digit_word(static_cast<std::uint32_t>(value / 100000000)) >>

@@ -659,13 +659,17 @@ TEST(DecimalWriter, AgainstExactArithmetic) {
     for (int k = -3; k <= 3; ++k) {  // around 0 of the count, where the sign changes
       counts.push_back(static_cast<std::int64_t>(-form.epoch_ticks) + k * form.unit / 2 + k);
     }
-    // Around the counts of 11 and 12 digits, where the milliseconds' writer changes its way.
-    for (std::int64_t units : {99999999999LL, 100000000000LL, 999999999999LL, 1000000000000LL}) {
+    // Around the counts of 12, 13 and 14 digits, where the milliseconds' writer changes its
+    // way, and the milliseconds of the Unix seconds of 1970-2286.
+    for (std::int64_t units : {99999999999LL, 100000000000LL, 999999999999LL, 1000000000000LL,
+                               9999999999999LL, 10000000000000LL}) {
       for (int k = -1; k <= 1; ++k)
         counts.push_back(static_cast<std::int64_t>(units * form.unit - form.epoch_ticks) + k);
     }
     for (int n = 0; n < 200000; ++n)
       counts.push_back(static_cast<std::int64_t>(random()));
+    for (int n = 0; n < 100000; ++n)
+      counts.push_back(static_cast<std::int64_t>(random() % (10000000000LL * kTicksPerSecond)));
     for (std::int64_t count : counts) {
       SCOPED_TRACE(testing::Message()
                    << "ticks " << count << ", notation " << static_cast<int>(form.notation));
