@@ -299,6 +299,10 @@ result<instant> parse(notation n, std::string_view text, const zone& z) noexcept
   }
   if (is_number(n)) return parse_number(n, text);
   if (n == notation::iso8601) {  // a layout in UTC that takes no options
+    // The writer's form, inline; a year of four digits at offset 0 lies in the span.
+    if (std::int64_t count = 0; api::layouts::read_written_iso8601(text, &count)) {
+      return api::instant_of(count);
+    }
     Wall wall;
     if (const error* e = api::layouts::read_iso8601(text, &wall)) return *e;
     return instant_of_iso8601(n, wall);

@@ -475,9 +475,7 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 // ---- ISO 8601 -------------------------------------------------------------------------------
 
-constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
 constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
-constexpr WordPattern kIsoMillisUtc = word_pattern(":dd.dddZ");  // the writer's form, [16, 24)
 
 // The decimals and the zone of an ISO 8601 text after its seconds (at 19): the ticks of the
 // decimals and the offset in seconds.
@@ -513,57 +511,49 @@ const error* read_iso_decimals_and_zone(std::string_view text, std::int64_t* fra
   return nullptr;
 }
 
-// check_date for a year of four digits, the leap rule in unsigned arithmetic (a multiple of
-// 400 is one of 100 and of 16); the day of the year of a valid date in `*day_of_year`.
+// check_date for a year of four digits; the day of the year of a valid date in
+// `*day_of_year`.
 const error* check_four_digit_date(unsigned year, int month, int day, int* day_of_year) {
   if (month < 1 || month > 12) return &kBadMonth;
-  const bool leap = (year & 3) == 0 && (year % 100 != 0 || (year & 15) == 0);
-  const int* before = civil::kDaysBeforeMonth[leap ? 1 : 0];
-  const int length = (month == 12 ? 365 + (leap ? 1 : 0) : before[month]) - before[month - 1];
-  if (day < 1 || day > length) return &kBadDayOfMonth;
-  *day_of_year = before[month - 1] + day;
+  const MonthOfYear m = month_of_four_digit_year(year, month);
+  if (day < 1 || day > m.length) return &kBadDayOfMonth;
+  *day_of_year = m.days_before + day;
   return nullptr;
 }
 
 // "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens the text, matched as whole words:
-// [0, 8) and [8, 16) (a blank at 10 taken as a T), then [16, 24) where the text is the
-// writer's form with milliseconds and Z, else [11, 19) and the decimals and zone after it.
+// [0, 8) and [8, 16) (a blank at 10 taken as a T) and [11, 19); the decimals and zone after
+// it. The writer's form with milliseconds and Z, its fields in range, read inline first.
 const error* read_iso8601(std::string_view text, Wall* out) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
+  if (std::int64_t ticks = 0; read_written_iso8601(text, &ticks)) {
+    out->ticks = ticks;
+    out->offset_seconds = 0;
+    return nullptr;
+  }
   if (text.size() < 20) return &kNotIso;
   const char* p = text.data();
-  std::uint64_t date_word = 0;  // "YYYY-MM-"
-  std::uint64_t day_word = 0;   // "DDTHH:MM"
+  std::uint64_t date_word = 0;   // "YYYY-MM-"
+  std::uint64_t day_word = 0;    // "DDTHH:MM"
+  std::uint64_t clock_word = 0;  // "HH:MM:SS"
   std::memcpy(&date_word, p, 8);
   std::memcpy(&day_word, p + 8, 8);
+  std::memcpy(&clock_word, p + 11, 8);
   if (text[10] == ' ') day_word ^= std::uint64_t{' ' ^ 'T'} << 16;
-  const bool date_fits =
+  const bool fits =
       word_fits(date_word, kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &
-      word_fits(day_word, kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]);
-  std::uint64_t written_word = 0;  // ":SS.sssZ"
-  if (text.size() == 24) std::memcpy(&written_word, p + 16, 8);
+      word_fits(day_word, kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &
+      word_fits(clock_word, kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
+  if (!fits) return &kNotIso;
   std::int64_t fraction = 0;
   int offset = 0;
-  int second = 0;
-  if (date_fits && text.size() == 24 &&
-      word_fits(written_word, kIsoMillisUtc.digit_lanes[0], kIsoMillisUtc.literals[0])) {
-    const std::uint64_t pairs = digit_pairs_of(written_word);
-    second = byte_at(pairs, 1);
-    fraction = (10 * byte_at(pairs, 4) + (byte_at(written_word, 6) & 0xf)) * kTicksPerMilli;
-  } else {
-    std::uint64_t clock_word = 0;  // "HH:MM:SS"
-    std::memcpy(&clock_word, p + 11, 8);
-    if (!date_fits || !word_fits(clock_word, kIsoClock.digit_lanes[0], kIsoClock.literals[0])) {
-      return &kNotIso;
-    }
-    second = byte_at(digit_pairs_of(clock_word), 6);
-    if (const error* e = read_iso_decimals_and_zone(text, &fraction, &offset)) return e;
-  }
+  if (const error* e = read_iso_decimals_and_zone(text, &fraction, &offset)) return e;
   const std::uint64_t date_pairs = digit_pairs_of(date_word);
   const std::uint64_t day_pairs = digit_pairs_of(day_word);
   const auto year = static_cast<unsigned>(100 * byte_at(date_pairs, 0) + byte_at(date_pairs, 2));
   const int month = byte_at(date_pairs, 5), day = byte_at(day_pairs, 0);
   const int hour = byte_at(day_pairs, 3), minute = byte_at(day_pairs, 6);
+  const int second = byte_at(digit_pairs_of(clock_word), 6);
   int day_of_year = 0;
   if (const error* e = check_four_digit_date(year, month, day, &day_of_year)) return e;
   if (const error* e = check_clock(hour, minute, second)) return e;
