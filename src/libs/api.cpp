@@ -264,6 +264,18 @@ result<instant> instant_of_iso8601(notation n, const Wall& wall) {
   return api::instant_of(count);
 }
 
+// The UTC ISO 8601 form, a layout that takes no options: the writer's form inline (a year
+// of four digits at offset 0 lies in the span), the others through the general reader. A
+// function of its own, so that parse() keeps only what its other notations need.
+__attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
+  if (std::int64_t count = 0; api::layouts::read_written_iso8601(text, &count)) {
+    return api::instant_of(count);
+  }
+  Wall wall;
+  if (const error* e = api::layouts::read_iso8601(text, &wall)) return *e;
+  return instant_of_iso8601(notation::iso8601, wall);
+}
+
 // Any notation but the time string.
 result<instant> parse_other(notation n, std::string_view text, const zone& z,
                             const read_options& options) {
@@ -298,15 +310,7 @@ result<instant> parse(notation n, std::string_view text, const zone& z) noexcept
     return parse_time_string(text, Leniency());
   }
   if (is_number(n)) return parse_number(n, text);
-  if (n == notation::iso8601) {  // a layout in UTC that takes no options
-    // The writer's form, inline; a year of four digits at offset 0 lies in the span.
-    if (std::int64_t count = 0; api::layouts::read_written_iso8601(text, &count)) {
-      return api::instant_of(count);
-    }
-    Wall wall;
-    if (const error* e = api::layouts::read_iso8601(text, &wall)) return *e;
-    return instant_of_iso8601(n, wall);
-  }
+  if (n == notation::iso8601) return parse_iso8601(text);
   return parse_other(n, text, z, read_options());
 }
 

@@ -143,7 +143,8 @@ inline MonthOfYear month_of_four_digit_year(unsigned year, int month) {
 // overlap, and its fields taken from them as digit pairs.
 inline constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
 inline constexpr WordPattern kIsoSecondsUtc = word_pattern(":dd.dddZ");
-inline bool read_written_iso8601(std::string_view text, std::int64_t* ticks) {
+__attribute__((always_inline)) inline bool read_written_iso8601(std::string_view text,
+                                                                std::int64_t* ticks) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
   if (text.size() != 24) return false;
   std::uint64_t words[3];  // "YYYY-MM-", "DDTHH:MM", ":SS.sssZ"
