@@ -474,7 +474,7 @@ TEST(TableWriters, AgainstGmtime) {
     const std::int64_t fractions[] = {0, static_cast<std::int64_t>(random() % 1000) * 10000,
                                       static_cast<std::int64_t>(random() % kTicksPerSecond)};
     counts.push_back((day * 86400 + static_cast<std::int64_t>(random() % 86400)) * kTicksPerSecond +
-                     fractions[day % 3]);
+                     fractions[(day - kFirstDay) % 3]);
     counts.push_back((day + 1) * 86400 * kTicksPerSecond - 5000 + (day % 2 == 0 ? 0 : -1));
   }
   for (long long edge : {-5364662400LL, 13569465600LL}) {  // 1800-01-01, 2400-01-01
