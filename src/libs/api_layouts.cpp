@@ -541,8 +541,8 @@ const error* read_iso8601(std::string_view text, Wall* out) {
   std::memcpy(&clock_word, p + 11, 8);
   if (text[10] == ' ') day_word ^= std::uint64_t{' ' ^ 'T'} << 16;
   const bool fits =
-      word_fits(date_word, kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &
-      word_fits(day_word, kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &
+      word_fits(date_word, kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
+      word_fits(day_word, kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
       word_fits(clock_word, kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
   if (!fits) return &kNotIso;
   std::int64_t fraction = 0;

@@ -65,8 +65,8 @@ inline bool read_plain_time_string(std::string_view text, std::int64_t* ticks) {
   std::memcpy(&words[1], text.data() + 8, 8);
   std::memcpy(&words[2], text.data() + 13, 8);
   const bool fits =
-      word_fits(words[0], kTimeStringHead.digit_lanes[0], kTimeStringHead.literals[0]) &
-      word_fits(words[1], kTimeStringHead.digit_lanes[1], kTimeStringHead.literals[1]) &
+      word_fits(words[0], kTimeStringHead.digit_lanes[0], kTimeStringHead.literals[0]) &&
+      word_fits(words[1], kTimeStringHead.digit_lanes[1], kTimeStringHead.literals[1]) &&
       word_fits(words[2], kTimeStringTail.digit_lanes[0], kTimeStringTail.literals[0]);
   if (!fits) return false;
   // "YYYY.DDD", ":HH:MM:S", "M:SS.sss".
@@ -153,8 +153,8 @@ __attribute__((always_inline)) inline bool read_written_iso8601(std::string_view
   std::memcpy(&words[2], text.data() + 16, 8);
   if (text[10] == ' ') words[1] ^= std::uint64_t{' ' ^ 'T'} << 16;
   const bool fits =
-      word_fits(words[0], kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &
-      word_fits(words[1], kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &
+      word_fits(words[0], kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
+      word_fits(words[1], kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
       word_fits(words[2], kIsoSecondsUtc.digit_lanes[0], kIsoSecondsUtc.literals[0]);
   if (!fits) return false;
   const std::uint64_t date = digit_pairs_of(words[0]);
