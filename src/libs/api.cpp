@@ -189,9 +189,10 @@ result<text> format_time_string(instant t) {
   result<text> written{text()};
   std::int64_t count = 0;
   const error* e = &api::kOutsideYears;
+  text& chars = api::result_access::value(written);
   if (api::round_ticks(api::ticks_of(t), api::kTicksPerMilli, &count)) {
-    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false,
-                                        &api::result_access::value(written));
+    if (api::layouts::write_table_time_string(count, &chars)) return written;
+    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false, &chars);
   }
   if (e != nullptr) api::result_access::set_error(written, *e);
   return written;
@@ -229,6 +230,24 @@ result<text> format_layout(notation n, instant t, const zone& z) {
   return written;
 }
 
+// The instants outside the tables' years, through the fields (write_layout_at's way for a
+// UTC notation that keeps every tick).
+__attribute__((noinline)) const error* write_iso8601_of_fields(instant t, text* out) {
+  return api::layouts::write_iso8601(api::fields_of(api::ticks_of(t)), false, 0, out);
+}
+
+// The UTC ISO 8601 text, written where the caller receives it as the time string's, from
+// the calendar tables where they hold the instant.
+result<text> format_iso8601(instant t) {
+  result<text> written{text()};
+  text& chars = api::result_access::value(written);
+  if (api::layouts::write_table_iso8601(api::ticks_of(t), &chars)) return written;
+  if (const error* e = write_iso8601_of_fields(t, &chars)) {
+    api::result_access::set_error(written, *e);
+  }
+  return written;
+}
+
 // A local date reads as the first instant of the day: its first 00:00, or, where a change
 // skips 00:00, the offset before the change (for a change at midnight, the change itself).
 constexpr read_options kDayStart{repeated_time::earliest, skipped_time::offset_before, false,
@@ -243,6 +262,18 @@ result<instant> instant_of_iso8601(notation n, const Wall& wall) {
     return api::kOutsideYears;
   }
   return api::instant_of(count);
+}
+
+// The UTC ISO 8601 form, a layout that takes no options: the writer's form inline (a year
+// of four digits at offset 0 lies in the span), the others through the general reader. A
+// function of its own, so that parse() keeps only what its other notations need.
+__attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
+  if (std::int64_t count = 0; api::layouts::read_written_iso8601(text, &count)) {
+    return api::instant_of(count);
+  }
+  Wall wall;
+  if (const error* e = api::layouts::read_iso8601(text, &wall)) return *e;
+  return instant_of_iso8601(notation::iso8601, wall);
 }
 
 // Any notation but the time string.
@@ -279,11 +310,7 @@ result<instant> parse(notation n, std::string_view text, const zone& z) noexcept
     return parse_time_string(text, Leniency());
   }
   if (is_number(n)) return parse_number(n, text);
-  if (n == notation::iso8601) {  // a layout in UTC that takes no options
-    Wall wall;
-    if (const error* e = api::layouts::read_iso8601(text, &wall)) return *e;
-    return instant_of_iso8601(n, wall);
-  }
+  if (n == notation::iso8601) return parse_iso8601(text);
   return parse_other(n, text, z, read_options());
 }
 
@@ -308,6 +335,8 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
       return api::numbers::write_blackboard(t);
     case notation::quadword:
       return api::numbers::write_quadword(t);
+    case notation::iso8601:
+      return format_iso8601(t);
     case notation::vms_delta:
     case notation::blackboard_delta:
     case notation::seconds:

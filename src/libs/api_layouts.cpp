@@ -475,63 +475,92 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 // ---- ISO 8601 -------------------------------------------------------------------------------
 
-constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
 constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
 
-// "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens a text of at least 19 bytes: three
-// whole words, [0, 8), [8, 16) with a blank at 10 taken as a T, and [11, 19).
-bool opens_with_iso_date_and_clock(std::string_view text) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
-  std::uint64_t words[3];
-  std::memcpy(&words[0], text.data(), 8);
-  std::memcpy(&words[1], text.data() + 8, 8);
-  std::memcpy(&words[2], text.data() + 11, 8);
-  if (text[10] == ' ') words[1] ^= std::uint64_t{' ' ^ 'T'} << 16;
-  return word_fits(words[0], kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
-         word_fits(words[1], kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
-         word_fits(words[2], kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
-}
-
-const error* read_iso8601(std::string_view text, Wall* out) {
-  if (text.size() < 20 || !opens_with_iso_date_and_clock(text)) return &kNotIso;
+// The decimals and the zone of an ISO 8601 text after its seconds (at 19): the ticks of the
+// decimals and the offset in seconds.
+const error* read_iso_decimals_and_zone(std::string_view text, std::int64_t* fraction,
+                                        int* offset) {
   const char* p = text.data();
   std::size_t i = 19;
-  std::int64_t fraction = 0;
   if (text[i] == '.' && text.size() > 23 && digits::is_digit(text[20]) &&
       digits::is_digit(text[21]) && digits::is_digit(text[22]) && !digits::is_digit(text[23])) {
     // The milliseconds the writer gives, at once.
-    fraction = digits_at(p + 20, 3) * kTicksPerMilli;
+    *fraction = digits_at(p + 20, 3) * kTicksPerMilli;
     i = 23;
   } else if (text[i] == '.') {
     const std::size_t first = ++i;
+    std::int64_t decimals = 0;
     while (i < text.size() && digits::is_digit(text[i])) {
       if (i - first == 7) return &kIsoDecimals;
-      fraction = fraction * 10 + (text[i++] - '0');
+      decimals = decimals * 10 + (text[i++] - '0');
     }
     if (i == first) return &kIsoDecimals;
-    fraction *= static_cast<std::int64_t>(digits::kPowersOfTen[7 - (i - first)]);  // to ticks
+    *fraction = decimals * static_cast<std::int64_t>(digits::kPowersOfTen[7 - (i - first)]);
   }
-  int offset = 0;
   const std::string_view zone = text.substr(i);
-  if (zone != "Z") {
-    if (zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &kNotIso;
-    const std::string_view hh_mm = zone.substr(1);
-    const bool with_seconds = matches(hh_mm, "dd:dd:dd");
-    if (!with_seconds && !matches(hh_mm, "dd:dd")) return &kNotIso;
-    const int hours = digits_at(zone.data() + 1, 2), minutes = digits_at(zone.data() + 4, 2);
-    const int seconds = with_seconds ? digits_at(zone.data() + 7, 2) : 0;
-    if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;
-    offset = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+  if (zone == "Z") return nullptr;
+  if (zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &kNotIso;
+  const std::string_view hh_mm = zone.substr(1);
+  const bool with_seconds = matches(hh_mm, "dd:dd:dd");
+  if (!with_seconds && !matches(hh_mm, "dd:dd")) return &kNotIso;
+  const int hours = digits_at(zone.data() + 1, 2), minutes = digits_at(zone.data() + 4, 2);
+  const int seconds = with_seconds ? digits_at(zone.data() + 7, 2) : 0;
+  if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;
+  *offset = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+  return nullptr;
+}
+
+// check_date for a year of four digits; the day of the year of a valid date in
+// `*day_of_year`.
+const error* check_four_digit_date(unsigned year, int month, int day, int* day_of_year) {
+  if (month < 1 || month > 12) return &kBadMonth;
+  const MonthOfYear m = month_of_four_digit_year(year, month);
+  if (day < 1 || day > m.length) return &kBadDayOfMonth;
+  *day_of_year = m.days_before + day;
+  return nullptr;
+}
+
+// "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens the text, matched as whole words:
+// [0, 8) and [8, 16) (a blank at 10 taken as a T) and [11, 19); the decimals and zone after
+// it. The writer's form with milliseconds and Z, its fields in range, read inline first.
+const error* read_iso8601(std::string_view text, Wall* out) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
+  if (std::int64_t ticks = 0; read_written_iso8601(text, &ticks)) {
+    out->ticks = ticks;
+    out->offset_seconds = 0;
+    return nullptr;
   }
-  const int year = digits_at(p, 4), month = digits_at(p + 5, 2), day = digits_at(p + 8, 2);
-  const int hour = digits_at(p + 11, 2), minute = digits_at(p + 14, 2),
-            second = digits_at(p + 17, 2);
-  if (const error* e = check_date(year, month, day)) return e;
+  if (text.size() < 20) return &kNotIso;
+  const char* p = text.data();
+  std::uint64_t date_word = 0;   // "YYYY-MM-"
+  std::uint64_t day_word = 0;    // "DDTHH:MM"
+  std::uint64_t clock_word = 0;  // "HH:MM:SS"
+  std::memcpy(&date_word, p, 8);
+  std::memcpy(&day_word, p + 8, 8);
+  std::memcpy(&clock_word, p + 11, 8);
+  if (text[10] == ' ') day_word ^= std::uint64_t{' ' ^ 'T'} << 16;
+  const bool fits =
+      word_fits(date_word, kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
+      word_fits(day_word, kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
+      word_fits(clock_word, kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
+  if (!fits) return &kNotIso;
+  std::int64_t fraction = 0;
+  int offset = 0;
+  if (const error* e = read_iso_decimals_and_zone(text, &fraction, &offset)) return e;
+  const std::uint64_t date_pairs = digit_pairs_of(date_word);
+  const std::uint64_t day_pairs = digit_pairs_of(day_word);
+  const auto year = static_cast<unsigned>(100 * byte_at(date_pairs, 0) + byte_at(date_pairs, 2));
+  const int month = byte_at(date_pairs, 5), day = byte_at(day_pairs, 0);
+  const int hour = byte_at(day_pairs, 3), minute = byte_at(day_pairs, 6);
+  const int second = byte_at(digit_pairs_of(clock_word), 6);
+  int day_of_year = 0;
+  if (const error* e = check_four_digit_date(year, month, day, &day_of_year)) return e;
   if (const error* e = check_clock(hour, minute, second)) return e;
   // Four digits of year: January 1 counts in unsigned arithmetic.
-  out->ticks = ticks_of_four_digit_ordinal(year, civil::day_of_year_of(year, month, day), hour,
-                                           minute, second) +
-               fraction;
+  out->ticks =
+      ticks_of_four_digit_ordinal(static_cast<int>(year), day_of_year, hour, minute, second) +
+      fraction;
   out->offset_seconds = offset;
   return nullptr;
 }
@@ -572,6 +601,94 @@ const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds
   }
   finish(out, p);
   return nullptr;
+}
+
+// ---- the years of the calendar tables ------------------------------------------------------
+
+namespace {
+
+// The date of the tables and the time of day of a count of ticks in their years.
+struct TableClock {
+  tz::TableDay date;
+  std::uint32_t hour;
+  std::uint32_t minute;
+  std::uint32_t second;
+  std::uint32_t fraction;  // ticks, [0, 10^7)
+};
+
+// False for a count outside the years of the tables.
+__attribute__((always_inline)) inline bool table_clock_of(std::int64_t count, TableClock* out) {
+  const Split second = floor_split(count, kTicksPerSecond);
+  if (second.units < tz::kTableFirstSecond || second.units >= tz::kTableEndSecond) return false;
+  const auto [day, second_of_day] = tz::table_second(second.units);
+  const std::uint32_t hour = second_of_day / 3600;
+  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  *out = {tz::table_day(day), hour, second_of_hour / 60, second_of_hour % 60,
+          static_cast<std::uint32_t>(second.rest)};
+  return true;
+}
+
+// The two digits of `two` (< 100) as the bytes of a number, the first in the lowest.
+std::uint64_t pair_bytes(std::uint32_t two) {
+  std::uint16_t digits = 0;
+  std::memcpy(&digits, digits::kDigitPairs.text + std::size_t{2} * two, 2);
+  return digits;
+}
+
+void store_word(char* p, std::uint64_t word) { std::memcpy(p, &word, 8); }
+
+}  // namespace
+
+bool write_table_iso8601(std::int64_t count, text* out) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
+  TableClock c{};
+  if (!table_clock_of(count, &c)) return false;
+  const std::uint32_t month_day = tz::kDateDigits.month_day[c.date.leap][c.date.day_of_year];
+  char* p = text_access::data(*out);
+  // "YYYY-MM-", "DDTHH:MM", then ":SS" and the rest.
+  store_word(p, tz::kDateDigits.year[c.date.year] |
+                    std::uint64_t{'-' | (month_day & 0xffff) << 8 | '-' << 24} << 32);
+  store_word(p + 8, month_day >> 16 | std::uint64_t{'T'} << 16 | pair_bytes(c.hour) << 24 |
+                        std::uint64_t{':'} << 40 | pair_bytes(c.minute) << 48);
+  const std::uint64_t seconds = ':' | pair_bytes(c.second) << 8;
+  std::size_t size = 20;
+  if (c.fraction == 0) {
+    store_word(p + 16, seconds | std::uint64_t{'Z'} << 24);
+  } else if (c.fraction % kTicksPerMilli == 0) {
+    const auto millis = static_cast<std::uint32_t>(c.fraction / kTicksPerMilli);
+    store_word(p + 16, seconds | std::uint64_t{'.'} << 24 |
+                           std::uint64_t{'0' + millis / 100} << 32 |
+                           pair_bytes(millis % 100) << 40 | std::uint64_t{'Z'} << 56);
+    size = 24;
+  } else {
+    store_word(p + 16, seconds | std::uint64_t{'.'} << 24);
+    digits::write_digits(p + 20, 7, c.fraction);
+    p[27] = 'Z';
+    size = 28;
+  }
+  text_access::set_size(*out, size);
+  return true;
+}
+
+bool write_table_time_string(std::int64_t count, text* out) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
+  TableClock c{};
+  if (!table_clock_of(count, &c)) return false;
+  const std::uint32_t day = c.date.day_of_year + 1;  // [1, 366]
+  const std::uint32_t millis = c.fraction / static_cast<std::uint32_t>(kTicksPerMilli);
+  const std::uint64_t second = pair_bytes(c.second);
+  char* p = text_access::data(*out);
+  // "YYYY.DDD", ":HH:MM:S", "S.sss".
+  store_word(p, tz::kDateDigits.year[c.date.year] |
+                    std::uint64_t{'.' | ('0' + day / 100) << 8} << 32 |
+                    pair_bytes(day % 100) << 48);
+  store_word(p + 8, ':' | pair_bytes(c.hour) << 8 | std::uint64_t{':'} << 24 |
+                        pair_bytes(c.minute) << 32 | std::uint64_t{':'} << 48 |
+                        (second & 0xff) << 56);
+  store_word(p + 16, second >> 8 | std::uint64_t{'.'} << 8 |
+                         std::uint64_t{'0' + millis / 100} << 16 | pair_bytes(millis % 100) << 24);
+  text_access::set_size(*out, kTimeStringLength);
+  return true;
 }
 
 }  // namespace timepkg::api::layouts

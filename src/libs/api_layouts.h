@@ -8,6 +8,7 @@
 #define TIMEPKG_API_LAYOUTS_H
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "api_support.h"
@@ -43,23 +44,44 @@ const error* read_time_string(std::string_view text, const Leniency& leniency, W
 // Writes the fields, rounded to the millisecond already; `local` picks the wording of the
 // year's error.
 const error* write_time_string(const Fields& f, bool local, text* out);
+// The text write_time_string gives for the UTC fields of `count` ticks (whole milliseconds)
+// in the years of the calendar tables (1800-2399), from the tables' digits in three stores
+// of 8 bytes. False, having written nothing, for the other instants.
+bool write_table_time_string(std::int64_t count, text* out);
 
 // The strict reading of a time string written in full with digits, every field in its
 // range and the date from 1583 on, where no other check applies: the common case, inline.
 // False, having decided nothing, for any other text (read_time_string decides it). For the
 // texts it takes it gives read_time_string's wall time: the same fields, strictly in range
-// (day 366 left to it), no span to check after 1582-10-15.
+// (day 366 left to it), no span to check after 1582-10-15. The text is matched as three
+// words, [0, 8), [8, 16) and [13, 21), and its fields taken from them as digit pairs.
+inline constexpr WordPattern kTimeStringHead = word_pattern("dddd.ddd:dd:dd:d");
+inline constexpr WordPattern kTimeStringTail = word_pattern("d:dd.ddd");
 inline bool read_plain_time_string(std::string_view text, std::int64_t* ticks) {
-  time_string::Digits d;
-  if (text.size() != constants::kTimeStringLength ||
-      !time_string::read_full_time_string_digits(text.data(), &d)) {
-    return false;
-  }
-  const bool plain = (d.year >= 1583) & (d.day_of_year >= 1) & (d.day_of_year <= 365) &
-                     (d.hour <= 23) & (d.minute <= 59) & (d.second <= 59);
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");
+  if (text.size() != constants::kTimeStringLength) return false;
+  std::uint64_t words[3];
+  std::memcpy(&words[0], text.data(), 8);
+  std::memcpy(&words[1], text.data() + 8, 8);
+  std::memcpy(&words[2], text.data() + 13, 8);
+  const bool fits =
+      word_fits(words[0], kTimeStringHead.digit_lanes[0], kTimeStringHead.literals[0]) &&
+      word_fits(words[1], kTimeStringHead.digit_lanes[1], kTimeStringHead.literals[1]) &&
+      word_fits(words[2], kTimeStringTail.digit_lanes[0], kTimeStringTail.literals[0]);
+  if (!fits) return false;
+  // "YYYY.DDD", ":HH:MM:S", "M:SS.sss".
+  const std::uint64_t date = digit_pairs_of(words[0]);
+  const std::uint64_t clock = digit_pairs_of(words[1]);
+  const std::uint64_t seconds = digit_pairs_of(words[2]);
+  const int year = 100 * byte_at(date, 0) + byte_at(date, 2);
+  const int day_of_year = 10 * byte_at(date, 5) + (byte_at(words[0], 7) & 0xf);
+  const int hour = byte_at(clock, 1), minute = byte_at(clock, 4), second = byte_at(seconds, 2);
+  const int millis = 10 * byte_at(seconds, 5) + (byte_at(words[2], 7) & 0xf);
+  const bool plain = (year >= 1583) & (day_of_year >= 1) & (day_of_year <= 365) & (hour <= 23) &
+                     (minute <= 59) & (second <= 59);
   if (!plain) return false;
-  *ticks = ticks_of_four_digit_ordinal(d.year, d.day_of_year, d.hour, d.minute, d.second) +
-           d.millis * kTicksPerMilli;
+  *ticks = ticks_of_four_digit_ordinal(year, day_of_year, hour, minute, second) +
+           millis * kTicksPerMilli;
   return true;
 }
 
@@ -100,7 +122,64 @@ const error* write_time_vector(const Fields& f, text* out);
 // "+HH:MM", "-HH:MM" or "+HH:MM:SS" (`offset_seconds`, 0 for Z); the writer writes Z, or
 // with `with_offset` the offset `offset_seconds` after the time.
 const error* read_iso8601(std::string_view text, Wall* out);
+
+// The days of a month of a year of four digits (month 1..12), the leap rule in unsigned
+// arithmetic (a multiple of 400 is one of 100 and of 16), and the days before it in the year.
+struct MonthOfYear {
+  int length;
+  int days_before;
+};
+inline MonthOfYear month_of_four_digit_year(unsigned year, int month) {
+  const bool leap = (year & 3) == 0 && (year % 100 != 0 || (year & 15) == 0);
+  const int* before = civil::kDaysBeforeMonth[leap ? 1 : 0];
+  const int next = month == 12 ? 365 + (leap ? 1 : 0) : before[month];
+  return {next - before[month - 1], before[month - 1]};
+}
+
+// The strict reading of the writer's UTC form "YYYY-MM-DDTHH:MM:SS.sssZ" (a blank for the T
+// taken as one), every field in its range: the common case, inline. False, having decided
+// nothing, for any other text (read_iso8601 decides it). For the texts it takes it gives
+// read_iso8601's wall time, at offset 0. The text is matched as three words that do not
+// overlap, and its fields taken from them as digit pairs.
+inline constexpr WordPattern kIsoDateAndHour = word_pattern("dddd-dd-ddTdd:dd");
+inline constexpr WordPattern kIsoSecondsUtc = word_pattern(":dd.dddZ");
+__attribute__((always_inline)) inline bool read_written_iso8601(std::string_view text,
+                                                                std::int64_t* ticks) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
+  if (text.size() != 24) return false;
+  std::uint64_t words[3];  // "YYYY-MM-", "DDTHH:MM", ":SS.sssZ"
+  std::memcpy(&words[0], text.data(), 8);
+  std::memcpy(&words[1], text.data() + 8, 8);
+  std::memcpy(&words[2], text.data() + 16, 8);
+  if (text[10] == ' ') words[1] ^= std::uint64_t{' ' ^ 'T'} << 16;
+  const bool fits =
+      word_fits(words[0], kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
+      word_fits(words[1], kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
+      word_fits(words[2], kIsoSecondsUtc.digit_lanes[0], kIsoSecondsUtc.literals[0]);
+  if (!fits) return false;
+  const std::uint64_t date = digit_pairs_of(words[0]);
+  const std::uint64_t clock = digit_pairs_of(words[1]);
+  const std::uint64_t seconds = digit_pairs_of(words[2]);
+  const auto year = static_cast<unsigned>(100 * byte_at(date, 0) + byte_at(date, 2));
+  const int month = byte_at(date, 5), day = byte_at(clock, 0);
+  const int hour = byte_at(clock, 3), minute = byte_at(clock, 6), second = byte_at(seconds, 1);
+  const int millis = 10 * byte_at(seconds, 4) + (byte_at(words[2], 6) & 0xf);
+  if (month < 1 || month > 12) return false;
+  const MonthOfYear m = month_of_four_digit_year(year, month);
+  const bool plain =
+      (day >= 1) & (day <= m.length) & (hour <= 23) & (minute <= 59) & (second <= 59);
+  if (!plain) return false;
+  *ticks = ticks_of_four_digit_ordinal(static_cast<int>(year), m.days_before + day, hour, minute,
+                                       second) +
+           millis * kTicksPerMilli;
+  return true;
+}
 const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds, text* out);
+// The text write_iso8601 gives without an offset for the UTC fields of `count` ticks, for
+// the instants of the years of the calendar tables (1800-2399): the date from the tables'
+// digits and the text in a few stores of 8 bytes. False, having written nothing, for the
+// other instants.
+bool write_table_iso8601(std::int64_t count, text* out);
 
 }  // namespace timepkg::api::layouts
 

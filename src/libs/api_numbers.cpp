@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace timepkg::api::numbers {
 namespace {
@@ -65,8 +66,9 @@ constexpr Int128 kDecimalScale = power_of_ten(kMaxDecimals);
 // The common decimal, at most 18 digits before the point and 18 after it: read in one
 // tight loop each, with nothing to count. False for any other text (which the general
 // reader below then reads or refuses).
-bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64_t* fraction,
-                        int* decimals, bool* negative) {
+__attribute__((noinline)) bool read_any_short_decimal(std::string_view text, std::uint64_t* whole,
+                                                      std::uint64_t* fraction, int* decimals,
+                                                      bool* negative) {
   constexpr std::size_t kMostDigits = 18;  // 10^18 - 1 fits 64 bits with room for a digit
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -102,6 +104,33 @@ bool read_short_decimal(std::string_view text, std::uint64_t* whole, std::uint64
   *decimals = static_cast<int>(decimal_digits);
   return p == end && integer_digits + decimal_digits > 0 && integer_digits <= kMostDigits &&
          decimal_digits <= kMostDigits;
+}
+
+// The same, the writers' own form first, 9 to 16 digits, a point and 3 decimals (a count of
+// seconds of these years), without a loop.
+__attribute__((always_inline)) inline bool read_short_decimal(std::string_view text,
+                                                              std::uint64_t* whole,
+                                                              std::uint64_t* fraction,
+                                                              int* decimals, bool* negative) {
+  const std::size_t size = text.size();
+  if (size >= 13 && size <= 20 && text[size - 4] == '.') {
+    // The decimals as the low digits of the last 8 bytes with '0' for the 5 before them.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the last byte in the highest");
+    std::uint64_t last_bytes = 0;
+    std::memcpy(&last_bytes, text.data() + size - 8, 8);
+    std::uint64_t digits_before = 0;
+    std::uint32_t millis = 0;
+    if (digits::read_nine_to_sixteen_digits(text.data(), size - 4, &digits_before) &&
+        digits::eight_digits_of_word((last_bytes & 0xffffff0000000000ULL) | 0x3030303030ULL,
+                                     &millis)) {
+      *whole = digits_before;
+      *fraction = millis;
+      *decimals = 3;
+      *negative = false;
+      return true;
+    }
+  }
+  return read_any_short_decimal(text, whole, fraction, decimals, negative);
 }
 
 const error* ticks_of_any_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far);
@@ -227,6 +256,44 @@ void split_fixed_point(std::uint64_t magnitude, int decimals, std::uint64_t* who
 // the count of characters.
 __attribute__((always_inline)) inline std::size_t put_unsigned_fixed_point(std::uint64_t value,
                                                                            int decimals, char* p) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  if (decimals == 3 && value >= 100000000000 && value < 10000000000000) {
+    // 9 or 10 whole digits (the Unix seconds of 1973-2286): the last 8 of them as one word,
+    // the first one or two from the table of pairs, then the point and the decimals.
+    const auto pair = [](std::uint32_t two) {  // two < 100
+      std::uint16_t chars = 0;
+      std::memcpy(&chars, digits::kDigitPairs.text + std::size_t{2} * two, 2);
+      return std::uint32_t{chars};
+    };
+    const std::uint64_t whole = value / 1000;
+    const auto millis = static_cast<std::uint32_t>(value - whole * 1000);
+    const auto leading = static_cast<std::uint32_t>(whole / 100000000);  // [1, 99]
+    const std::size_t lead = leading >= 10 ? 2 : 1;
+    const auto lead_chars = static_cast<std::uint16_t>(pair(leading) >> (8 * (2 - lead)));
+    const std::uint64_t low =
+        digits::eight_digit_word(static_cast<std::uint32_t>(whole % 100000000));
+    const std::uint32_t point_and_decimals =
+        '.' | ('0' + millis / 100) << 8 | pair(millis % 100) << 16;
+    std::memcpy(p, &lead_chars, 2);
+    std::memcpy(p + lead, &low, 8);
+    std::memcpy(p + lead + 8, &point_and_decimals, 4);
+    return lead + 12;
+  }
+  if (decimals == 3 && value >= 100000000000 && value < 10000000000000000) {
+    // 11 to 13 whole digits: all the digits as two words, then the point and the 3 decimals,
+    // which the low word holds in its last bytes, in one store over the last of them.
+    const int width = digits::decimal_width(value);  // [12, 16]
+    const std::uint64_t high =
+        digits::eight_digit_word(static_cast<std::uint32_t>(value / 100000000)) >>
+        (static_cast<unsigned>(16 - width) * 8);
+    const std::uint64_t low =
+        digits::eight_digit_word(static_cast<std::uint32_t>(value % 100000000));
+    const auto point_and_decimals = static_cast<std::uint32_t>((low >> 32 & 0xffffff00) | '.');
+    std::memcpy(p, &high, 8);
+    std::memcpy(p + width - 8, &low, 8);
+    std::memcpy(p + width - 3, &point_and_decimals, 4);
+    return static_cast<std::size_t>(width) + 1;
+  }
   std::uint64_t whole = 0;
   std::uint64_t fraction = 0;
   split_fixed_point(value, decimals, &whole, &fraction);
@@ -339,7 +406,7 @@ namespace {
 
 // One writer per decimal notation, so that its units and decimals are constants.
 template <notation n>
-result<text> write_decimal_in(instant t) {
+__attribute__((always_inline)) inline result<text> write_decimal_in(instant t) {
   constexpr DecimalForm form = form_of(n);
   // Floor division by the written unit after adding half of it: halves up. In 64 bits
   // where the sum fits (every instant but those near the ends of the int64 range).

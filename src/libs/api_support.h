@@ -205,9 +205,12 @@ constexpr std::int64_t ticks_of_ordinal(long long year, int day_of_year, int hou
 constexpr std::int64_t ticks_of_four_digit_ordinal(int year, int day_of_year, int hour, int minute,
                                                    int second) {
   const auto y = static_cast<unsigned>(year);
-  // 719528: the days from 0000-01-01 to 1970-01-01.
+  // The leap days before January 1 of y: the years 0, 4, ... before it, less the centuries
+  // 0, 100, ... before it, with the centuries 0, 400, ... before it back, ceil(y / 400)
+  // being ceil(ceil(y / 100) / 4). 719528: the days from 0000-01-01 to 1970-01-01.
+  const unsigned centuries = (y + 99) / 100;
   const long long days =
-      static_cast<long long>(365 * y + (y + 3) / 4 - (y + 99) / 100 + (y + 399) / 400) - 719528 +
+      static_cast<long long>(365 * y + (y + 3) / 4 - centuries + (centuries + 3) / 4) - 719528 +
       day_of_year - 1;
   return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
 }
@@ -263,16 +266,28 @@ constexpr WordPattern word_pattern(const char (&pattern)[N]) {
 }
 
 // Whether the 8 bytes `word` hold digits in `digit_lanes` and `literals` in the other
-// lanes: a byte of a digit lane is a digit when its high nibble is 3 and adding 6 leaves it
-// there (no lane carries into the next when the first holds).
+// lanes, in one test: with the pattern's bytes taken away ('0' from a digit lane), a
+// literal lane must be 0 and a digit lane 0-9. Adding 0x7f to a literal lane and 0x76 to a
+// digit lane sets its high bit just when it is more than that, for lanes below 0x80 (which
+// carry into no other); a lane of 0x80 or more shows its own high bit.
 constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uint64_t literals) {
-  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
-  constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
-  constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
-  return ((word & ~digit_lanes) == literals) &&
-         ((word & kHighNibbles & digit_lanes) == (kThrees & digit_lanes)) &&
-         (((word + (kSixes & digit_lanes)) & kHighNibbles & digit_lanes) ==
-          (kThrees & digit_lanes));
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const std::uint64_t rest = word ^ (literals | (0x3030303030303030ULL & digit_lanes));
+  const std::uint64_t limits =
+      (0x7676767676767676ULL & digit_lanes) | (0x7f7f7f7f7f7f7f7fULL & ~digit_lanes);
+  return ((rest | (rest + limits)) & kHighBits) == 0;
+}
+
+// The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
+// low nibble of the one and the low nibble of the other, at most 165, so no byte carries
+// into the next and a separator's nibble spoils only the pairs it is in.
+constexpr std::uint64_t digit_pairs_of(std::uint64_t word) {
+  const std::uint64_t nibbles = word & 0x0f0f0f0f0f0f0f0fULL;
+  return nibbles * 10 + (nibbles >> 8);
+}
+// Byte `k` of `word`, the first in the lowest.
+constexpr int byte_at(std::uint64_t word, unsigned k) {
+  return static_cast<int>(word >> (8 * k) & 0xff);
 }
 
 // matches() with the pattern as words, eight bytes at a time. Reads no byte past the text.

@@ -35,25 +35,50 @@ inline bool read_digits(const char* p, int width, int* value) {
   return true;
 }
 
-// Reads the 8 bytes at `p` (all of them must be readable) as 8 decimal digits into
-// `*value`. Returns false, with `*value` untouched, unless every byte is one. A byte is a
-// digit when its high nibble is 3 and adding 6 leaves it there (no byte carries into the
-// next when the first holds); the digits are then combined in lanes of 2, 4 and 8 by
-// multiplications, the first digit in the lowest byte.
-inline bool read_eight_digits(const char* p, std::uint32_t* value) {
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, p, 8);
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
-  if ((bytes & 0xf0f0f0f0f0f0f0f0ULL) != 0x3030303030303030ULL ||
-      ((bytes + 0x0606060606060606ULL) & 0xf0f0f0f0f0f0f0f0ULL) != 0x3030303030303030ULL) {
+// The 8 bytes of `bytes` (the first in the lowest) as 8 decimal digits into `*value`.
+// Returns false, with `*value` untouched, unless every byte is one. With '0' taken away
+// (an exclusive or), a byte is a digit when it is at most its low nibble and still below 16
+// with 6 added (no byte carries into the next: each is then at most 21); the digits' values
+// are then combined in lanes of 2, 4 and 8 by multiplications.
+inline bool eight_digits_of_word(std::uint64_t bytes, std::uint32_t* value) {
+  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
+  std::uint64_t lanes = bytes ^ 0x3030303030303030ULL;
+  if (((lanes & kHighNibbles) | ((lanes + 0x0606060606060606ULL) & kHighNibbles)) != 0) {
     return false;
   }
-  std::uint64_t lanes = bytes - 0x3030303030303030ULL;
   lanes = lanes * 10 + (lanes >> 8);  // 2 digits in the low byte of each 16-bit lane
   lanes = ((lanes & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32)) +
            ((lanes >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32))) >>
           32;
   *value = static_cast<std::uint32_t>(lanes);
+  return true;
+}
+
+// Reads the 8 bytes at `p` (all of them must be readable) as 8 decimal digits into
+// `*value`, as eight_digits_of_word.
+inline bool read_eight_digits(const char* p, std::uint32_t* value) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, p, 8);
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  return eight_digits_of_word(bytes, value);
+}
+
+// Reads the `count` bytes at `p` (9 <= count <= 16; it reads no other) as decimal digits
+// into `*value`, as two words whatever the count: the last 8 bytes, and the first 8 moved
+// up so that the count - 8 before the last 8 are the low digits of a word of '0's.
+// Returns false, with `*value` untouched, unless every byte is a digit.
+inline bool read_nine_to_sixteen_digits(const char* p, std::size_t count, std::uint64_t* value) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  const auto zeros = static_cast<unsigned>(16 - count) * 8;  // [0, 56]: '0' lanes of the high word
+  std::uint64_t high_bytes = 0;
+  std::memcpy(&high_bytes, p, 8);
+  high_bytes = high_bytes << zeros | (0x3030303030303030ULL & ((std::uint64_t{1} << zeros) - 1));
+  std::uint32_t high = 0;
+  std::uint32_t low = 0;
+  if (!eight_digits_of_word(high_bytes, &high) || !read_eight_digits(p + count - 8, &low)) {
+    return false;
+  }
+  *value = std::uint64_t{high} * 100000000 + low;
   return true;
 }
 
@@ -94,25 +119,47 @@ inline void write_digits(char* p, int width, unsigned value) {
   }
 }
 
-// Writes `value` (0 <= value < 10^8) as 8 digits at `p` in one store: the halves of 4
-// digits in the two 32-bit lanes of a word, each halved again into 16-bit lanes of 2 and
-// into bytes of 1, by multiplications that stand for divisions within a lane (10486 / 2^20
-// is 1/100 for 0..9999, 103 / 2^10 is 1/10 for 0..99), the first digit in the lowest byte.
-inline void write_eight_digits(char* p, std::uint32_t value) {
+// The 8 digits of `value` (0 <= value < 10^8) as the bytes of a word, the first digit in
+// the lowest: the halves of 4 digits in the two 32-bit lanes, each halved again into 16-bit
+// lanes of 2 and into bytes of 1, by multiplications that stand for divisions within a lane
+// (10486 / 2^20 is 1/100 for 0..9999, 103 / 2^10 is 1/10 for 0..99).
+__attribute__((always_inline)) constexpr std::uint64_t eight_digit_word(std::uint32_t value) {
   const std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
   const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007f0000007fULL;
   const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
   const std::uint64_t tens = (pairs * 103 >> 10) & 0x000f000f000f000fULL;
-  const std::uint64_t bytes = (tens | (pairs - tens * 10) << 8) + 0x3030303030303030ULL;
+  return (tens | (pairs - tens * 10) << 8) + 0x3030303030303030ULL;
+}
+
+// Writes `value` (0 <= value < 10^8) as 8 digits at `p` in one store.
+inline void write_eight_digits(char* p, std::uint32_t value) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  const std::uint64_t bytes = eight_digit_word(value);
   std::memcpy(p, &bytes, 8);
 }
 
+// Writes `value` (0 <= value < 10^width, 9 <= width <= 16) as exactly `width` digits at
+// `p`, in two stores whatever the width: the high word moved down to its last width - 8
+// digits at `p` (the rest of its 8 bytes lies under the second store), then the low 8.
+__attribute__((always_inline)) inline void write_nine_to_sixteen_digits(char* p, int width,
+                                                                        std::uint64_t value) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  const std::uint64_t high = eight_digit_word(static_cast<std::uint32_t>(value / 100000000)) >>
+                             (static_cast<unsigned>(16 - width) * 8);
+  const std::uint64_t low = eight_digit_word(static_cast<std::uint32_t>(value % 100000000));
+  std::memcpy(p, &high, 8);
+  std::memcpy(p + width - 8, &low, 8);
+}
+
 // Writes `value` (0 <= value < 10^width, width <= 20) as exactly `width` zero-padded digits
-// at `p`, eight and then four at a time from the right, so that a long number takes a few
-// divisions.
+// at `p`: 9 to 16 of them in two stores, other widths eight and then four at a time from the
+// right, so that a long number takes a few divisions.
 __attribute__((always_inline)) inline void write_long_digits(char* p, int width,
                                                              std::uint64_t value) {
+  if (width > 8 && width <= 16) {
+    write_nine_to_sixteen_digits(p, width, value);
+    return;
+  }
   for (; width >= 8; width -= 8, value /= 100000000)
     write_eight_digits(p + width - 8, static_cast<std::uint32_t>(value % 100000000));
   for (; width > 4; width -= 4, value /= 10000)

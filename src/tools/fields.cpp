@@ -38,8 +38,8 @@ std::size_t skip_blanks(std::string_view line, std::size_t i) {
 
 }  // namespace
 
-bool find_field(std::string_view line, const FieldSplit& split, std::size_t* begin,
-                std::size_t* end) {
+bool find_scanned_field(std::string_view line, const FieldSplit& split, std::size_t* begin,
+                        std::size_t* end) {
   std::size_t start = 0;
   std::size_t stop = 0;
   if (split.delimiter == '\0') {

@@ -5,6 +5,7 @@
 #define TIMECONV_LINE_STREAM_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -28,6 +29,48 @@ class LineWriter {
     }
     append_in_parts(text);
   }
+  // Appends `text` and a '\n', where `readable` bytes (at least the text's) may be read at
+  // text.data(): a text of up to 32 bytes in a buffer of 32 or more is copied in two moves
+  // of 16 bytes, whatever its size.
+  __attribute__((always_inline)) void line(std::string_view text, std::size_t readable) {
+    if (text.size() <= kMove * 2 && readable >= kMove * 2 && kMove * 2 + 1 <= kSize - used_) {
+      char* out = buffer_.get() + used_;
+      copy_fixed(out, text.data(), kMove * 2);
+      out[text.size()] = '\n';
+      used_ += text.size() + 1;
+      return;
+    }
+    line(text);
+  }
+  // Appends `text` with its bytes [begin, end) replaced by `value`, and a '\n', where
+  // `value_readable` bytes (at least the value's) may be read at value.data(). The bytes
+  // before the field and the value are copied in moves of 16 bytes where they fit in one,
+  // each one's excess overwritten by what follows it.
+  __attribute__((always_inline)) void spliced_line(std::string_view text, std::size_t begin,
+                                                   std::size_t end, std::string_view value,
+                                                   std::size_t value_readable) {
+    const std::size_t size = text.size() - (end - begin) + value.size();
+    if (size + 1 + kMove > kSize - used_) {
+      append(text.substr(0, begin));
+      append(value);
+      line(text.substr(end));
+      return;
+    }
+    char* out = buffer_.get() + used_;
+    if (begin <= kMove && text.size() >= kMove) {
+      copy_fixed(out, text.data(), kMove);
+    } else {
+      copy_short(out, text.data(), begin);
+    }
+    if (value.size() <= kMove && value_readable >= kMove) {
+      copy_fixed(out + begin, value.data(), kMove);
+    } else {
+      copy_short(out + begin, value.data(), value.size());
+    }
+    copy_short(out + begin + value.size(), text.data() + end, text.size() - end);
+    out[size] = '\n';
+    used_ += size + 1;
+  }
   // Appends the printf-style text.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -38,6 +81,35 @@ class LineWriter {
   int error() const { return error_; }
 
  private:
+  static constexpr std::size_t kMove = 16;
+  // memcpy of a size known where it is inlined, in moves of registers.
+  __attribute__((always_inline)) static void copy_fixed(char* to, const char* from,
+                                                        std::size_t size) {
+    std::memcpy(to, from, size);
+  }
+  // memcpy for the few bytes of a field and its neighbours: up to 16 of them in two moves
+  // that overlap, without a call.
+  __attribute__((always_inline)) static void copy_short(char* to, const char* from,
+                                                        std::size_t size) {
+    const auto move = [to, from](std::size_t at, auto chunk) {
+      std::memcpy(&chunk, from + at, sizeof chunk);
+      std::memcpy(to + at, &chunk, sizeof chunk);
+    };
+    // One compare a size class: a size of 0 wraps past them all to the last test.
+    if (size - 1 < 3) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    } else if (size - 4 < 4) {
+      move(0, std::uint32_t{});
+      move(size - 4, std::uint32_t{});
+    } else if (size - 8 <= 8) {
+      move(0, std::uint64_t{});
+      move(size - 8, std::uint64_t{});
+    } else if (size != 0) {
+      std::memcpy(to, from, size);
+    }
+  }
   void make_room(std::size_t size);
   void append_in_parts(std::string_view text);
 

@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "timepkg.hpp"
 
 namespace timeconv {
@@ -94,6 +98,22 @@ struct Recognition {
   bool needs_from;     // a bare number: the user has to say which notation it is
 };
 Recognition recognise(std::string_view text, bool local);
+// Whether `text` holds a comma: for 16 to 32 bytes by two compares of 16, the second
+// ending at the text's end rather than reading past it.
+inline bool holds_comma(std::string_view text) {
+#if defined(__SSE2__)
+  if (text.size() >= 16 && text.size() <= 32) {
+    const __m128i commas = _mm_set1_epi8(',');
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    const __m128i last =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + text.size() - 16));
+    return _mm_movemask_epi8(
+               _mm_or_si128(_mm_cmpeq_epi8(first, commas), _mm_cmpeq_epi8(last, commas))) != 0;
+  }
+#endif
+  return text.find(',') != std::string_view::npos;
+}
+
 // The common case of a stream without --from told without the table: the time string
 // notation where a year, a point and a colon after the day open the text and it holds no
 // comma (a time vector's), so that nothing else fits its shape; nullptr where recognise()
@@ -101,8 +121,7 @@ Recognition recognise(std::string_view text, bool local);
 inline const Notation* time_string_by_shape(std::string_view text, bool local) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (text.size() < 8 || !(digit(text[0]) && digit(text[1]) && digit(text[2]) && digit(text[3])) ||
-      text[4] != '.' || (text.size() > 8 && text[8] != ':') ||
-      text.find(',') != std::string_view::npos) {
+      text[4] != '.' || (text.size() > 8 && text[8] != ':') || holds_comma(text)) {
     return nullptr;
   }
   return time_string_notation(local);

@@ -508,6 +508,9 @@ struct Origin {
   unsigned long long line;
 };
 
+// The bytes that may be read at a text's characters: its whole buffer.
+constexpr std::size_t kTextBuffer = timepkg::text::capacity + 1;
+
 // Converts INPUTs and lines to the --to notation: whole lines, or one field of each in
 // place. Every input gives one output line, in order.
 class Converter {
@@ -605,7 +608,7 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
       report(origin, text, reason_of(value.error()));
       return;
     }
-    out_.line(value->view());
+    out_.line(value->view(), kTextBuffer);
     return;
   }
   std::size_t begin = 0;
@@ -627,9 +630,7 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
     report(origin, text, reason_of(value.error()));
     return;
   }
-  out_.append(line.substr(0, begin));
-  out_.append(value->view());
-  out_.line(line.substr(end));
+  out_.spliced_line(line, begin, end, value->view(), kTextBuffer);
 }
 
 void Converter::refuse_long_line(std::string_view start, const Origin& origin) {

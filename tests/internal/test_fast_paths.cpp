@@ -104,6 +104,49 @@ TEST(FullTimeStringReader, RandomTexts) {
   }
 }
 
+// The interface's inline reader of plain time strings, which matches three words and takes
+// the fields from them, against its general reader (which reading with options takes): the
+// same instant or the same error for every byte at every position of time strings in and
+// around the plain fields' ranges, and for every pair of bytes in the fields' positions of
+// random ones.
+TEST(PlainTimeStringReader, AgainstTheGeneralReader) {
+  const auto expect_same = [](const std::string& text) {
+    SCOPED_TRACE(text);
+    const auto inline_path = timepkg::parse(timepkg::notation::time_string, text);
+    const auto general =
+        timepkg::parse(timepkg::notation::time_string, text, {}, timepkg::read_options());
+    ASSERT_EQ(inline_path.has_value(), general.has_value());
+    if (inline_path.has_value()) {
+      ASSERT_EQ(inline_path->time_since_epoch().count(), general->time_since_epoch().count());
+    } else {
+      ASSERT_EQ(inline_path.error().message(), general.error().message());
+    }
+  };
+  for (const char* fitting :
+       {"2005.123:14:05:09.250", "1583.001:00:00:00.000", "9999.365:23:59:59.999",
+        "2004.366:23:59:59.999", "1582.365:12:30:30.500", "2005.365:24:00:00.000"}) {
+    for (std::size_t position = 0; position < 21; ++position) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(fitting);
+        text[position] = static_cast<char>(byte);
+        expect_same(text);
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+  }
+  std::mt19937 random(1583);
+  const auto below = [&random](unsigned bound) { return static_cast<unsigned>(random() % bound); };
+  for (int n = 0; n < 100000; ++n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u.%03u:%02u:%02u:%02u.%03u", below(10000), below(1000),
+                  below(100), below(100), below(100), below(1000));
+    std::string changed(text);
+    changed[below(21)] = static_cast<char>('0' + below(10));
+    expect_same(changed);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
 // The reader of 8 digits at once against the one of a digit at a time: every byte at every
 // position of random digits, and every byte in the pairs of positions.
 TEST(EightDigits, AgainstTheReaderOfADigitAtATime) {
@@ -135,6 +178,42 @@ TEST(EightDigits, AgainstTheReaderOfADigitAtATime) {
     char copy[9];
     std::memcpy(copy, text, sizeof copy);
     expect_same(copy);
+  }
+}
+
+// The reader of 9 to 16 digits as two words against the one of a digit at a time: every
+// byte at every position of random digits of each count, with bytes beyond the count that
+// it must not read as its own. read_digits takes at most 9 digits, so the two halves are
+// read apart.
+TEST(NineToSixteenDigits, AgainstTheReaderOfADigitAtATime) {
+  std::mt19937_64 random(19800106);
+  for (std::size_t count = 9; count <= 16; ++count) {
+    for (int n = 0; n < 40; ++n) {
+      char text[17];
+      for (char& c : text)
+        c = static_cast<char>('0' + random() % 10);
+      for (std::size_t position = 0; position < count; ++position) {
+        for (int byte = 0; byte < 256; ++byte) {
+          char changed[17];
+          std::memcpy(changed, text, sizeof changed);
+          changed[position] = static_cast<char>(byte);
+          if (count < 16) changed[count] = static_cast<char>(random() % 256);  // not its own
+          SCOPED_TRACE(testing::Message() << count << " digits, byte " << byte << " at " << position
+                                          << ", seed text " << std::string(text, 16));
+          int high = -1;
+          int low = -1;
+          const bool digit_ok =
+              timepkg::digits::read_digits(changed, static_cast<int>(count) - 8, &high) &&
+              timepkg::digits::read_digits(changed + count - 8, 8, &low);
+          std::uint64_t by_word = 12345;
+          ASSERT_EQ(timepkg::digits::read_nine_to_sixteen_digits(changed, count, &by_word),
+                    digit_ok);
+          ASSERT_EQ(by_word, digit_ok ? static_cast<std::uint64_t>(high) * 100000000 +
+                                            static_cast<std::uint64_t>(low)
+                                      : 12345U);
+        }
+      }
+    }
   }
 }
 
@@ -219,6 +298,55 @@ TEST(IsoMilliseconds, AgainstSevenDecimals) {
   }
 }
 
+// The ISO 8601 reader's decimals and zone, the writer's form (3 decimals and Z) taken as one
+// word, against the same text with its decimals padded to 7, which the reader takes a digit
+// at a time: the same instant or the same error for 1 to 6 decimals before a Z, an offset,
+// nothing or more, and for every byte at every position of the seconds, decimals and Z.
+TEST(IsoDecimals, AgainstSevenDecimals) {
+  const auto padded = [](std::string text) {
+    std::size_t digits = 0;
+    while (20 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[20 + digits])))
+      ++digits;
+    if (text.size() > 19 && text[19] == '.' && digits >= 1 && digits < 7) {
+      text.insert(20 + digits, 7 - digits, '0');
+    }
+    return text;
+  };
+  std::vector<std::string> texts;
+  const std::string clock = "2005-05-03T14:05:09";
+  for (const char* decimals : {".2", ".25", ".250", ".2501", ".25012", ".250123"}) {
+    for (const char* zone : {"Z", "+05:30", "-01:00:30", "", "Zx", "z", "+0530"})
+      texts.push_back(clock + decimals + zone);
+  }
+  const std::string written = clock + ".250Z";
+  for (std::size_t position = 16; position <= written.size(); ++position) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string text = written;
+      if (position == written.size()) {
+        text += static_cast<char>(byte);
+      } else {
+        text[position] = static_cast<char>(byte);
+      }
+      texts.push_back(text);
+    }
+  }
+  for (const std::string& text : texts) {
+    const std::string seven = padded(text);
+    SCOPED_TRACE(text + " and " + seven);
+    for (timepkg::notation notation :
+         {timepkg::notation::iso8601, timepkg::notation::iso8601_offset}) {
+      const auto read = timepkg::parse(notation, text);
+      const auto read_seven = timepkg::parse(notation, seven);
+      ASSERT_EQ(read.has_value(), read_seven.has_value());
+      if (read.has_value()) {
+        ASSERT_EQ(read->time_since_epoch().count(), read_seven->time_since_epoch().count());
+      } else {
+        ASSERT_EQ(read.error().message(), read_seven.error().message());
+      }
+    }
+  }
+}
+
 // The ISO 8601 reader's date and clock matched as three words against the byte matcher:
 // every byte at every position of the first 19 of a text with a T and one with a blank.
 TEST(IsoDateAndClock, AgainstTheByteMatcher) {
@@ -238,6 +366,134 @@ TEST(IsoDateAndClock, AgainstTheByteMatcher) {
         ASSERT_EQ(refused_as_no_iso, !by_bytes) << "byte " << byte << " at " << position;
       }
     }
+  }
+}
+
+// January 1 of every four-digit year by the readers' unsigned arithmetic against the
+// calendar's day count, at the first and the last second of the day.
+TEST(FourDigitYears, AgainstTheCalendar) {
+  for (int year = 0; year <= 9999; ++year) {
+    SCOPED_TRACE(year);
+    const std::int64_t days = timepkg::civil::days_from_civil(year, 1, 1);
+    ASSERT_EQ(timepkg::api::ticks_of_four_digit_ordinal(year, 1, 0, 0, 0), days * 864000000000);
+    ASSERT_EQ(timepkg::api::ticks_of_four_digit_ordinal(year, 1, 23, 59, 59),
+              (days * 86400 + 86399) * 10000000);
+  }
+}
+
+// The ISO 8601 reader's fields, taken from the words of the text, against the calendar: a
+// date and time of day of random fields (in and out of their ranges, the leap days of
+// every kind of year) read as the range checks and the day count say, or refused with the
+// error of the first field out of range.
+TEST(IsoFields, AgainstTheCalendar) {
+  namespace api = timepkg::api;
+  std::mt19937_64 random(20040229);
+  const int leap_kinds[] = {2000, 1900, 2004, 2005, 0, 400, 9999, 9996, 2100, 1600};
+  for (int n = 0; n < 300000; ++n) {
+    const int year = n % 4 == 0 ? leap_kinds[random() % 10] : static_cast<int>(random() % 10000);
+    const bool in_range = n % 3 != 0;
+    const int month = static_cast<int>(in_range ? 1 + random() % 12 : random() % 100);
+    const int day = static_cast<int>(n % 5 == 0 ? 28 + random() % 4
+                                     : in_range ? 1 + random() % 28
+                                                : random() % 100);
+    const int hour = static_cast<int>(in_range ? random() % 24 : random() % 100);
+    const int minute = static_cast<int>(in_range ? random() % 60 : random() % 100);
+    const int second = static_cast<int>(in_range ? random() % 60 : random() % 100);
+    const int millis = static_cast<int>(random() % 1000);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d.%03dZ", year, month, day,
+                  n % 7 == 0 ? ' ' : 'T', hour, minute, second, millis);
+    SCOPED_TRACE(text);
+    const auto read = timepkg::parse(timepkg::notation::iso8601, text);
+    const timepkg::error* e = api::check_date(year, month, day);
+    if (e == nullptr) e = api::check_clock(hour, minute, second);
+    if (e != nullptr) {
+      ASSERT_FALSE(read.has_value());
+      ASSERT_EQ(read.error().message(), e->message());
+      continue;
+    }
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    const long long days = timepkg::civil::days_from_civil(year, static_cast<unsigned>(month), day);
+    const std::int64_t expected =
+        ((days * 86400 + hour * 3600LL + minute * 60LL + second) * 1000 + millis) * 10000;
+    ASSERT_EQ(read->time_since_epoch().count(), expected);
+  }
+}
+
+// The text of `count` ticks as gmtime_r gives its fields: the ISO 8601 form with the
+// documented decimals (none for a whole second, 3 for whole milliseconds, else 7), or the
+// time string of the count rounded to the millisecond, halves up.
+std::string iso8601_by_gmtime(std::int64_t count) {
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  const std::int64_t fraction = (count % kTicksPerSecond + kTicksPerSecond) % kTicksPerSecond;
+  const std::time_t seconds = (count - fraction) / kTicksPerSecond;
+  std::tm f{};
+  if (gmtime_r(&seconds, &f) == nullptr) return "no fields";
+  char text[64];
+  const int size =
+      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", f.tm_year + 1900,
+                    f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
+  const std::size_t left = sizeof text - static_cast<std::size_t>(size);
+  if (fraction == 0) {
+    std::snprintf(text + size, left, "Z");
+  } else if (fraction % 10000 == 0) {
+    std::snprintf(text + size, left, ".%03lldZ", static_cast<long long>(fraction / 10000));
+  } else {
+    std::snprintf(text + size, left, ".%07lldZ", static_cast<long long>(fraction));
+  }
+  return text;
+}
+std::string time_string_by_gmtime(std::int64_t count) {
+  constexpr std::int64_t kTicksPerMilli = 10000;
+  const std::int64_t shifted = count + kTicksPerMilli / 2;
+  const std::int64_t millis =
+      shifted / kTicksPerMilli - (shifted % kTicksPerMilli < 0 ? 1 : 0);  // rounded down
+  const std::int64_t milli_of_second = (millis % 1000 + 1000) % 1000;
+  const std::time_t seconds = (millis - milli_of_second) / 1000;
+  std::tm f{};
+  if (gmtime_r(&seconds, &f) == nullptr) return "no fields";
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d.%03d:%02d:%02d:%02d.%03lld", f.tm_year + 1900,
+                f.tm_yday + 1, f.tm_hour, f.tm_min, f.tm_sec,
+                static_cast<long long>(milli_of_second));
+  return text;
+}
+
+// The UTC writers of ISO 8601 texts and time strings, which write the years of the calendar
+// tables from their digits, against gmtime_r's fields: every day from just before the
+// tables' first year to just after their last, each at another time with each kind of
+// fraction (a last half millisecond of a day carries into the next), and the seconds around
+// the tables' ends.
+TEST(TableWriters, AgainstGmtime) {
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  constexpr long long kFirstDay = -62821;  // 1798-01-01
+  constexpr long long kEndDay = 158209;    // 2403-03-01
+  std::mt19937_64 random(18000101);
+  std::vector<std::int64_t> counts;
+  for (long long day = kFirstDay; day < kEndDay; ++day) {
+    const std::int64_t fractions[] = {0, static_cast<std::int64_t>(random() % 1000) * 10000,
+                                      static_cast<std::int64_t>(random() % kTicksPerSecond)};
+    counts.push_back((day * 86400 + static_cast<std::int64_t>(random() % 86400)) * kTicksPerSecond +
+                     fractions[(day - kFirstDay) % 3]);
+    counts.push_back((day + 1) * 86400 * kTicksPerSecond - 5000 + (day % 2 == 0 ? 0 : -1));
+  }
+  for (long long edge : {-5364662400LL, 13569465600LL}) {  // 1800-01-01, 2400-01-01
+    for (long long k = -2; k <= 2; ++k) {
+      counts.push_back((edge + k) * kTicksPerSecond);
+      counts.push_back((edge + k) * kTicksPerSecond - 5000);
+    }
+  }
+  for (std::int64_t count : counts) {
+    SCOPED_TRACE(testing::Message() << "ticks " << count);
+    const timepkg::instant t{timepkg::ticks(count)};
+    const auto iso = timepkg::format(timepkg::notation::iso8601, t);
+    ASSERT_TRUE(iso.has_value()) << iso.error().message();
+    ASSERT_EQ(iso->view(), iso8601_by_gmtime(count));
+    ASSERT_EQ(iso->c_str()[iso->size()], '\0');
+    const auto time_string = timepkg::format(timepkg::notation::time_string, t);
+    ASSERT_TRUE(time_string.has_value()) << time_string.error().message();
+    ASSERT_EQ(time_string->view(), time_string_by_gmtime(count));
+    ASSERT_EQ(time_string->c_str()[time_string->size()], '\0');
   }
 }
 
@@ -321,6 +577,60 @@ TEST(DecimalReader, AgainstExactArithmetic) {
   }
 }
 
+// The writers' form of a decimal, 9 to 16 digits, a point and 3 decimals, which the reader
+// takes without its loops, against the same text with a '+' before it, which it reads
+// through them: the same instant or the same error, in a notation of seconds and one of
+// days, on random texts of each length with one byte changed at random, and every byte at
+// every position of one text of each length.
+TEST(DecimalReader, WrittenFormAgainstTheGeneralReader) {
+  const timepkg::notation notations[] = {timepkg::notation::unix_seconds,
+                                         timepkg::notation::julian_seconds, timepkg::notation::mjd};
+  const auto expect_same = [&notations](const std::string& text) {
+    for (timepkg::notation n : notations) {
+      SCOPED_TRACE(testing::Message() << "'" << text << "', notation " << static_cast<int>(n));
+      const auto fast = timepkg::parse(n, text);
+      const auto general = timepkg::parse(n, "+" + text);
+      ASSERT_EQ(fast.has_value(), general.has_value());
+      if (fast.has_value()) {
+        ASSERT_EQ(fast->time_since_epoch().count(), general->time_since_epoch().count());
+      } else {
+        ASSERT_EQ(fast.error().message(), general.error().message());
+      }
+    }
+  };
+  const std::string odd_bytes = std::string("./:-+eE a\xb0\x7f") + '\0';
+  std::mt19937_64 random(2037);
+  for (std::size_t whole_digits = 9; whole_digits <= 16; ++whole_digits) {
+    std::string text;
+    for (std::size_t i = 0; i < whole_digits; ++i)
+      text += static_cast<char>('0' + random() % 10);
+    text += ".";
+    for (int i = 0; i < 3; ++i)
+      text += static_cast<char>('0' + random() % 10);
+    for (std::size_t position = 1; position < text.size(); ++position) {  // no sign at 0
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string changed = text;
+        changed[position] = static_cast<char>(byte);
+        expect_same(changed);
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+    for (int n = 0; n < 20000; ++n) {
+      std::string changed = text;
+      for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i] != '.') changed[i] = static_cast<char>('0' + random() % 10);
+      }
+      if (n % 2 == 1) {
+        const std::size_t position = 1 + random() % (changed.size() - 1);
+        changed[position] = n % 4 == 1 ? static_cast<char>('0' + random() % 10)
+                                       : odd_bytes[random() % odd_bytes.size()];
+      }
+      expect_same(changed);
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 // The decimal writers against exact arithmetic: the count of written units, (ticks + epoch
 // + half a unit) / unit rounded down in 128 bits, printed with its decimals, or no text
 // where that count read back lies past the span; on random instants of the whole span, the
@@ -349,8 +659,17 @@ TEST(DecimalWriter, AgainstExactArithmetic) {
     for (int k = -3; k <= 3; ++k) {  // around 0 of the count, where the sign changes
       counts.push_back(static_cast<std::int64_t>(-form.epoch_ticks) + k * form.unit / 2 + k);
     }
+    // Around the counts of 12, 13 and 14 digits, where the milliseconds' writer changes its
+    // way, and the milliseconds of the Unix seconds of 1970-2286.
+    for (std::int64_t units : {99999999999LL, 100000000000LL, 999999999999LL, 1000000000000LL,
+                               9999999999999LL, 10000000000000LL}) {
+      for (int k = -1; k <= 1; ++k)
+        counts.push_back(static_cast<std::int64_t>(units * form.unit - form.epoch_ticks) + k);
+    }
     for (int n = 0; n < 200000; ++n)
       counts.push_back(static_cast<std::int64_t>(random()));
+    for (int n = 0; n < 100000; ++n)
+      counts.push_back(static_cast<std::int64_t>(random() % (10000000000LL * kTicksPerSecond)));
     for (std::int64_t count : counts) {
       SCOPED_TRACE(testing::Message()
                    << "ticks " << count << ", notation " << static_cast<int>(form.notation));

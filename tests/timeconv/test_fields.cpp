@@ -1,7 +1,9 @@
 // The field split of --field (src/tools/fields.cpp), which scans a word at a time, against
 // a split of a byte at a time that follows the documented rules: random lines of blanks,
 // delimiters, control bytes, the bytes around '!' and bytes above 0x7f, at every length up
-// to 40 and every alignment, with and without a delimiter.
+// to 80 (the lines of 16 to 64 bytes are split on masks of their separators, the others a
+// word at a time) and every alignment, with and without a delimiter, for the first fields
+// and for fields beyond the last.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -65,11 +67,12 @@ TEST(FieldSplit, AgainstTheSplitOfAByteAtATime) {
     // words is met.
     const std::size_t offset = random() % 8;
     std::string buffer(offset, 'x');
-    const std::size_t length = random() % 41;
+    const std::size_t length = random() % 81;
     for (std::size_t i = 0; i < length; ++i)
       buffer += alphabet[random() % sizeof alphabet];
     const std::string_view line = std::string_view(buffer).substr(offset);
-    const FieldSplit split{1 + static_cast<unsigned>(random() % 6),
+    const unsigned fields = n % 8 == 0 ? 50 : 6;
+    const FieldSplit split{1 + static_cast<unsigned>(random() % fields),
                            delimiters[random() % sizeof delimiters]};
     std::size_t begin = 99, end = 99, expected_begin = 99, expected_end = 99;
     const bool found = timeconv::find_field(line, split, &begin, &end);

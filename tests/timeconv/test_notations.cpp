@@ -209,6 +209,23 @@ TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
 
 }  // namespace
 
+// The comma test of the converter's shortcut, by 16-byte compares, against find(): texts of
+// every length to 40 with a comma at each position, none, or two, among bytes around ','.
+TEST(TimeconvNotations, HoldsCommaAgainstFind) {
+  const char others[] = {'+', '-', '.', '\x2c' + 1, '\xac', '\0', '0'};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t comma = 0; comma <= length + 1; ++comma) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i)
+        text += others[(i * 7 + comma) % sizeof others];
+      if (comma < length) text[comma] = ',';
+      if (comma == length + 1 && length > 1) text[length / 2] = text[length - 1] = ',';
+      SCOPED_TRACE(testing::Message() << "length " << length << ", comma at " << comma);
+      EXPECT_EQ(timeconv::holds_comma(text), text.find(',') != std::string::npos);
+    }
+  }
+}
+
 // Recognition takes a shortcut for a text that opens with a year and a point, and the
 // converter one more for a text only a time string fits (time_string_by_shape); they must
 // name the notations that asking every shape of the table, in its order, names.
