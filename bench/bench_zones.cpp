@@ -163,18 +163,26 @@ void glibc_mktime(benchmark::State& state) {
   });
 }
 
-// What the machine gives N threads at all: arithmetic alone, no memory touched, as busy as
-// the functions' own code (four independent chains of adds, shifts and xors, several
-// instructions a cycle) and about as long as one of their calls. The threads' rows of the
-// functions are read against it: a shared virtual machine often gives such code less than N
-// times one thread (a dependent chain of multiplications, which leaves the core idle most of
-// the time, scales better and would overstate what N threads can give).
+// What the machine gives N threads at all, against which the threads' rows of the functions
+// are read: arithmetic as busy as the functions' own code (four independent chains of adds,
+// shifts and xors, several instructions a cycle) and about as long as one of their calls,
+// alone ("machine:arithmetic") and with one load and store of the thread's own cache line
+// per call ("+own line"), which shares nothing with other threads. A shared virtual machine
+// often gives such code less than N times one thread, and code that touches memory at all
+// less than arithmetic alone. (A dependent chain of multiplications, which leaves the core
+// idle most of the time, scales better and would overstate what N threads can give.)
+template <bool kTouchesMemory>
 void machine_arithmetic(benchmark::State& state) {
   std::uint64_t a = static_cast<std::uint64_t>(state.thread_index()) + 1;
   std::uint64_t b = a + 1;
   std::uint64_t c = a + 2;
   std::uint64_t d = a + 3;
+  alignas(64) std::uint64_t own[8] = {};  // on this thread's stack
   bench::repeat(state, [&] {
+    if (kTouchesMemory) {
+      own[0] += a;  // one load and one store of this thread's own cache line
+      benchmark::ClobberMemory();
+    }
     for (int i = 0; i < 16; ++i) {
       a += b ^ 7;
       b += c >> 1;
@@ -186,6 +194,7 @@ void machine_arithmetic(benchmark::State& state) {
       benchmark::DoNotOptimize(d);
     }
   });
+  benchmark::DoNotOptimize(own);
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -211,7 +220,8 @@ void register_all() {
       {"TIME_unix_quad2tvec", unix_quad2tvec}, {"TIME_bb_to_tpipe", bb_to_tpipe},
       {"TIME_tzabe2quad_c", tzabe2quad},       {"glibc:localtime_r", glibc_localtime_r},
       {"glibc:mktime", glibc_mktime},          {"glibc:getenv TZ", glibc_getenv},
-      {"machine:arithmetic", machine_arithmetic},
+      {"machine:arithmetic", machine_arithmetic<false>},
+      {"machine:arithmetic+own line", machine_arithmetic<true>},
   };
   for (const ZoneSetting& setting : kSettings) {
     const std::string suffix = std::string("/TZ=") + setting.label;

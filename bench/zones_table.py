@@ -3,9 +3,10 @@
 JSON output: per function and zone, the time of one call in one thread, its ratio to the
 glibc call it used to wrap (localtime_r for instants to local time, mktime for local times
 to instants) and to Abseil with a loaded zone, and the throughput of 2, 4 and 8 threads
-against one. The row "machine:arithmetic" (arithmetic alone, no memory) shows what the
-machine gives N threads at all in the same run. Each figure takes the best of the repetitions (another load on the machine
-only ever slows a run down)."""
+against one. The rows "machine:..." (arithmetic alone, and with a load and store of the
+thread's own cache line) show what the machine gives N threads at all in the same run.
+Each figure takes the best of the repetitions (another load on the machine only ever slows
+a run down)."""
 import json
 import re
 import sys
@@ -15,7 +16,8 @@ TO_LOCAL = {"TPIPE_from_time_t", "TIME_unix_quad2tvec", "TIME_bb_to_tpipe",
             "glibc:localtime_r", "absl:ToCivilSecond", "glibc:getenv TZ"}
 ORDER = ["TPIPE_from_time_t", "TIME_unix_quad2tvec", "TIME_bb_to_tpipe", "TPIPE_to_time_t",
          "TIME_tzabe2quad_c", "glibc:localtime_r", "glibc:mktime", "absl:ToCivilSecond",
-         "absl:FromCivil", "glibc:getenv TZ", "machine:arithmetic"]
+         "absl:FromCivil", "glibc:getenv TZ", "machine:arithmetic",
+         "machine:arithmetic+own line"]
 
 
 def main(path):
@@ -37,7 +39,7 @@ def main(path):
         key = (function, zone, threads)
         rate[key] = max(rate.get(key, 0.0), run["items_per_second"])
         allocs[(function, zone)] = run.get("allocs/op")
-    header = "%-22s %-14s %9s %9s %9s %7s %7s %7s %9s" % (
+    header = "%-27s %-14s %9s %9s %9s %7s %7s %7s %9s" % (
         "function", "zone", "ns/call", "x glibc", "x absl", "2T/1T", "4T/1T", "8T/1T",
         "allocs/op")
     print(header)
@@ -58,7 +60,7 @@ def main(path):
             scale = ["%.2f" % (rate[(function, zone, n)] / one)
                      if (function, zone, n) in rate else "-" for n in (2, 4, 8)]
             a = allocs.get((function, zone))
-            print("%-22s %-14s %9.1f %9s %9s %7s %7s %7s %9s" % (
+            print("%-27s %-14s %9.1f %9s %9s %7s %7s %7s %9s" % (
                 function, zone, ns, cells[0], cells[1], scale[0], scale[1], scale[2],
                 "%.2f" % a if a is not None else "-"))
         print()
