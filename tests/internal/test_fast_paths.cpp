@@ -256,6 +256,22 @@ TEST(WordPatterns, AgainstTheByteMatcher) {
       "5");
 }
 
+// The two ISO 8601 texts read alike, in UTC and with an offset: the same instant, or the
+// same error.
+void expect_same_iso_reading(const std::string& text, const std::string& other) {
+  for (timepkg::notation notation :
+       {timepkg::notation::iso8601, timepkg::notation::iso8601_offset}) {
+    const auto read = timepkg::parse(notation, text);
+    const auto read_other = timepkg::parse(notation, other);
+    ASSERT_EQ(read.has_value(), read_other.has_value());
+    if (read.has_value()) {
+      ASSERT_EQ(read->time_since_epoch().count(), read_other->time_since_epoch().count());
+    } else {
+      ASSERT_EQ(read.error().message(), read_other.error().message());
+    }
+  }
+}
+
 // The milliseconds of an ISO 8601 text read at once against the same decimals padded to 7,
 // which the reader reads a digit at a time: the same instant, or the same error, in UTC and
 // with an offset, on random instants of the years 0000-9999 and texts with a byte changed
@@ -284,17 +300,8 @@ TEST(IsoMilliseconds, AgainstSevenDecimals) {
       seven.insert(23, "0000");
     }
     SCOPED_TRACE(three + " and " + seven);
-    for (timepkg::notation notation :
-         {timepkg::notation::iso8601, timepkg::notation::iso8601_offset}) {
-      const auto by_three = timepkg::parse(notation, three);
-      const auto by_seven = timepkg::parse(notation, seven);
-      ASSERT_EQ(by_three.has_value(), by_seven.has_value());
-      if (by_three.has_value()) {
-        ASSERT_EQ(by_three->time_since_epoch().count(), by_seven->time_since_epoch().count());
-      } else {
-        ASSERT_EQ(by_three.error().message(), by_seven.error().message());
-      }
-    }
+    expect_same_iso_reading(three, seven);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -333,17 +340,8 @@ TEST(IsoDecimals, AgainstSevenDecimals) {
   for (const std::string& text : texts) {
     const std::string seven = padded(text);
     SCOPED_TRACE(text + " and " + seven);
-    for (timepkg::notation notation :
-         {timepkg::notation::iso8601, timepkg::notation::iso8601_offset}) {
-      const auto read = timepkg::parse(notation, text);
-      const auto read_seven = timepkg::parse(notation, seven);
-      ASSERT_EQ(read.has_value(), read_seven.has_value());
-      if (read.has_value()) {
-        ASSERT_EQ(read->time_since_epoch().count(), read_seven->time_since_epoch().count());
-      } else {
-        ASSERT_EQ(read.error().message(), read_seven.error().message());
-      }
-    }
+    expect_same_iso_reading(text, seven);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
