@@ -216,10 +216,14 @@ void register_all() {
     void (*run)(benchmark::State&);
   };
   const Function functions[] = {
-      {"TPIPE_to_time_t", tpipe_to_time_t},    {"TPIPE_from_time_t", tpipe_from_time_t},
-      {"TIME_unix_quad2tvec", unix_quad2tvec}, {"TIME_bb_to_tpipe", bb_to_tpipe},
-      {"TIME_tzabe2quad_c", tzabe2quad},       {"glibc:localtime_r", glibc_localtime_r},
-      {"glibc:mktime", glibc_mktime},          {"glibc:getenv TZ", glibc_getenv},
+      {"TPIPE_to_time_t", tpipe_to_time_t},
+      {"TPIPE_from_time_t", tpipe_from_time_t},
+      {"TIME_unix_quad2tvec", unix_quad2tvec},
+      {"TIME_bb_to_tpipe", bb_to_tpipe},
+      {"TIME_tzabe2quad_c", tzabe2quad},
+      {"glibc:localtime_r", glibc_localtime_r},
+      {"glibc:mktime", glibc_mktime},
+      {"glibc:getenv TZ", glibc_getenv},
       {"machine:arithmetic", machine_arithmetic<false>},
       {"machine:arithmetic+own line", machine_arithmetic<true>},
   };
