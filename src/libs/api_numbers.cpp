@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace timepkg::api::numbers {
 namespace {
@@ -373,6 +374,25 @@ constexpr std::int64_t kQuadOffset = constants::kQuadOffset;
 
 namespace {
 
+// Calls `f` with the decimal notation `n` as a constant (std::integral_constant), any other
+// as unix seconds, so that the reader and the writer of each notation are made for its
+// units alone.
+template <class F>
+__attribute__((always_inline)) inline auto with_decimal_notation(notation n, F f) {
+  switch (n) {
+    case notation::julian_seconds:
+      return f(std::integral_constant<notation, notation::julian_seconds>{});
+    case notation::seconds_since_1980:
+      return f(std::integral_constant<notation, notation::seconds_since_1980>{});
+    case notation::mjd:
+      return f(std::integral_constant<notation, notation::mjd>{});
+    case notation::julian_date:
+      return f(std::integral_constant<notation, notation::julian_date>{});
+    default:
+      return f(std::integral_constant<notation, notation::unix_seconds>{});
+  }
+}
+
 // One reader per decimal notation, so that its unit and epoch are constants.
 template <notation n>
 result<instant> read_decimal_in(std::string_view text) {
@@ -388,18 +408,8 @@ result<instant> read_decimal_in(std::string_view text) {
 }  // namespace
 
 result<instant> read_decimal(notation n, std::string_view text) noexcept {
-  switch (n) {
-    case notation::julian_seconds:
-      return read_decimal_in<notation::julian_seconds>(text);
-    case notation::seconds_since_1980:
-      return read_decimal_in<notation::seconds_since_1980>(text);
-    case notation::mjd:
-      return read_decimal_in<notation::mjd>(text);
-    case notation::julian_date:
-      return read_decimal_in<notation::julian_date>(text);
-    default:
-      return read_decimal_in<notation::unix_seconds>(text);
-  }
+  return with_decimal_notation(
+      n, [text](auto decimal) { return read_decimal_in<decltype(decimal)::value>(text); });
 }
 
 namespace {
@@ -442,18 +452,8 @@ __attribute__((always_inline)) inline result<text> write_decimal_in(instant t) {
 }  // namespace
 
 result<text> write_decimal(notation n, instant t) noexcept {
-  switch (n) {
-    case notation::julian_seconds:
-      return write_decimal_in<notation::julian_seconds>(t);
-    case notation::seconds_since_1980:
-      return write_decimal_in<notation::seconds_since_1980>(t);
-    case notation::mjd:
-      return write_decimal_in<notation::mjd>(t);
-    case notation::julian_date:
-      return write_decimal_in<notation::julian_date>(t);
-    default:
-      return write_decimal_in<notation::unix_seconds>(t);
-  }
+  return with_decimal_notation(
+      n, [t](auto decimal) { return write_decimal_in<decltype(decimal)::value>(t); });
 }
 
 result<instant> read_blackboard(std::string_view text) noexcept {
