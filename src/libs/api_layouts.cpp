@@ -610,9 +610,7 @@ namespace {
 // The date of the tables and the time of day of a count of ticks in their years.
 struct TableClock {
   tz::TableDay date;
-  std::uint32_t hour;
-  std::uint32_t minute;
-  std::uint32_t second;
+  tz::ClockTime clock;
   std::uint32_t fraction;  // ticks, [0, 10^7)
 };
 
@@ -621,10 +619,7 @@ __attribute__((always_inline)) inline bool table_clock_of(std::int64_t count, Ta
   const Split second = floor_split(count, kTicksPerSecond);
   if (second.units < tz::kTableFirstSecond || second.units >= tz::kTableEndSecond) return false;
   const auto [day, second_of_day] = tz::table_second(second.units);
-  const std::uint32_t hour = second_of_day / 3600;
-  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
-  *out = {tz::table_day(day), hour, second_of_hour / 60, second_of_hour % 60,
-          static_cast<std::uint32_t>(second.rest)};
+  *out = {tz::table_day(day), tz::clock_of(second_of_day), static_cast<std::uint32_t>(second.rest)};
   return true;
 }
 
@@ -648,9 +643,9 @@ bool write_table_iso8601(std::int64_t count, text* out) {
   // "YYYY-MM-", "DDTHH:MM", then ":SS" and the rest.
   store_word(p, tz::kDateDigits.year[c.date.year] |
                     std::uint64_t{'-' | (month_day & 0xffff) << 8 | '-' << 24} << 32);
-  store_word(p + 8, month_day >> 16 | std::uint64_t{'T'} << 16 | pair_bytes(c.hour) << 24 |
-                        std::uint64_t{':'} << 40 | pair_bytes(c.minute) << 48);
-  const std::uint64_t seconds = ':' | pair_bytes(c.second) << 8;
+  store_word(p + 8, month_day >> 16 | std::uint64_t{'T'} << 16 | pair_bytes(c.clock.hour) << 24 |
+                        std::uint64_t{':'} << 40 | pair_bytes(c.clock.minute) << 48);
+  const std::uint64_t seconds = ':' | pair_bytes(c.clock.second) << 8;
   std::size_t size = 20;
   if (c.fraction == 0) {
     store_word(p + 16, seconds | std::uint64_t{'Z'} << 24);
@@ -676,14 +671,14 @@ bool write_table_time_string(std::int64_t count, text* out) {
   if (!table_clock_of(count, &c)) return false;
   const std::uint32_t day = c.date.day_of_year + 1;  // [1, 366]
   const std::uint32_t millis = c.fraction / static_cast<std::uint32_t>(kTicksPerMilli);
-  const std::uint64_t second = pair_bytes(c.second);
+  const std::uint64_t second = pair_bytes(c.clock.second);
   char* p = text_access::data(*out);
   // "YYYY.DDD", ":HH:MM:S", "S.sss".
   store_word(p, tz::kDateDigits.year[c.date.year] |
                     std::uint64_t{'.' | ('0' + day / 100) << 8} << 32 |
                     pair_bytes(day % 100) << 48);
-  store_word(p + 8, ':' | pair_bytes(c.hour) << 8 | std::uint64_t{':'} << 24 |
-                        pair_bytes(c.minute) << 32 | std::uint64_t{':'} << 48 |
+  store_word(p + 8, ':' | pair_bytes(c.clock.hour) << 8 | std::uint64_t{':'} << 24 |
+                        pair_bytes(c.clock.minute) << 32 | std::uint64_t{':'} << 48 |
                         (second & 0xff) << 56);
   store_word(p + 16, second >> 8 | std::uint64_t{'.'} << 8 |
                          std::uint64_t{'0' + millis / 100} << 16 | pair_bytes(millis % 100) << 24);

@@ -130,6 +130,18 @@ constexpr bool year_fits_tm(std::int64_t year) {
 constexpr std::int64_t kNarrowFirstSecond = -kNarrowShift * kSecondsPerDay;
 constexpr std::int64_t kNarrowEndSecond = (kNarrowLast + 1) * kSecondsPerDay;
 
+// The hour, minute and second of a second of the day (< 86400).
+struct ClockTime {
+  std::uint32_t hour;
+  std::uint32_t minute;
+  std::uint32_t second;
+};
+constexpr ClockTime clock_of(std::uint32_t second_of_day) {
+  const std::uint32_t hour = second_of_day / 3600;
+  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  return {hour, second_of_hour / 60, second_of_hour % 60};
+}
+
 // civil_fields for local seconds `local` in [kNarrowFirstSecond, kNarrowEndSecond), in
 // unsigned arithmetic throughout.
 inline void narrow_civil_fields(std::int64_t local, std::tm* out) {
@@ -138,16 +150,15 @@ inline void narrow_civil_fields(std::int64_t local, std::tm* out) {
   const std::uint64_t day = shifted / kSecondsPerDay;
   const auto second_of_day = static_cast<std::uint32_t>(shifted - day * kSecondsPerDay);
   const CivilDay civil = civil_of_shifted_days(static_cast<std::uint32_t>(day));
-  const std::uint32_t hour = second_of_day / 3600;
-  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  const ClockTime clock = clock_of(second_of_day);
   out->tm_year = static_cast<int>(civil.year - 1900);
   out->tm_mon = civil.month - 1;
   out->tm_mday = civil.day;
   out->tm_yday = civil.day_of_year;
   out->tm_wday = civil.weekday;
-  out->tm_hour = static_cast<int>(hour);
-  out->tm_min = static_cast<int>(second_of_hour / 60);
-  out->tm_sec = static_cast<int>(second_of_hour % 60);
+  out->tm_hour = static_cast<int>(clock.hour);
+  out->tm_min = static_cast<int>(clock.minute);
+  out->tm_sec = static_cast<int>(clock.second);
 }
 
 // The days of the years 1800-2399 by tables, for the calendar fields of the local times a
@@ -240,14 +251,13 @@ constexpr TableSecond table_second(std::int64_t local) {
 inline civil::CivilTime table_civil_time(std::int64_t local) {
   const auto [day, second_of_day] = table_second(local);
   const TableDate date = table_date(day);
-  const std::uint32_t hour = second_of_day / 3600;
-  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  const ClockTime clock = clock_of(second_of_day);
   return {date.year,
           date.month,
           date.day,
-          static_cast<int>(hour),
-          static_cast<int>(second_of_hour / 60),
-          static_cast<int>(second_of_hour % 60)};
+          static_cast<int>(clock.hour),
+          static_cast<int>(clock.minute),
+          static_cast<int>(clock.second)};
 }
 
 // The digits "YYYY" of each year of the tables and "MMDD" of each day of a common (0) and
@@ -281,14 +291,13 @@ inline void write_table_stamp(std::int64_t local, char* stamp) {
   const std::uint64_t date =
       kDateDigits.year[t.year] | std::uint64_t{kDateDigits.month_day[t.leap][t.day_of_year]} << 32;
   std::memcpy(stamp, &date, 8);
-  const std::uint32_t hour = second_of_day / 3600;
-  const std::uint32_t second_of_hour = second_of_day - hour * 3600;
+  const ClockTime clock = clock_of(second_of_day);
   const auto pair = [](char* at, std::uint32_t two) {
     std::memcpy(at, digits::kDigitPairs.text + std::size_t{2} * two, 2);
   };
-  pair(stamp + 8, hour);
-  pair(stamp + 10, second_of_hour / 60);
-  pair(stamp + 12, second_of_hour % 60);
+  pair(stamp + 8, clock.hour);
+  pair(stamp + 10, clock.minute);
+  pair(stamp + 12, clock.second);
   stamp[14] = '\0';
 }
 
