@@ -594,7 +594,9 @@ TEST(ApiRead, PlainTimeStringsReadAsTheGeneralReaderReadsThem) {
     const auto general = timepkg::parse(notation::time_string, text, {}, timepkg::read_options());
     ASSERT_EQ(inline_path.error().code(), general.error().code()) << text;
     ASSERT_EQ(inline_path.error().message(), general.error().message()) << text;
-    ASSERT_EQ(ticks_of(*inline_path), ticks_of(*general)) << text;
+    ASSERT_EQ(inline_path.error().offset(), general.error().offset()) << text;
+    ASSERT_EQ(ticks_of(inline_path.value_or(instant())), ticks_of(general.value_or(instant())))
+        << text;
   }
 }
 
