@@ -316,9 +316,10 @@ __attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
   return instant_of_iso8601(notation::iso8601, wall);
 }
 
-// Any notation but the time string.
-result<instant> parse_other(notation n, std::string_view text, const zone& z,
-                            const read_options& options) {
+// Any notation but the time string. Flattened: each local reading goes through its reader,
+// the zone's readings and the choice of the options in one function, without a call.
+__attribute__((flatten)) result<instant> parse_other(notation n, std::string_view text,
+                                                     const zone& z, const read_options& options) {
   const Leniency leniency{options.carries, options.legacy_span};
   if (is_number(n)) return parse_number(n, text, leniency.carries || leniency.legacy_span);
   Wall wall;

@@ -437,7 +437,9 @@ const error* write_vms_absolute(const Fields& f, text* out) {
   return nullptr;
 }
 
-const error* read_time_vector(std::string_view text, const Leniency& leniency, Wall* out) {
+// Not inlined into the readers' dispatch, whose common layouts it would slow.
+__attribute__((noinline)) const error* read_time_vector(std::string_view text,
+                                                        const Leniency& leniency, Wall* out) {
   constexpr int kElements = 7;
   const bool legacy = leniency.carries || leniency.legacy_span;
   int element[kElements];
