@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "api_test_support.h"
+#include "test_support.h"
 #include "timepkg.hpp"
 
 namespace {
@@ -22,18 +24,11 @@ using timepkg::civil_time;
 using timepkg::errc;
 using timepkg::instant;
 
-constexpr std::int64_t kTicksPerSecond = 10000000;
+using api_test::kTicksPerSecond;
+using api_test::ticks_of;
 
-instant at_seconds(std::int64_t seconds, std::int64_t ticks = 0) {
-  return instant(timepkg::ticks(seconds * kTicksPerSecond + ticks));
-}
-std::int64_t ticks_of(instant t) { return t.time_since_epoch().count(); }
-
-timepkg::zone named(const char* name) {
-  const auto z = timepkg::zone::named(name);
-  EXPECT_TRUE(z) << name << ": " << z.error().message();
-  return z.value_or(timepkg::zone::utc());
-}
+using api_test::unix_time;
+using api_test::zone_of;
 
 civil_time civil(long long y, int mo, int d, int h = 0, int mi = 0, int s = 0,
                  std::int64_t ticks = 0) {
@@ -48,28 +43,6 @@ civil_time civil(long long y, int mo, int d, int h = 0, int mi = 0, int s = 0,
   return c;
 }
 
-// Sets TZ for the test's glibc calls, and puts it back.
-class WithTz {
- public:
-  explicit WithTz(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~WithTz() {
-    if (had_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
-
 // ---- civil time ------------------------------------------------------------------------------
 
 // Random instants of 1800-2200 in zones of every kind: the fields are glibc's localtime_r
@@ -81,13 +54,13 @@ TEST(ApiCivil, FieldsAreGlibcsAndReadBack) {
   for (const char* name : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
                            "Asia/Kolkata", "right/Europe/Berlin"}) {
     SCOPED_TRACE(name);
-    WithTz tz(name);
-    const timepkg::zone z = named(name);
+    ScopedTZ tz(name);
+    const timepkg::zone z = zone_of(name);
     timepkg::read_options latest;
     latest.repeated = timepkg::repeated_time::latest;
     for (int i = 0; i < 20000; ++i) {
       const std::int64_t s = seconds(random);
-      const instant t = at_seconds(s, fraction(random));
+      const instant t = unix_time(s, fraction(random));
       const auto c = timepkg::to_civil(t, z);
       ASSERT_TRUE(c) << c.error().message();
       const std::time_t time = static_cast<std::time_t>(s);
@@ -108,8 +81,8 @@ TEST(ApiCivil, FieldsAreGlibcsAndReadBack) {
 }
 
 TEST(ApiCivil, ChoicesAndErrors) {
-  const timepkg::zone berlin = named("Europe/Berlin");
-  const timepkg::zone right_utc = named("right/UTC");
+  const timepkg::zone berlin = zone_of("Europe/Berlin");
+  const timepkg::zone right_utc = zone_of("right/UTC");
   timepkg::read_options before, after, latest, reject;
   before.skipped = timepkg::skipped_time::offset_before;
   after.skipped = timepkg::skipped_time::offset_after;
@@ -192,9 +165,9 @@ TEST(ApiZoneChange, NextAndPrevWalkTheOffsetsOfOffsetAt) {
   for (const char* name : {"Europe/Berlin", "America/Sao_Paulo", "Australia/Lord_Howe",
                            "right/Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
     SCOPED_TRACE(name);
-    const timepkg::zone z = named(name);
+    const timepkg::zone z = zone_of(name);
     std::vector<timepkg::zone_change> changes;
-    for (auto c = z.next_change(at_seconds(-2208988800)); c && c->at < at_seconds(4102444800);
+    for (auto c = z.next_change(unix_time(-2208988800)); c && c->at < unix_time(4102444800);
          c = z.next_change(c->at)) {
       changes.push_back(*c);
     }
@@ -222,14 +195,14 @@ TEST(ApiZoneChange, NextAndPrevWalkTheOffsetsOfOffsetAt) {
 }
 
 TEST(ApiZoneChange, ZonesWithoutChangesAndTheEnds) {
-  const instant t = at_seconds(1115129109);
+  const instant t = unix_time(1115129109);
   for (const timepkg::zone& z :
-       {timepkg::zone::utc(), named("UTC"), named("Etc/GMT-3"), named("<+05>-5")}) {
+       {timepkg::zone::utc(), zone_of("UTC"), zone_of("Etc/GMT-3"), zone_of("<+05>-5")}) {
     SCOPED_TRACE(std::string(z.name()));
     EXPECT_FALSE(z.next_change(t));
     EXPECT_FALSE(z.prev_change(t));
   }
-  const timepkg::zone berlin = named("Europe/Berlin");
+  const timepkg::zone berlin = zone_of("Europe/Berlin");
   const auto next = berlin.next_change(t);
   ASSERT_TRUE(next);
   EXPECT_EQ(ticks_of(next->at), 11306340000000000) << "2005-10-30T01:00:00Z";
@@ -238,31 +211,31 @@ TEST(ApiZoneChange, ZonesWithoutChangesAndTheEnds) {
   const auto prev = berlin.prev_change(t);
   ASSERT_TRUE(prev);
   EXPECT_EQ(ticks_of(prev->at), 11118852000000000) << "2005-03-27T01:00:00Z";
-  EXPECT_FALSE(berlin.prev_change(at_seconds(-5364662400))) << "before the first, in 1893";
+  EXPECT_FALSE(berlin.prev_change(unix_time(-5364662400))) << "before the first, in 1893";
   EXPECT_FALSE(berlin.prev_change(instant::min()));
   EXPECT_FALSE(berlin.next_change(instant::max()));
-  const auto far = berlin.next_change(at_seconds(900000000000));  // year 30489
+  const auto far = berlin.next_change(unix_time(900000000000));  // year 30489
   ASSERT_TRUE(far) << "the rule goes on";
-  EXPECT_GT(far->at, at_seconds(900000000000));
+  EXPECT_GT(far->at, unix_time(900000000000));
 }
 
 // ---- zones as keys ---------------------------------------------------------------------------
 
 TEST(ApiZoneKey, EqualWhenTheSameZoneAndHashedAlike) {
-  const timepkg::zone a = named("Europe/Berlin"), b = named("Europe/Berlin");
+  const timepkg::zone a = zone_of("Europe/Berlin"), b = zone_of("Europe/Berlin");
   EXPECT_TRUE(a == b);
   EXPECT_FALSE(a != b);
   EXPECT_EQ(std::hash<timepkg::zone>()(a), std::hash<timepkg::zone>()(b));
-  EXPECT_NE(a, named("Europe/Paris"));
-  EXPECT_NE(a, named("right/Europe/Berlin"));
+  EXPECT_NE(a, zone_of("Europe/Paris"));
+  EXPECT_NE(a, zone_of("right/Europe/Berlin"));
   EXPECT_EQ(timepkg::zone::utc(), timepkg::zone());
   EXPECT_NE(timepkg::zone::utc(), a);
-  EXPECT_NE(timepkg::zone::utc(), named("UTC")) << "the file's rules are not the built-in ones";
+  EXPECT_NE(timepkg::zone::utc(), zone_of("UTC")) << "the file's rules are not the built-in ones";
   {
-    WithTz tz("Europe/Berlin");
+    ScopedTZ tz("Europe/Berlin");
     EXPECT_EQ(timepkg::zone::current(), a) << "the same name and the same file";
   }
-  std::unordered_set<timepkg::zone> set{a, b, named("Europe/Paris"), timepkg::zone::utc()};
+  std::unordered_set<timepkg::zone> set{a, b, zone_of("Europe/Paris"), timepkg::zone::utc()};
   EXPECT_EQ(set.size(), 3u);
 
   // The same name, other rules: a file that changed between the two readings.
@@ -270,11 +243,11 @@ TEST(ApiZoneKey, EqualWhenTheSameZoneAndHashedAlike) {
       std::filesystem::temp_directory_path() / ("timepkg_key_" + std::to_string(getpid()));
   std::filesystem::copy_file("/usr/share/zoneinfo/Europe/Berlin", file,
                              std::filesystem::copy_options::overwrite_existing);
-  const timepkg::zone first = named(file.c_str());
-  EXPECT_EQ(first, named(file.c_str()));
+  const timepkg::zone first = zone_of(file.c_str());
+  EXPECT_EQ(first, zone_of(file.c_str()));
   std::filesystem::copy_file("/usr/share/zoneinfo/Europe/Paris", file,
                              std::filesystem::copy_options::overwrite_existing);
-  EXPECT_NE(first, named(file.c_str()));
+  EXPECT_NE(first, zone_of(file.c_str()));
   std::filesystem::remove(file);
 }
 

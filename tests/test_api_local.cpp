@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "api_test_support.h"
 #include "test_support.h"
 #include "time_utils_pkg.h"
 #include "timepkg.hpp"
@@ -24,19 +25,11 @@ using timepkg::errc;
 using timepkg::instant;
 using timepkg::notation;
 
-constexpr std::int64_t kTicksPerSecond = 10000000;
+using api_test::kTicksPerSecond;
+using api_test::ticks_of;
+using api_test::unix_time;
+using api_test::zone_of;
 constexpr std::int64_t kQuadOffset = 35066983500351730;
-
-instant unix_time(std::int64_t seconds, std::int64_t ticks = 0) {
-  return instant(timepkg::ticks(seconds * kTicksPerSecond + ticks));
-}
-std::int64_t ticks_of(instant t) { return t.time_since_epoch().count(); }
-
-timepkg::zone zone_of(const char* name) {
-  const auto z = timepkg::zone::named(name);
-  EXPECT_TRUE(z) << name << ": " << z.error().message();
-  return *z;
-}
 
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
                                   "Asia/Kolkata"};
