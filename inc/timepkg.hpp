@@ -111,11 +111,10 @@ class error {
   // empty for errc::none. The library's messages are string literals: message().data() is
   // NUL-terminated and valid for the whole run.
   constexpr std::string_view message() const noexcept { return message_; }
-  // Where parse() and parse_duration() found the text wrong: the index of its first
-  // character that does not fit the notation (for a field out of range, the field's first
-  // character; for a text cut short, its length). 0 for an error that concerns the whole
-  // value (errc::outside_span, a skipped or repeated local time) and for the errors of the
-  // other functions.
+  // Where parse() found the text wrong: the index of its first character that does not fit
+  // the notation (for a field out of range, the field's first character; for a text cut
+  // short, its length). 0 for an error that concerns the whole value (errc::outside_span, a
+  // skipped or repeated local time) and for the errors of the other functions.
   constexpr std::size_t offset() const noexcept { return offset_; }
 
  private:
