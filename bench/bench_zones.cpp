@@ -1,7 +1,9 @@
 // The local-time functions from 1 to 8 threads at once, in three zones (UTC, Europe/Berlin,
 // TZ unset), against the glibc calls they used to wrap (localtime_r, mktime) and against
 // Abseil's absl::ToCivilSecond / absl::FromCivil with a loaded zone, and the getenv("TZ")
-// that each call of the library makes. Each zone is set by the benchmark's Setup, before
+// that each call of the library makes; beside Abseil, the C++ interface's timepkg::to_civil
+// and timepkg::from_civil with a zone made once (zone::named, or zone::current for an
+// unset TZ), which read no TZ. Each zone is set by the benchmark's Setup, before
 // its threads start, and never while they run.
 //
 // Names are "zones/<function>/TZ=<zone>" ("TZ=unset" for an unset TZ), with Google
@@ -19,6 +21,7 @@
 
 #include "bench_support.h"
 #include "time_utils_pkg.h"
+#include "timepkg.hpp"
 
 namespace {
 
@@ -64,6 +67,7 @@ struct Inputs {
   std::vector<long long> quads;
   std::vector<std::tm> fields;  // local fields for mktime (tm_isdst -1)
   std::vector<absl::CivilSecond> civil;
+  std::vector<timepkg::civil_time> civil_times;  // the same local times
 };
 
 const Inputs& inputs() {
@@ -89,6 +93,14 @@ const Inputs& inputs() {
       made.fields.push_back(f);
       made.civil.emplace_back(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min,
                               f.tm_sec);
+      timepkg::civil_time c;
+      c.year = f.tm_year + 1900;
+      c.month = f.tm_mon + 1;
+      c.day = f.tm_mday;
+      c.hour = f.tm_hour;
+      c.minute = f.tm_min;
+      c.second = f.tm_sec;
+      made.civil_times.push_back(c);
     }
     return made;
   }();
@@ -207,6 +219,15 @@ absl::TimeZone absl_zone(const ZoneSetting& setting) {
   return zone;
 }
 
+// ---- the C++ interface, the zone made once --------------------------------------------------
+
+timepkg::zone timepkg_zone(const ZoneSetting& setting) {
+  if (setting.absl_name == nullptr) return timepkg::zone::current();
+  const auto zone = timepkg::zone::named(setting.absl_name);
+  if (!zone) std::fprintf(stderr, "no timepkg zone\n");
+  return zone.value_or(timepkg::zone::utc());
+}
+
 void register_all() {
   const char* had = std::getenv("TZ");
   g_had_tz = had != nullptr;
@@ -248,6 +269,19 @@ void register_all() {
       const absl::TimeZone zone = absl_zone(setting);
       run(state, inputs().civil, [&zone](const absl::CivilSecond& civil) {
         benchmark::DoNotOptimize(absl::FromCivil(civil, zone));
+      });
+    });
+    add("timepkg::to_civil", [&setting](benchmark::State& state) {
+      const timepkg::zone zone = timepkg_zone(setting);
+      run(state, inputs().instants, [&zone](std::time_t t) {
+        benchmark::DoNotOptimize(
+            timepkg::to_civil(timepkg::instant(timepkg::ticks(t * kTicks)), zone));
+      });
+    });
+    add("timepkg::from_civil", [&setting](benchmark::State& state) {
+      const timepkg::zone zone = timepkg_zone(setting);
+      run(state, inputs().civil_times, [&zone](const timepkg::civil_time& civil) {
+        benchmark::DoNotOptimize(timepkg::from_civil(civil, zone));
       });
     });
   }

@@ -13,10 +13,12 @@ import sys
 
 # Which way each function converts: to local time, or from it.
 TO_LOCAL = {"TPIPE_from_time_t", "TIME_unix_quad2tvec", "TIME_bb_to_tpipe",
-            "glibc:localtime_r", "absl:ToCivilSecond", "glibc:getenv TZ"}
+            "glibc:localtime_r", "absl:ToCivilSecond", "glibc:getenv TZ",
+            "timepkg::to_civil"}
 ORDER = ["TPIPE_from_time_t", "TIME_unix_quad2tvec", "TIME_bb_to_tpipe", "TPIPE_to_time_t",
          "TIME_tzabe2quad_c", "glibc:localtime_r", "glibc:mktime", "absl:ToCivilSecond",
-         "absl:FromCivil", "glibc:getenv TZ", "machine:arithmetic",
+         "absl:FromCivil", "timepkg::to_civil", "timepkg::from_civil", "glibc:getenv TZ",
+         "machine:arithmetic",
          "machine:arithmetic+own line"]
 
 

@@ -9,11 +9,13 @@ set(TIMEPKG_LIBRARY_SOURCES
   src/libs/stamps.cpp
   src/libs/vms.cpp
   src/libs/api.cpp
+  src/libs/api_civil.cpp
   src/libs/api_durations.cpp
   src/libs/api_layouts.cpp
   src/libs/api_local.cpp
   src/libs/api_notations.cpp
   src/libs/api_numbers.cpp
+  src/libs/api_offsets.cpp
   src/libs/api_zone.cpp
   src/libs/zone.cpp
   src/libs/zone_cache.cpp

@@ -9,7 +9,12 @@
 // - a text that the legacy readers read as well gives the same instant: time strings
 //   (time_str_2_jul, within its span), TPIPE stamps (TPIPE_to_time_t in UTC, where the
 //   process's zone is the one parse() is given);
-// - durations: what parse_duration() accepts, format_duration() writes and reads back.
+// - durations: what parse_duration() accepts, format_duration() writes and reads back;
+// - an error's offset lies within the text (its length at most); parse() without a zone
+//   reads as in UTC, or, for a local notation, refuses with errc::zone_required;
+// - an ISO 8601 text with an offset +HH:MM reads the same as +HHMM, and as +HH for minutes 00;
+// - the instant read: its civil time in the zone reads back to it (a repeated time: as one
+//   of its two readings), and the zone's changes around it lie on the right sides of it.
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -58,6 +63,44 @@ void check_duration(notation n, std::string_view text) {
   FUZZ_CHECK(back && *back == *d, "a duration's text does not read back");
 }
 
+// The short forms of an ISO 8601 text's offset +HH:MM read as the long one.
+void check_short_offsets(notation n, const std::string& text, std::int64_t ticks) {
+  const std::size_t size = text.size();
+  if (size < 6 || (text[size - 6] != '+' && text[size - 6] != '-') || text[size - 3] != ':') {
+    return;
+  }
+  std::string compact = text;
+  compact.erase(size - 3, 1);
+  const auto read = timepkg::parse(n, compact, timepkg::zone::utc());
+  FUZZ_CHECK(read && ticks_of(read.value()) == ticks, "+HHMM reads otherwise than +HH:MM");
+  if (text.compare(size - 2, 2, "00") == 0) {
+    const auto hours = timepkg::parse(n, text.substr(0, size - 3), timepkg::zone::utc());
+    FUZZ_CHECK(hours && ticks_of(hours.value()) == ticks, "+HH reads otherwise than +HH:00");
+  }
+}
+
+// The civil time of `t` in `z` and back, and the zone's changes either side of `t`.
+void check_civil_and_changes(timepkg::instant t, const timepkg::zone& z,
+                             const timepkg::read_options& options) {
+  const auto civil = timepkg::to_civil(t, z);
+  FUZZ_CHECK(civil.has_value(), "an instant read has no civil time");
+  timepkg::read_options earliest = options, latest = options;
+  earliest.repeated = timepkg::repeated_time::earliest;
+  latest.repeated = timepkg::repeated_time::latest;
+  const auto first = timepkg::from_civil(civil.value(), z, earliest);
+  const auto second = timepkg::from_civil(civil.value(), z, latest);
+  FUZZ_CHECK(first && second && (first.value() == t || second.value() == t),
+             "a civil time does not read back to its instant");
+  const auto next = z.next_change(t);
+  const auto prev = z.prev_change(t);
+  FUZZ_CHECK(!next || next->at > t, "the next change is not after the instant");
+  FUZZ_CHECK(!prev || prev->at <= t, "the previous change is after the instant");
+  if (next) {
+    const auto back = z.prev_change(next->at);
+    FUZZ_CHECK(back && back->at == next->at, "a change is not the last at or before itself");
+  }
+}
+
 }  // namespace
 
 FUZZ_ZONE_FROM_ENVIRONMENT()
@@ -82,7 +125,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto read = timepkg::parse(n, text, z, options);
   FUZZ_CHECK(read.has_value() != !read.error().message().empty(),
              "a value and an error, or neither");
+  FUZZ_CHECK(read.error().offset() <= text.size(), "an error's offset lies beyond the text");
+  const auto without_zone = timepkg::parse(n, text);
+  if (timepkg::zone_of(n) == timepkg::zone_use::local) {
+    FUZZ_CHECK(without_zone.error().code() == timepkg::errc::zone_required,
+               "a local notation read without a zone");
+  } else {
+    const auto in_utc = timepkg::parse(n, text, timepkg::zone::utc());
+    FUZZ_CHECK(without_zone.error().code() == in_utc.error().code() &&
+                   without_zone.error().offset() == in_utc.error().offset() &&
+                   (!in_utc || without_zone.value() == in_utc.value()),
+               "parse() without a zone reads otherwise than in UTC");
+  }
   if (!read) return 0;
+  if (n == notation::iso8601 || n == notation::iso8601_offset) {
+    check_short_offsets(n, copy, ticks_of(*read));
+  }
+  check_civil_and_changes(*read, z, options);
 
   const auto written = timepkg::format(n, *read, z);
   if (n == notation::iso8601_offset && !written) return 0;

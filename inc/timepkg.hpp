@@ -12,18 +12,20 @@
 //   text       a small fixed-capacity string: what format() writes, without the heap.
 //
 // Conventions
-//   Every function is noexcept, allocates nothing per call (zone::named and
-//   zone::current allocate the zone they return) and may run in any number of threads at
-//   once. Nothing reads or changes TZ but zone::current(). Readers are strict by default:
-//   the whole text must have the notation's form, every field must lie in its range, and
-//   nothing carries into the next unit ("2005.123:24:00:00" is refused, not read as the
-//   next day). The lenient readings of the legacy functions (time_pkg.h,
-//   time_utils_pkg.h) stay with them.
-//   Every text that format() writes, parse() reads back to the same instant at the
-//   notation's resolution (a local time that a change of offset repeats: to one of its two
-//   instants, as read_options choose); where a legacy function accepts a text that parse()
-//   accepts, both give the same instant (the legacy readers take a skipped local time with
-//   the offset before the change: skipped_time::offset_before).
+//   Every function is noexcept (the templates that call a function of the caller's: when it
+//   is), allocates nothing per call (zone::named and zone::current allocate the zone they
+//   return, zone_names its list) and may run in any number of threads at once. Nothing reads or
+//   changes TZ but zone::current(). Readers are strict by default: the whole text must have the
+//   notation's form, every field must lie in its range, and nothing carries into the next unit
+//   ("2005.123:24:00:00" is refused, not read as the next day). The lenient readings of the legacy
+//   functions (time_pkg.h, time_utils_pkg.h) stay with them. Every text that format() writes,
+//   parse() reads back to the same instant at the notation's resolution (a local time that a change
+//   of offset repeats: to one of its two instants, as read_options choose); where a legacy function
+//   accepts a text that parse() accepts, both give the same instant (the legacy readers take a
+//   skipped local time with the offset before the change: skipped_time::offset_before), at the
+//   legacy function's resolution: TIME_tzabe2quad_c reads the whole seconds of a local time string
+//   and drops its milliseconds, which parse(notation::local_time_string, ...) keeps
+//   ("2005.123:14:05:09.250" is 14:05:09 there, 14:05:09.250 here).
 //
 // Example
 //   const auto berlin = timepkg::zone::named("Europe/Berlin");
@@ -39,13 +41,29 @@
 #error "timepkg.hpp needs C++17"
 #endif
 
+#include <cassert>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <ratio>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+#if defined(__has_include)
+#if __has_include(<version>)
+#include <version>
+#endif
+#endif
+#if defined(__cpp_lib_format)
+#include <format>
+#endif
 
 #if defined(TIMEPKG_BUILDING)
 #define TIMEPKG_CXX_API __attribute__((visibility("default")))
@@ -75,23 +93,34 @@ enum class errc : unsigned char {
   unknown_notation,     // notation_named() of a name it does not know
   unknown_zone,         // zone::named() of a name that is not a zone
   out_of_memory,        // zone::named() or zone::current() could not keep the zone
+  zone_required,        // a local notation read or written without a zone
 };
 
 class error {
  public:
   constexpr error() noexcept = default;
-  // `message` must outlive every copy (the library passes string literals).
-  constexpr error(errc code, const char* message) noexcept : message_(message), code_(code) {}
+  // `message` must outlive every copy (the library passes string literals). An offset
+  // beyond 2^32 - 1 is kept as 2^32 - 1.
+  constexpr error(errc code, const char* message, std::size_t offset = 0) noexcept
+      : message_(message),
+        code_(code),
+        offset_(offset > 0xffffffffU ? 0xffffffffU : static_cast<std::uint32_t>(offset)) {}
 
   constexpr errc code() const noexcept { return code_; }
   // What is wrong, in words, e.g. "day of the year must be 001-365 (366 in a leap year)";
   // empty for errc::none. The library's messages are string literals: message().data() is
   // NUL-terminated and valid for the whole run.
   constexpr std::string_view message() const noexcept { return message_; }
+  // Where parse() found the text wrong: the index of its first character that does not fit
+  // the notation (for a field out of range, the field's first character; for a text cut
+  // short, its length). 0 for an error that concerns the whole value (errc::outside_span, a
+  // skipped or repeated local time) and for the errors of the other functions.
+  constexpr std::size_t offset() const noexcept { return offset_; }
 
  private:
   const char* message_ = "";
   errc code_ = errc::none;
+  std::uint32_t offset_ = 0;
 };
 
 // Thrown by result<T>::value() when there is no value: the one exception of the interface,
@@ -106,13 +135,30 @@ class bad_result_access : public std::exception {
   timepkg::error error_;
 };
 
+template <class T>
+class result;
+
 namespace detail {
 struct result_access;
-}
+template <class R>
+struct is_result : std::false_type {};
+template <class U>
+struct is_result<result<U>> : std::true_type {};
+}  // namespace detail
 
-// A T or an error. A result holds its value beside the error, so every accessor is defined
-// in both states: operator* and operator-> give a default T when there is an error (test
-// first), value() throws bad_result_access, error() gives errc::none when there is a value.
+// A T or an error. A result holds its value beside the error: value() throws
+// bad_result_access when there is none, error() gives errc::none when there is a value.
+// operator* and operator-> are for a result known to hold a value (test first): in a build
+// without NDEBUG they assert it; with NDEBUG, on an error, they give a default T.
+//
+// and_then, transform and or_else chain results as std::expected's (C++23) do:
+//   r.and_then(f)   f(value) when there is a value, a result<U> itself; else r's error as a
+//                   result<U>
+//   r.transform(f)  result<U>(f(value)) when there is a value (U: what f returns, a type
+//                   with a default value); else r's error
+//   r.or_else(f)    r when there is a value; else f(error), a result<T>
+// e.g. parse(notation::tpipe, text, berlin).and_then([](instant t) {
+//        return format(notation::iso8601, t); })
 template <class T>
 class [[nodiscard]] result {
  public:
@@ -126,13 +172,42 @@ class [[nodiscard]] result {
     if (!has_value()) throw bad_result_access(error_);
     return value_;
   }
-  constexpr const T& operator*() const& noexcept { return value_; }
-  constexpr const T* operator->() const noexcept { return &value_; }
+  constexpr const T& operator*() const& noexcept {
+    assert(has_value() && "operator* of a timepkg::result that holds an error");
+    return value_;
+  }
+  constexpr const T* operator->() const noexcept {
+    assert(has_value() && "operator-> of a timepkg::result that holds an error");
+    return &value_;
+  }
   template <class U>
   constexpr T value_or(U&& fallback) const& {
     return has_value() ? value_ : static_cast<T>(static_cast<U&&>(fallback));
   }
   constexpr const timepkg::error& error() const noexcept { return error_; }
+
+  template <class F>
+  constexpr auto and_then(F&& f) const& noexcept(std::is_nothrow_invocable_v<F, const T&>) {
+    using R = std::decay_t<std::invoke_result_t<F, const T&>>;
+    static_assert(detail::is_result<R>::value, "and_then: the function returns a result<U>");
+    if (!has_value()) return R(error_);
+    return R(std::invoke(static_cast<F&&>(f), value_));
+  }
+  template <class F>
+  constexpr auto transform(F&& f) const& noexcept(std::is_nothrow_invocable_v<F, const T&>) {
+    using U = std::decay_t<std::invoke_result_t<F, const T&>>;
+    static_assert(!std::is_void_v<U>, "transform: the function returns a value");
+    if (!has_value()) return result<U>(error_);
+    return result<U>(std::invoke(static_cast<F&&>(f), value_));
+  }
+  template <class F>
+  constexpr result or_else(F&& f) const& noexcept(
+      std::is_nothrow_invocable_v<F, const timepkg::error&>) {
+    using R = std::decay_t<std::invoke_result_t<F, const timepkg::error&>>;
+    static_assert(std::is_same_v<R, result>, "or_else: the function returns a result<T>");
+    if (has_value()) return *this;
+    return std::invoke(static_cast<F&&>(f), error_);
+  }
 
  private:
   friend struct detail::result_access;
@@ -172,16 +247,46 @@ class text {
   unsigned char size_ = 0;
 };
 
+// Writes the text's characters.
+inline std::ostream& operator<<(std::ostream& out, const text& t) { return out << t.view(); }
+
 // ---- notations --------------------------------------------------------------------------
 
 // Every notation of the library and of timeconv, with the name notation_named() reads (and
-// timeconv's --from and --to take). "UTC" notations are read and written as UTC, "local"
+// timeconv's --from and --to take). The enumerators and the names side by side:
+//
+//   enumerator          name             enumerator          name
+//   time_string         timestring       local_compact       localcompact
+//   julian_seconds      julian           database            db
+//   seconds_since_1980  since1980        blackboard          bb
+//   unix_seconds        unix             quadword            quad
+//   mjd                 mjd              vms_absolute        vms
+//   julian_date         jd               iso8601             iso8601
+//   compact             compact          iso8601_offset      iso8601offset
+//   colon               colon            vms_delta           vmsdelta
+//   yyyymmdd            yyyymmdd         blackboard_delta    bbdelta
+//   slash_date          slash            local_weekday       localweekday
+//   weekday             weekday          local_week          localweek
+//   week                week             seconds             seconds
+//   local_time_string   localstring
+//   tpipe               tpipe
+//   time_vector         tvec
+//   fits_date           fits
+//
+// The forms below are those the readers accept by default (strict: the notation's fixed
+// widths, nothing more); read_options::carries or legacy_span also accept the forms the
+// legacy readers take, noted as "legacy". "UTC" notations are read and written as UTC, "local"
 // ones in the zone given to parse() and format(), the others carry no zone. Resolution is
 // what format() keeps; parse() reads exactly what the text says.
 enum class notation : unsigned char {
   time_string,         // "timestring"  YYYY.DDD:HH:MM:SS.sss, UTC; DDD the day of the year;
-                       //               may be cut after a whole field ("2005.123:14"); ms
+                       //               may be cut after a whole field ("2005.123:14",
+                       //               "2005.123:14:05:09"; legacy: after 1 or 2 of the
+                       //               three decimals too); ms
   julian_seconds,      // "julian"      Julian Date x 86400, decimal; written with 3 decimals
+                       //               (the number notations read digits, with a sign
+                       //               and a point between digits: "-12.5", "12";
+                       //               legacy: "12." and ".5" too)
   seconds_since_1980,  // "since1980"   seconds since 1980-01-01 00:00:00 UTC; 3 decimals
   unix_seconds,        // "unix"        seconds since 1970-01-01 00:00:00 UTC; 3 decimals
   mjd,                 // "mjd"         Julian Date - 2400000.5, in days; 9 decimals
@@ -195,7 +300,9 @@ enum class notation : unsigned char {
                        //               written only
   local_time_string,   // "localstring" YYYY.DDD:HH:MM:SS.sss, local; ms
   tpipe,               // "tpipe"       YYYYMMDDHHMMSS, local, written cut to the second
-  time_vector,         // "tvec"        year,month,day,hour,minute,second,0 (local)
+  time_vector,         // "tvec"        year,month,day,hour,minute,second,0 (local): a
+                       //               year of 4 digits, the others of 1 or 2, no blanks
+                       //               (legacy: blanks around each number, up to 5 digits)
   fits_date,           // "fits"        YYYY-MM-DD, the local date; read as its first
                        //               instant (its first 00:00, or the change that skips
                        //               00:00), whatever read_options say
@@ -206,9 +313,13 @@ enum class notation : unsigned char {
   quadword,            // "quad"        VMS quadword: 100 ns ticks, this library's offset
   vms_absolute,        // "vms"         YYYY.DDD:HH:MM:SS, local (HH:MM:SS alone: today)
   iso8601,             // "iso8601"     YYYY-MM-DDTHH:MM:SS[.fff|.fffffff]Z (UTC); both ISO
-                       //               forms read a blank for the T, 0 to 7 decimals, and
-                       //               Z or an offset +HH:MM[:SS] (-HH:MM west of UTC)
-  iso8601_offset,      // "iso8601offset" the same with the zone's offset: +HH:MM
+                       //               forms read a blank, T or t between date and time,
+                       //               the seconds or none (YYYY-MM-DDTHH:MMZ), 0 to 9
+                       //               decimals after a point or a comma (8 and 9 rounded
+                       //               to the nearest 100 ns, halves up), and Z, z or an
+                       //               offset +HH:MM[:SS], +HHMM or +HH (- west of UTC)
+  iso8601_offset,      // "iso8601offset" the same with the zone's offset: +HH:MM (and
+                       //               +HH:MM:SS for an offset of odd seconds)
   vms_delta,           // "vmsdelta"    a duration: D:HH:MM:SS or HH:MM:SS
   blackboard_delta,    // "bbdelta"     a duration: days:HH:MM:SS
   local_weekday,       // "localweekday" Sunday .. Saturday of the local date; written only
@@ -273,6 +384,21 @@ namespace detail {
 struct zone_data;
 }
 
+// The offset from UTC in force in a zone at an instant, and its abbreviation ("CEST").
+struct local_offset {
+  std::chrono::seconds utc_offset{0};  // local time - UTC
+  bool daylight_saving = false;
+  char abbreviation[16] = {};  // NUL-terminated; empty when the zone names none
+};
+
+// A change of a zone's offset, daylight-saving flag or abbreviation: the offsets in force
+// before `at` and from `at` on.
+struct zone_change {
+  instant at;
+  local_offset before;
+  local_offset after;
+};
+
 // A time zone. Cheap to copy (it shares its immutable rules); a default zone is UTC.
 class TIMEPKG_CXX_API zone {
  public:
@@ -305,8 +431,16 @@ class TIMEPKG_CXX_API zone {
   // utc().
   std::string_view name() const noexcept;
 
-  friend bool operator==(const zone& a, const zone& b) noexcept { return a.data_ == b.data_; }
-  friend bool operator!=(const zone& a, const zone& b) noexcept { return a.data_ != b.data_; }
+  // The first change after `t` and the last change at or before `t`: in the offset, the
+  // daylight-saving flag or the abbreviation (a leap second that a right/ zone inserts
+  // changes none of them). None for UTC, a zone of one offset, beyond the last change and
+  // before the first, and for a zone that asks the platform (see current()). The changes
+  // looked for lie within the span of an instant.
+  std::optional<zone_change> next_change(instant t) const noexcept;
+  std::optional<zone_change> prev_change(instant t) const noexcept;
+
+  // Agrees with ==: equal zones give equal hashes.
+  std::size_t hash() const noexcept;
 
  private:
   friend struct detail::zone_data;
@@ -316,12 +450,20 @@ class TIMEPKG_CXX_API zone {
   std::shared_ptr<const void> data_;
 };
 
-// The offset from UTC in force in a zone at an instant, and its abbreviation ("CEST").
-struct local_offset {
-  std::chrono::seconds utc_offset{0};  // local time - UTC
-  bool daylight_saving = false;
-  char abbreviation[16] = {};  // NUL-terminated; empty when the zone names none
-};
+// Zones are equal when they are the same zone: the same name() and the same rules (two
+// zone::named("Europe/Berlin") of the same file are equal, and zone::current() with TZ
+// "Europe/Berlin" too; after the file changed, not). zone::utc() equals a default zone,
+// not zone::named("UTC"), whose rules come from the file. Two zones that ask the platform
+// (see current()) are equal when their names are.
+TIMEPKG_CXX_API bool operator==(const zone& a, const zone& b) noexcept;
+inline bool operator!=(const zone& a, const zone& b) noexcept { return !(a == b); }
+
+// The names under $TZDIR (default /usr/share/zoneinfo) that zone::named accepts
+// ("Africa/Abidjan", ..., "Europe/Berlin", ..., "Zulu"), sorted by their bytes, without
+// the copies under posix/ and right/ (right/ zones remain named by their path). Reads
+// every file once. Errors: errc::unknown_zone when the directory cannot be read,
+// errc::out_of_memory.
+TIMEPKG_CXX_API result<std::vector<std::string>> zone_names() noexcept;
 
 // The offset of `z` at `t`. Errors: errc::outside_span when the local year of `t` does not
 // fit an int (never within the span of a quadword).
@@ -366,9 +508,11 @@ struct read_options {
 // Errors: errc::malformed and errc::field_out_of_range for a text not in the notation;
 // errc::outside_span for a value without an instant (every instant read has a quadword too:
 // years -27257 to 31086) or outside the notation's span; errc::skipped_local_time;
-// errc::not_readable for weekday and week; errc::wrong_kind for a duration notation.
-TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text,
-                                      const zone& z = zone::utc()) noexcept;
+// errc::not_readable for weekday and week; errc::wrong_kind for a duration notation;
+// errc::zone_required for a local notation without a zone (the UTC notations and the
+// numbers take none, and ignore the one given).
+TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text) noexcept;
+TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text, const zone& z) noexcept;
 TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text, const zone& z,
                                       const read_options& options) noexcept;
 
@@ -384,8 +528,60 @@ TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text, const z
 // Julian calendar; the ISO 8601 forms are proleptic Gregorian and start at 0000-01-01), a
 // blackboard time outside 1970 to 2106-02-07 06:28:15 UTC, a quadword beyond 64 bits, a
 // number that rounds to a value outside the span parse() reads (the first instants of the
-// int64 range, whose milliseconds lie below it); errc::wrong_kind for a duration notation.
-TIMEPKG_CXX_API result<text> format(notation n, instant t, const zone& z = zone::utc()) noexcept;
+// int64 range, whose milliseconds lie below it); errc::wrong_kind for a duration notation;
+// errc::zone_required for a local notation without a zone.
+TIMEPKG_CXX_API result<text> format(notation n, instant t) noexcept;
+TIMEPKG_CXX_API result<text> format(notation n, instant t, const zone& z) noexcept;
+
+// Writes `t` as format(notation::iso8601, t) does (UTC, the shortest fraction of 0, 3 or 7
+// digits that keeps the instant). For an instant outside the years 0000-9999, which has no
+// such text, it writes nothing and sets the stream's failbit. timepkg::instant is a type of
+// std::chrono, so argument-dependent lookup does not find this operator: write
+// `using timepkg::operator<<;` where it is used (it is then chosen over the standard
+// library's operator<< for std::chrono::sys_time, which writes another form).
+inline std::ostream& operator<<(std::ostream& out, instant t) {
+  const result<text> written = format(notation::iso8601, t);
+  if (!written) {
+    out.setstate(std::ios_base::failbit);
+    return out;
+  }
+  return out << written.value().view();
+}
+
+// ---- civil time -------------------------------------------------------------------------
+
+// The fields of a local time: the proleptic Gregorian date, the time of day, and the ticks
+// within the second. Second 60 is an inserted leap second (zones that count them).
+struct civil_time {
+  long long year = 1970;
+  int month = 1;  // 1-12
+  int day = 1;    // 1-31
+  int hour = 0;   // 0-23
+  int minute = 0;
+  int second = 0;                   // 0-59 (60 at an inserted leap second)
+  ticks subsecond = ticks::zero();  // [0, 1 s)
+
+  friend constexpr bool operator==(const civil_time& a, const civil_time& b) noexcept {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second && a.subsecond == b.subsecond;
+  }
+  friend constexpr bool operator!=(const civil_time& a, const civil_time& b) noexcept {
+    return !(a == b);
+  }
+};
+
+// The local time of `t` in `z` (UTC: zone::utc()). Errors: errc::outside_span when the
+// local year of `t` does not fit an int (never within the span of a quadword).
+TIMEPKG_CXX_API result<civil_time> to_civil(instant t, const zone& z) noexcept;
+
+// The instant of a local time in `z`, a repeated or skipped one as `options` choose (their
+// carries and legacy_span do not apply). Errors: errc::field_out_of_range naming the field
+// ("month must be 01-12", "day of the month out of range", "hour must be 00-23", "minute
+// must be 00-59", "second must be 00-59", "subsecond must be 0 to 9999999 ticks");
+// errc::skipped_local_time, errc::repeated_local_time; errc::outside_span for a time
+// without an instant (years -27257 to 31086 have one).
+TIMEPKG_CXX_API result<instant> from_civil(const civil_time& c, const zone& z,
+                                           const read_options& options = {}) noexcept;
 
 // ---- durations --------------------------------------------------------------------------
 
@@ -405,10 +601,66 @@ TIMEPKG_CXX_API result<std::chrono::seconds> parse_duration(notation n,
                                                             std::string_view text) noexcept;
 
 // Writes a duration: the delta texts as "D:HH:MM:SS" (days as the floor of the duration in
-// days, so -3600 s is "-1:23:00:00", which both readers take back), seconds as decimal
-// digits. Errors: errc::outside_span for a day count outside the int range (vms_delta) or
-// wider than 10 characters (blackboard_delta); errc::wrong_kind for a notation of instants.
+// days, so -3600 s is "-1:23:00:00" and -100 s is "-1:23:58:20": the sign belongs to the
+// days, as the readers read it, and both take these back), seconds as decimal digits
+// ("-100"). Errors: errc::outside_span for a day count outside the int range (vms_delta)
+// or wider than 10 characters (blackboard_delta); errc::wrong_kind for a notation of
+// instants.
 TIMEPKG_CXX_API result<text> format_duration(notation n, std::chrono::seconds d) noexcept;
+
+namespace detail {
+
+// The whole seconds of a duration, its fraction cut toward zero; false beyond the int64
+// range (and for a count that is not a number).
+template <class Rep, class Period>
+constexpr bool whole_seconds(std::chrono::duration<Rep, Period> d, std::int64_t* out) noexcept {
+  using P = typename Period::type;
+  constexpr std::uintmax_t kNum = static_cast<std::uintmax_t>(P::num);
+  constexpr std::uintmax_t kDen = static_cast<std::uintmax_t>(P::den);
+  constexpr std::uintmax_t kLimit = std::uintmax_t{1} << 63;  // |INT64_MIN|
+  if constexpr (std::is_floating_point_v<Rep>) {
+    const long double s = static_cast<long double>(d.count()) * P::num / P::den;
+    if (!(s > -9223372036854775809.0L && s < 9223372036854775808.0L)) return false;
+    *out = static_cast<std::int64_t>(s);
+    return true;
+  } else {
+    static_assert(std::is_integral_v<Rep>, "a duration of an arithmetic count");
+    const bool negative = d.count() < Rep(0);
+    // |count| without overflow, also for the least value of a signed Rep.
+    const std::uintmax_t magnitude =
+        negative ? std::uintmax_t{0} - static_cast<std::uintmax_t>(d.count())
+                 : static_cast<std::uintmax_t>(d.count());
+    const std::uintmax_t whole = magnitude / kDen, rest = magnitude % kDen;
+    if (whole > ~std::uintmax_t{0} / kNum) return false;
+    std::uintmax_t seconds = whole * kNum;
+    // rest * num / den, the part of a second (or of a unit) the division left.
+    const std::uintmax_t part =
+        rest <= ~std::uintmax_t{0} / kNum
+            ? rest * kNum / kDen
+            : static_cast<std::uintmax_t>(static_cast<long double>(rest) * kNum / kDen);
+    if (seconds > ~std::uintmax_t{0} - part) return false;
+    seconds += part;
+    if (seconds > (negative ? kLimit : kLimit - 1)) return false;
+    *out = negative ? static_cast<std::int64_t>(std::uintmax_t{0} - seconds)
+                    : static_cast<std::int64_t>(seconds);
+    return true;
+  }
+}
+
+}  // namespace detail
+
+// A duration of any std::chrono type (milliseconds, minutes, duration<double>, ...): its
+// whole seconds, the fraction of a second cut toward zero (-1.5 s is written as -1 s is),
+// as the texts have whole seconds. Errors as above, and errc::outside_span for a duration
+// beyond the int64 range of seconds.
+template <class Rep, class Period>
+result<text> format_duration(notation n, std::chrono::duration<Rep, Period> d) noexcept {
+  std::int64_t seconds = 0;
+  if (!detail::whole_seconds(d, &seconds)) {
+    return error(errc::outside_span, "the duration's seconds lie beyond the int64 range");
+  }
+  return format_duration(n, std::chrono::seconds(seconds));
+}
 
 // ---- typed values -----------------------------------------------------------------------
 
@@ -429,5 +681,29 @@ TIMEPKG_CXX_API double to_julian_seconds(instant t) noexcept;
 TIMEPKG_CXX_API result<instant> from_julian_seconds(double jul_secs) noexcept;
 
 }  // namespace timepkg
+
+// A zone as the key of an unordered container.
+namespace std {
+template <>
+struct hash<timepkg::zone> {
+  std::size_t operator()(const timepkg::zone& z) const noexcept { return z.hash(); }
+};
+}  // namespace std
+
+#if defined(__cpp_lib_format)
+// std::format of a text: its characters, with the options of a string ("{:>30}").
+// (An instant is a std::chrono::sys_time, which the standard library formats itself, in
+// its own form; for the ISO 8601 text, format the text: std::format("{}",
+// timepkg::format(timepkg::notation::iso8601, t).value()).)
+namespace std {
+template <>
+struct formatter<timepkg::text, char> : formatter<string_view, char> {
+  template <class Context>
+  auto format(const timepkg::text& t, Context& context) const {
+    return formatter<string_view, char>::format(t.view(), context);
+  }
+};
+}  // namespace std
+#endif
 
 #endif  // TIMEPKG_TIMEPKG_HPP

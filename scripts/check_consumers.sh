@@ -41,6 +41,18 @@ g++ -std=c++17 tests/consumers/client.cpp -o "$work/pc_client" $(pkg-config --cf
   -Wl,-rpath,"$(pkg-config --variable=libdir timepkg)"
 check pkg-config "$work/pc_client"
 
+# The header's templates and inline pieces in each language mode, with both compilers.
+for cxx in g++ clang++; do
+  for std in 17 20; do
+    # shellcheck disable=SC2046
+    "$cxx" -std=c++$std -Wall -Wextra -Wpedantic -Werror tests/consumers/header_pieces.cpp \
+      -o "$work/pieces_${cxx}_$std" $(pkg-config --cflags --libs timepkg) \
+      -Wl,-rpath,"$(pkg-config --variable=libdir timepkg)"
+    pieces=$("$work/pieces_${cxx}_$std") || { echo "header pieces ($cxx, C++$std): printed '$pieces'"; exit 1; }
+    echo "header pieces ($cxx, C++$std): ok"
+  done
+done
+
 # GoogleTest made unfindable: the parent project must configure and build without it.
 cmake -S tests/consumers/add_subdirectory -B "$work/sub" -DTIMEPKG_SOURCE_DIR="$PWD" \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli >/dev/null

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "api_test_support.h"
 #include "test_support.h"
 #include "time_utils_pkg.h"
 #include "timepkg.hpp"
@@ -24,19 +25,11 @@ using timepkg::errc;
 using timepkg::instant;
 using timepkg::notation;
 
-constexpr std::int64_t kTicksPerSecond = 10000000;
+using api_test::kTicksPerSecond;
+using api_test::ticks_of;
+using api_test::unix_time;
+using api_test::zone_of;
 constexpr std::int64_t kQuadOffset = 35066983500351730;
-
-instant unix_time(std::int64_t seconds, std::int64_t ticks = 0) {
-  return instant(timepkg::ticks(seconds * kTicksPerSecond + ticks));
-}
-std::int64_t ticks_of(instant t) { return t.time_since_epoch().count(); }
-
-timepkg::zone zone_of(const char* name) {
-  const auto z = timepkg::zone::named(name);
-  EXPECT_TRUE(z) << name << ": " << z.error().message();
-  return *z;
-}
 
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
                                   "Asia/Kolkata"};
@@ -202,16 +195,22 @@ TEST(ApiLocal, ReadsEachLocalFormInItsZone) {
       {"local time string", notation::local_time_string, "2005.123:16:05:09", kOk, "", 1115129109},
       {"local time string, cut", notation::local_time_string, "2005.123", kOk, "", 1115071200},
       {"time vector", notation::time_vector, "2005,5,3,16,5,9,0", kOk, "", 1115129109},
-      {"time vector with blanks", notation::time_vector, " 2005, 5 ,3,16,5,9 ,0 ", kOk, "",
+      {"time vector with blanks", notation::time_vector, "2005, 5,3,16,5,9,0", errc::malformed,
+       "expected a time vector of 7 numbers", 0},
+      {"time vector, two-digit fields", notation::time_vector, "2005,05,03,16,05,09,00", kOk, "",
        1115129109},
+      {"time vector, five-digit year", notation::time_vector, "02005,5,3,16,5,9,0", errc::malformed,
+       "expected a time vector of 7 numbers", 0},
       {"time vector of 6 numbers", notation::time_vector, "2005,5,3,16,5,9", errc::malformed,
        "expected a time vector of 7 numbers", 0},
       {"time vector with a fraction", notation::time_vector, "2005,5,3,16,5,9,5",
        errc::field_out_of_range, "the fraction element of a time vector is always 0", 0},
-      {"time vector, negative minute", notation::time_vector, "2005,5,3,16,-5,9,0",
-       errc::field_out_of_range, "must not be negative", 0},
-      {"time vector, year 999", notation::time_vector, "999,5,3,16,5,9,0", errc::field_out_of_range,
-       "year must be 1000-9999", 0},
+      {"time vector, negative minute", notation::time_vector, "2005,5,3,16,-5,9,0", errc::malformed,
+       "expected a time vector of 7 numbers", 0},
+      {"time vector, year 999", notation::time_vector, "999,5,3,16,5,9,0", errc::malformed,
+       "expected a time vector of 7 numbers", 0},
+      {"time vector, year 0999", notation::time_vector, "0999,5,3,16,5,9,0",
+       errc::field_out_of_range, "year must be 1000-9999", 0},
       {"FITS date", notation::fits_date, "2005-05-03", kOk, "", 1115071200},
       {"FITS date of the old form", notation::fits_date, "03/05/05", errc::malformed,
        "expected YYYY-MM-DD", 0},

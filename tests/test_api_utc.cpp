@@ -61,7 +61,13 @@ TEST(ApiResult, EveryAccessorIsDefinedInBothStates) {
   const timepkg::result<instant> bad = timepkg::parse(notation::unix_seconds, "1.5x");
   EXPECT_FALSE(bad.has_value());
   EXPECT_EQ(bad.error().code(), errc::malformed);
+#ifdef NDEBUG
   EXPECT_EQ(ticks_of(*bad), 0) << "operator* gives the default value";
+#else
+  EXPECT_DEATH((void)ticks_of(*bad), "operator\\* of a timepkg::result that holds an error");
+  const auto text = timepkg::format(notation::iso8601, instant::min());
+  EXPECT_DEATH((void)text->c_str(), "operator-> of a timepkg::result that holds an error");
+#endif
   EXPECT_EQ(ticks_of(bad.value_or(kSample)), ticks_of(kSample));
   try {
     (void)bad.value();
@@ -145,8 +151,20 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
       {"time string", notation::time_string, "2005.123:14:05:09.250", kOk, "", kSample},
       {"cut after the day", notation::time_string, "2005.123", kOk, "", at(2005, 5, 3)},
       {"cut after the hour", notation::time_string, "2005.123:14", kOk, "", at(2005, 5, 3, 14)},
-      {"tenths", notation::time_string, "2005.123:14:05:09.2", kOk, "",
-       at(2005, 5, 3, 14, 5, 9, 2000000)},
+      {"tenths",
+       notation::time_string,
+       "2005.123:14:05:09.2",
+       errc::malformed,
+       "the milliseconds have 3 digits",
+       {}},
+      {"hundredths",
+       notation::time_string,
+       "2005.123:14:05:09.25",
+       errc::malformed,
+       "the milliseconds have 3 digits",
+       {}},
+      {"whole seconds", notation::time_string, "2005.123:14:05:09", kOk, "",
+       at(2005, 5, 3, 14, 5, 9)},
       {"year alone", notation::time_string, "1980", kOk, "", at(1980, 1, 1)},
       {"day 366 of a leap year", notation::time_string, "2004.366", kOk, "", at(2004, 12, 31)},
       {"last instant", notation::time_string, "9999.365:23:59:59.999", kOk, "",
@@ -264,23 +282,59 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
       {"ISO 8601, 7 decimals", notation::iso8601, "2005-05-03T14:05:09.0000001Z", kOk, "",
        at(2005, 5, 3, 14, 5, 9, 1)},
       {"ISO 8601, year 0", notation::iso8601, "0000-01-01T00:00:00Z", kOk, "", at(0, 1, 1)},
-      {"ISO 8601, 8 decimals",
+      {"ISO 8601, 8 decimals, rounded down", notation::iso8601, "2005-05-03T14:05:09.00000004Z",
+       kOk, "", at(2005, 5, 3, 14, 5, 9)},
+      {"ISO 8601, 8 decimals, half up", notation::iso8601, "2005-05-03T14:05:09.00000005Z", kOk, "",
+       at(2005, 5, 3, 14, 5, 9, 1)},
+      {"ISO 8601, 9 decimals", notation::iso8601, "2005-05-03T14:05:09.123456789Z", kOk, "",
+       at(2005, 5, 3, 14, 5, 9, 1234568)},
+      {"ISO 8601, 9 decimals up to the next day", notation::iso8601,
+       "2005-12-31T23:59:59.999999950Z", kOk, "", at(2006, 1, 1)},
+      {"ISO 8601, 10 decimals",
        notation::iso8601,
-       "2005-05-03T14:05:09.00000001Z",
+       "2005-05-03T14:05:09.1234567891Z",
        errc::malformed,
-       "1 to 7 decimals",
+       "1 to 9 decimals",
+       {}},
+      {"ISO 8601, comma decimals", notation::iso8601, "2005-05-03T14:05:09,25Z", kOk, "", kSample},
+      {"ISO 8601, lower-case t and z", notation::iso8601, "2005-05-03t14:05:09.25z", kOk, "",
+       kSample},
+      {"ISO 8601, no seconds", notation::iso8601, "2005-05-03T14:05Z", kOk, "",
+       at(2005, 5, 3, 14, 5)},
+      {"ISO 8601, no seconds, an offset", notation::iso8601, "2005-05-03T16:05+02", kOk, "",
+       at(2005, 5, 3, 14, 5)},
+      {"ISO 8601, decimals without seconds",
+       notation::iso8601,
+       "2005-05-03T14:05.5Z",
+       errc::malformed,
+       "expected Z, z or an offset",
+       {}},
+      {"ISO 8601, offset +hhmm", notation::iso8601, "2005-05-03T16:05:09.25+0200", kOk, "",
+       kSample},
+      {"ISO 8601, offset -hh", notation::iso8601, "2005-05-03T10:05:09.25-04", kOk, "", kSample},
+      {"ISO 8601, offset +hhm",
+       notation::iso8601,
+       "2005-05-03T16:05:09+020",
+       errc::malformed,
+       "expected an offset +HH:MM, +HHMM, +HH or +HH:MM:SS",
+       {}},
+      {"ISO 8601, offset +hh:mmss",
+       notation::iso8601,
+       "2005-05-03T16:05:09+02:0000",
+       errc::malformed,
+       "unexpected text after the zone",
        {}},
       {"ISO 8601, point alone",
        notation::iso8601,
        "2005-05-03T14:05:09.Z",
        errc::malformed,
-       "1 to 7 decimals",
+       "1 to 9 decimals",
        {}},
       {"ISO 8601 without Z",
        notation::iso8601,
        "2005-05-03T14:05:09",
        errc::malformed,
-       "expected an ISO 8601 time YYYY-MM-DDTHH:MM:SS[.fffffff] and Z or +HH:MM",
+       "expected Z, z or an offset +HH:MM, +HHMM or +HH after the time",
        {}},
       {"ISO 8601 UTC with an offset", notation::iso8601, "2005-05-03T16:05:09.25+02:00", kOk, "",
        kSample},
@@ -292,7 +346,7 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
        notation::iso8601,
        "2005-05-03  14:05:09Z",
        errc::malformed,
-       "expected an ISO 8601 time",
+       "expected the time HH:MM:SS or HH:MM",
        {}},
       {"ISO 8601, offset into year -1",
        notation::iso8601,
@@ -310,12 +364,8 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
        "0000-01-01T01:00:00+01:00", kOk, "", at(0, 1, 1)},
       {"ISO 8601 with an offset, into year -1", notation::iso8601_offset,
        "0000-01-01T00:59:59+01:00", kOk, "", at(-1, 12, 31, 23, 59, 59)},
-      {"ISO 8601, lower-case t",
-       notation::iso8601,
-       "2005-05-03t14:05:09Z",
-       errc::malformed,
-       "",
-       {}},
+      {"ISO 8601, lower-case t", notation::iso8601, "2005-05-03t14:05:09Z", kOk, "",
+       at(2005, 5, 3, 14, 5, 9)},
       {"ISO 8601 with an offset", notation::iso8601_offset, "2005-05-03T16:05:09.25+02:00", kOk, "",
        kSample},
       {"ISO 8601, negative offset", notation::iso8601_offset, "2005-05-03T10:05:09.25-04:00", kOk,
@@ -332,9 +382,9 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
        {}},
       {"ISO 8601, offset cut",
        notation::iso8601_offset,
-       "2005-05-03T14:05:09+02",
+       "2005-05-03T14:05:09+0",
        errc::malformed,
-       "expected an ISO 8601 time",
+       "expected an offset",
        {}},
       {"ISO 8601, 30 February",
        notation::iso8601,
@@ -350,8 +400,18 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
       {"Unix seconds", notation::unix_seconds, "1115129109.25", kOk, "", kSample},
       {"Unix seconds, sign", notation::unix_seconds, "+1.5", kOk, "",
        at(1970, 1, 1, 0, 0, 1, 5000000)},
-      {"Unix seconds, point first", notation::unix_seconds, ".5", kOk, "",
-       at(1970, 1, 1, 0, 0, 0, 5000000)},
+      {"Unix seconds, point first",
+       notation::unix_seconds,
+       ".5",
+       errc::malformed,
+       "a decimal point needs a digit on each side",
+       {}},
+      {"Unix seconds, point last",
+       notation::unix_seconds,
+       "211813488000.",
+       errc::malformed,
+       "a decimal point needs a digit on each side",
+       {}},
       {"Unix seconds, negative", notation::unix_seconds, "-1.5", kOk, "",
        at(1969, 12, 31, 23, 59, 58, 5000000)},
       {"8th decimal rounds up", notation::unix_seconds, "1.00000005", kOk, "",
@@ -427,10 +487,10 @@ TEST(ApiRead, AcceptsEachFormAndSaysWhyItRefusesOne) {
   };
   for (const ReadRow& row : rows) {
     SCOPED_TRACE(row.label);
-    const timepkg::result<instant> r = timepkg::parse(row.n, row.text);
+    const timepkg::result<instant> r = timepkg::parse(row.n, row.text, timepkg::zone::utc());
     EXPECT_EQ(r.error().code(), row.code) << shown(r);
     if (row.code == kOk) {
-      EXPECT_EQ(ticks_of(*r), ticks_of(row.expected));
+      EXPECT_EQ(ticks_of(r.value_or(instant())), ticks_of(row.expected));
     } else {
       EXPECT_NE(r.error().message().find(row.message), std::string_view::npos) << shown(r);
     }
@@ -534,7 +594,9 @@ TEST(ApiRead, PlainTimeStringsReadAsTheGeneralReaderReadsThem) {
     const auto general = timepkg::parse(notation::time_string, text, {}, timepkg::read_options());
     ASSERT_EQ(inline_path.error().code(), general.error().code()) << text;
     ASSERT_EQ(inline_path.error().message(), general.error().message()) << text;
-    ASSERT_EQ(ticks_of(*inline_path), ticks_of(*general)) << text;
+    ASSERT_EQ(inline_path.error().offset(), general.error().offset()) << text;
+    ASSERT_EQ(ticks_of(inline_path.value_or(instant())), ticks_of(general.value_or(instant())))
+        << text;
   }
 }
 
@@ -743,8 +805,12 @@ TEST(ApiLegacy, TimeStringsReadAsTheLegacyReaderReadsThem) {
     double jul = 0;
     const int legacy = time_str_2_jul(text, &jul);
     if (!modern) {
-      // Strictly refused: a day past the year's end, or outside the legacy span.
-      EXPECT_TRUE(modern.error().code() == errc::field_out_of_range || legacy != 0) << text;
+      // Strictly refused: a day past the year's end, outside the legacy span, or cut after
+      // one or two of the three decimals.
+      const std::size_t length = std::strlen(text);
+      EXPECT_TRUE(modern.error().code() == errc::field_out_of_range || legacy != 0 ||
+                  (modern.error().code() == errc::malformed && (length == 19 || length == 20)))
+          << text;
       continue;
     }
     timepkg::read_options legacy_span;

@@ -8,6 +8,7 @@
 #include "api_local.h"
 #include "api_notations.h"
 #include "api_numbers.h"
+#include "api_offsets.h"
 #include "api_support.h"
 #include "timepkg.hpp"
 
@@ -22,6 +23,16 @@ constexpr error kNotReadable(errc::not_readable,
 constexpr error kUnknownNotation(errc::unknown_notation, "not a notation of timepkg");
 constexpr error kUnknownNotationName(errc::unknown_notation,
                                      "unknown notation (see timepkg::all_notations)");
+constexpr error kZoneRequired(errc::zone_required,
+                              "a local notation: give the zone (zone::utc() for UTC)");
+constexpr error kBarePoint =
+    error(errc::malformed, "a decimal point needs a digit on each side (12.0, 0.5)");
+
+// The error of a reader of `n` for `text`, with its offset.
+__attribute__((noinline, cold)) error located(notation n, std::string_view text, const error& e,
+                                              std::uint32_t reader_at = 0) {
+  return api::offsets::located(n, text, e, reader_at);
+}
 
 constexpr std::int64_t kTicksPerSecond = api::kTicksPerSecond;
 // 0000-01-01 and 10000-01-01 00:00:00 UTC, the span of ISO 8601 texts.
@@ -52,7 +63,7 @@ const error* read_layout(notation n, std::string_view text, const Leniency& leni
     case notation::tpipe:
       return layouts::read_stamp(text, wall);
     case notation::time_vector:
-      return layouts::read_time_vector(text, wall);
+      return layouts::read_time_vector(text, leniency, wall);
     case notation::database:
       return layouts::read_database(text, wall);
     case notation::vms_absolute:
@@ -147,18 +158,43 @@ constexpr bool is_number(notation n) {
   }
 }
 
-result<instant> parse_number(notation n, std::string_view text) {
+// Where a decimal point lacks a digit on one side ("12.", ".5", "-.5"): the index of the
+// character that should be a digit, plus 1; 0 for a text without such a point.
+std::uint32_t bare_point_of(std::string_view text) {
+  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (text.size() > sign && text[sign] == '.') return static_cast<std::uint32_t>(sign + 1);
+  if (text.size() > sign + 1 && text.back() == '.') {
+    return static_cast<std::uint32_t>(text.size() + 1);
+  }
+  return 0;
+}
+
+// The decimal notations: the strict reading wants a digit on each side of the point.
+result<instant> parse_decimal(notation n, std::string_view text, bool lenient) {
+  result<instant> r = api::numbers::read_decimal(n, text);
+  if (!r) return located(n, text, r.error());
+  if (!lenient) {
+    if (const std::uint32_t at = bare_point_of(text)) return located(n, text, kBarePoint, at);
+  }
+  return r;
+}
+
+// The other numbers, and the notations no instant is read from.
+result<instant> parse_number(notation n, std::string_view text, bool lenient) {
   switch (n) {
     case notation::julian_seconds:
     case notation::seconds_since_1980:
     case notation::unix_seconds:
     case notation::mjd:
     case notation::julian_date:
-      return api::numbers::read_decimal(n, text);
+      return parse_decimal(n, text, lenient);
     case notation::blackboard:
-      return api::numbers::read_blackboard(text);
-    case notation::quadword:
-      return api::numbers::read_quadword(text);
+    case notation::quadword: {
+      result<instant> r = n == notation::blackboard ? api::numbers::read_blackboard(text)
+                                                    : api::numbers::read_quadword(text);
+      if (!r) return located(n, text, r.error());
+      return r;
+    }
     case notation::weekday:
     case notation::week:
     case notation::local_weekday:
@@ -176,7 +212,9 @@ result<instant> parse_number(notation n, std::string_view text) {
 // The common case, kept short.
 result<instant> parse_time_string(std::string_view text, const Leniency& leniency) {
   Wall wall;
-  if (const error* e = api::layouts::read_time_string(text, leniency, &wall)) return *e;
+  if (const error* e = api::layouts::read_time_string(text, leniency, &wall)) {
+    return located(notation::time_string, text, *e, wall.error_at);
+  }
   if (wall.leap_second) {  // UTC inserts none
     if (const error* e = api::layouts::unless_carried(wall)) return *e;
   }
@@ -272,19 +310,24 @@ __attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
     return api::instant_of(count);
   }
   Wall wall;
-  if (const error* e = api::layouts::read_iso8601(text, &wall)) return *e;
+  if (const error* e = api::layouts::read_iso8601(text, &wall)) {
+    return located(notation::iso8601, text, *e, wall.error_at);
+  }
   return instant_of_iso8601(notation::iso8601, wall);
 }
 
-// Any notation but the time string.
-result<instant> parse_other(notation n, std::string_view text, const zone& z,
-                            const read_options& options) {
-  if (is_number(n)) return parse_number(n, text);
+// Any notation but the time string. Flattened: each local reading goes through its reader,
+// the zone's readings and the choice of the options in one function, without a call.
+__attribute__((flatten)) result<instant> parse_other(notation n, std::string_view text,
+                                                     const zone& z, const read_options& options) {
   const Leniency leniency{options.carries, options.legacy_span};
+  if (is_number(n)) return parse_number(n, text, leniency.carries || leniency.legacy_span);
   Wall wall;
   bool is_layout = false;
-  if (const error* e = read_layout(n, text, leniency, &wall, &is_layout)) return *e;
-  if (!is_layout) return parse_number(n, text);
+  if (const error* e = read_layout(n, text, leniency, &wall, &is_layout)) {
+    return located(n, text, *e, wall.error_at);
+  }
+  if (!is_layout) return parse_number(n, text, false);
   if (n == notation::iso8601 || n == notation::iso8601_offset) return instant_of_iso8601(n, wall);
   switch (api::notations::info(n).zone) {
     case zone_use::utc:
@@ -299,19 +342,34 @@ result<instant> parse_other(notation n, std::string_view text, const zone& z,
   }
 }
 
-}  // namespace
-
-// The default options; the plain time string (tested against the general reader, which the
-// overload with options always takes) without a further call.
-result<instant> parse(notation n, std::string_view text, const zone& z) noexcept {
+// The default options, in `*z` (nullptr: no zone given); the plain time string (tested
+// against the general reader, which the overload with options always takes) without a
+// further call.
+__attribute__((always_inline)) inline result<instant> parse_by_default(notation n,
+                                                                       std::string_view text,
+                                                                       const zone* z) {
   if (n == notation::time_string) {
     std::int64_t count = 0;
     if (api::layouts::read_plain_time_string(text, &count)) return api::instant_of(count);
     return parse_time_string(text, Leniency());
   }
-  if (is_number(n)) return parse_number(n, text);
+  if (is_number(n)) return parse_number(n, text, false);
   if (n == notation::iso8601) return parse_iso8601(text);
-  return parse_other(n, text, z, read_options());
+  if (z == nullptr) {
+    if (api::notations::info(n).zone == zone_use::local) return kZoneRequired;
+    return parse_other(n, text, zone::utc(), read_options());
+  }
+  return parse_other(n, text, *z, read_options());
+}
+
+}  // namespace
+
+result<instant> parse(notation n, std::string_view text) noexcept {
+  return parse_by_default(n, text, nullptr);
+}
+
+result<instant> parse(notation n, std::string_view text, const zone& z) noexcept {
+  return parse_by_default(n, text, &z);
 }
 
 result<instant> parse(notation n, std::string_view text, const zone& z,
@@ -322,7 +380,10 @@ result<instant> parse(notation n, std::string_view text, const zone& z,
   return parse_other(n, text, z, options);
 }
 
-result<text> format(notation n, instant t, const zone& z) noexcept {
+namespace {
+
+// format() in `*z` (nullptr: no zone given).
+__attribute__((always_inline)) inline result<text> format_in(notation n, instant t, const zone* z) {
   if (n == notation::time_string) return format_time_string(t);  // the common case, first
   switch (n) {
     case notation::julian_seconds:
@@ -344,8 +405,16 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
     default:
       break;
   }
-  return format_layout(n, t, z);
+  if (z != nullptr) return format_layout(n, t, *z);
+  if (api::notations::info(n).zone == zone_use::local) return kZoneRequired;
+  return format_layout(n, t, zone::utc());
 }
+
+}  // namespace
+
+result<text> format(notation n, instant t) noexcept { return format_in(n, t, nullptr); }
+
+result<text> format(notation n, instant t, const zone& z) noexcept { return format_in(n, t, &z); }
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {
   if (!api::notations::info(n).duration) return api::kWrongKindDuration;

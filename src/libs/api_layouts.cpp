@@ -57,23 +57,26 @@ constexpr error kLongerThanTimeString =
 constexpr error kNotTimeString = malformed("expected a time string YYYY.DDD:HH:MM:SS.sss");
 constexpr error kCutInsideField =
     malformed("a shortened time string ends after a whole field (2005.123, 2005.123:14, ...)");
+constexpr error kMillisDigits = malformed("the milliseconds have 3 digits (.250, not .25)");
 // The ranges of the legacy reader, whose fields carry.
 constexpr error kBadCarriedDay = out_of_range("day of the year must be 001-366");
 constexpr error kBadCarriedHour = out_of_range("hour must be 00-24");
 constexpr error kBadCarriedSeconds = out_of_range("seconds must be 00.000-60.000");
 
-// The lengths after which a time string may end: after each field, and after each decimal.
-constexpr bool ends_after_field(std::size_t length) {
+// The lengths after which a time string may end: after each field; with leniency after
+// each decimal too, as the legacy reader takes it.
+constexpr bool ends_after_field(std::size_t length, const Leniency& leniency) {
   switch (length) {
     case 4:
     case 8:
     case 11:
     case 14:
     case 17:
-    case 19:
-    case 20:
     case 21:
       return true;
+    case 19:
+    case 20:
+      return leniency.carries || leniency.legacy_span;
     default:
       return false;
   }
@@ -104,10 +107,15 @@ constexpr error kNotVector =
 constexpr error kVectorYear = out_of_range("year must be 1000-9999");
 constexpr error kVectorNegative = out_of_range("hour, minute and second must not be negative");
 constexpr error kVectorFraction = out_of_range("the fraction element of a time vector is always 0");
-constexpr error kNotIso =
-    malformed("expected an ISO 8601 time YYYY-MM-DDTHH:MM:SS[.fffffff] and Z or +HH:MM");
-constexpr error kIsoDecimals =
-    malformed("1 to 7 decimals after the seconds: the resolution is 100 ns");
+constexpr error kNotIsoDate = malformed("expected an ISO 8601 date YYYY-MM-DD");
+constexpr error kNotIsoSeparator =
+    malformed("expected T, t or a blank between the ISO 8601 date and time");
+constexpr error kNotIsoTime = malformed("expected the time HH:MM:SS or HH:MM after the date");
+constexpr error kIsoDecimals = malformed("expected 1 to 9 decimals after the point or comma");
+constexpr error kNotIsoZone =
+    malformed("expected Z, z or an offset +HH:MM, +HHMM or +HH after the time");
+constexpr error kNotIsoOffset = malformed("expected an offset +HH:MM, +HHMM, +HH or +HH:MM:SS");
+constexpr error kAfterIsoZone = malformed("unexpected text after the zone");
 constexpr error kBadOffset = out_of_range("offset must be 00:00 to 23:59:59 either side of UTC");
 
 // The range check of a time of day, second 60 let through as a possible leap second.
@@ -235,7 +243,11 @@ __attribute__((noinline)) const error* read_other_time_string(std::string_view t
   if (length == 0 || !matches(text, std::string_view(kTimeStringPattern, length))) {
     return &kNotTimeString;
   }
-  if (!ends_after_field(length)) return &kCutInsideField;
+  if (!ends_after_field(length, leniency)) {
+    if (length < 19) return &kCutInsideField;
+    out->error_at = static_cast<std::uint32_t>(length + 1);
+    return &kMillisDigits;
+  }
   char full[kTimeStringLength + 1];
   std::memcpy(full, constants::kTimeStringTemplate, sizeof full);
   std::memcpy(full, text.data(), length);
@@ -425,38 +437,60 @@ const error* write_vms_absolute(const Fields& f, text* out) {
   return nullptr;
 }
 
-const error* read_time_vector(std::string_view text, Wall* out) {
+// Not inlined into the readers' dispatch, whose common layouts it would slow.
+__attribute__((noinline)) const error* read_time_vector(std::string_view text,
+                                                        const Leniency& leniency, Wall* out) {
   constexpr int kElements = 7;
+  const bool legacy = leniency.carries || leniency.legacy_span;
   int element[kElements];
+  std::size_t start[kElements];
   std::size_t i = 0;
   const auto skip_blanks = [&] {
-    while (i < text.size() && text[i] == ' ')
+    while (legacy && i < text.size() && text[i] == ' ')
       ++i;
+  };
+  const auto misfit = [&] {
+    out->error_at = static_cast<std::uint32_t>(i + 1);
+    return &kNotVector;
   };
   for (int k = 0; k < kElements; ++k) {
     skip_blanks();
-    const bool negative = i < text.size() && text[i] == '-';
+    start[k] = i;
+    const bool negative = legacy && i < text.size() && text[i] == '-';
     if (negative) ++i;
     const std::size_t first_digit = i;
+    const std::size_t most_digits = legacy ? 5 : k == 0 ? 4 : 2;
     int magnitude = 0;
-    while (i < text.size() && digits::is_digit(text[i]) && i - first_digit < 5) {
+    while (i < text.size() && digits::is_digit(text[i]) && i - first_digit < most_digits) {
       magnitude = magnitude * 10 + (text[i++] - '0');
     }
-    if (i == first_digit || (i < text.size() && digits::is_digit(text[i]))) return &kNotVector;
+    if (i == first_digit || (i < text.size() && digits::is_digit(text[i]))) return misfit();
+    if (!legacy && k == 0 && i - first_digit != 4) return misfit();
     element[k] = negative ? -magnitude : magnitude;
-    if (element[k] < -32768 || element[k] > 32767) return &kNotVector;  // a short each
+    if (element[k] < -32768 || element[k] > 32767) return misfit();  // a short each
     skip_blanks();
     if (k + 1 < kElements) {
-      if (i >= text.size() || text[i] != ',') return &kNotVector;
+      if (i >= text.size() || text[i] != ',') return misfit();
       ++i;
     }
   }
-  if (i != text.size()) return &kNotVector;
-  if (element[0] < 1000 || element[0] > 9999) return &kVectorYear;
-  if (const error* e = check_date(element[0], element[1], element[2])) return e;
-  if (element[3] < 0 || element[4] < 0 || element[5] < 0) return &kVectorNegative;
-  if (const error* e = check_clock_or_leap(element[3], element[4], element[5], out)) return e;
-  if (element[6] != 0) return &kVectorFraction;
+  if (i != text.size()) return misfit();
+  const auto in_field = [&](int k, const error* e) {
+    out->error_at = static_cast<std::uint32_t>(start[k] + 1);
+    return e;
+  };
+  if (element[0] < 1000 || element[0] > 9999) return in_field(0, &kVectorYear);
+  if (element[1] < 1 || element[1] > 12) return in_field(1, &kBadMonth);
+  if (const error* e = check_date(element[0], element[1], element[2])) return in_field(2, e);
+  for (int k = 3; k < 6; ++k) {
+    if (element[k] < 0) return in_field(k, &kVectorNegative);
+  }
+  if (element[3] > 23) return in_field(3, &kBadHour);
+  if (element[4] > 59) return in_field(4, &kBadMinute);
+  if (const error* e = check_clock_or_leap(element[3], element[4], element[5], out)) {
+    return in_field(5, e);
+  }
+  if (element[6] != 0) return in_field(6, &kVectorFraction);
   return wall_of_civil(element[0], element[1], element[2], element[3], element[4], element[5], out);
 }
 
@@ -475,41 +509,67 @@ const error* write_time_vector(const Fields& f, text* out) {
 
 // ---- ISO 8601 -------------------------------------------------------------------------------
 
-constexpr WordPattern kIsoClock = word_pattern("dd:dd:dd");
+namespace {
 
-// The decimals and the zone of an ISO 8601 text after its seconds (at 19): the ticks of the
-// decimals and the offset in seconds.
-const error* read_iso_decimals_and_zone(std::string_view text, std::int64_t* fraction,
-                                        int* offset) {
-  const char* p = text.data();
-  std::size_t i = 19;
-  if (text[i] == '.' && text.size() > 23 && digits::is_digit(text[20]) &&
-      digits::is_digit(text[21]) && digits::is_digit(text[22]) && !digits::is_digit(text[23])) {
-    // The milliseconds the writer gives, at once.
-    *fraction = digits_at(p + 20, 3) * kTicksPerMilli;
-    i = 23;
-  } else if (text[i] == '.') {
-    const std::size_t first = ++i;
-    std::int64_t decimals = 0;
-    while (i < text.size() && digits::is_digit(text[i])) {
-      if (i - first == 7) return &kIsoDecimals;
-      decimals = decimals * 10 + (text[i++] - '0');
-    }
-    if (i == first) return &kIsoDecimals;
-    *fraction = decimals * static_cast<std::int64_t>(digits::kPowersOfTen[7 - (i - first)]);
+// The first character from `at` on that does not fit `pattern` (matches()'s 'd' a digit),
+// `at` + its size when all do.
+std::size_t iso_misfit(std::string_view text, std::size_t at, std::string_view pattern) {
+  std::size_t k = 0;
+  while (k < pattern.size() && at + k < text.size() &&
+         (pattern[k] == 'd' ? digits::is_digit(text[at + k]) : text[at + k] == pattern[k])) {
+    ++k;
   }
-  const std::string_view zone = text.substr(i);
-  if (zone == "Z") return nullptr;
-  if (zone.empty() || (zone[0] != '+' && zone[0] != '-')) return &kNotIso;
-  const std::string_view hh_mm = zone.substr(1);
-  const bool with_seconds = matches(hh_mm, "dd:dd:dd");
-  if (!with_seconds && !matches(hh_mm, "dd:dd")) return &kNotIso;
-  const int hours = digits_at(zone.data() + 1, 2), minutes = digits_at(zone.data() + 4, 2);
-  const int seconds = with_seconds ? digits_at(zone.data() + 7, 2) : 0;
-  if (hours > 23 || minutes > 59 || seconds > 59) return &kBadOffset;
-  *offset = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+  return at + k;
+}
+
+// Ticks of 1 to 9 decimals: 8 and 9 rounded to the nearest tick, halves up.
+std::int64_t ticks_of_decimals(std::int64_t decimals, std::size_t count) {
+  if (count <= 7) return decimals * static_cast<std::int64_t>(digits::kPowersOfTen[7 - count]);
+  const auto per_tick = static_cast<std::int64_t>(digits::kPowersOfTen[count - 7]);
+  return (decimals + per_tick / 2) / per_tick;
+}
+
+// The zone of an ISO 8601 text from `*i`: "Z", "z" or an offset (in `*offset`, seconds).
+const error* read_iso_zone(std::string_view text, std::size_t* i, int* offset, Wall* out) {
+  const std::size_t at = *i;
+  const auto fail = [&](std::size_t where, const error& e) {
+    out->error_at = static_cast<std::uint32_t>(where + 1);
+    return &e;
+  };
+  if (at >= text.size()) return fail(at, kNotIsoZone);
+  if (text[at] == 'Z' || text[at] == 'z') {
+    *i = at + 1;
+    return nullptr;
+  }
+  if (text[at] != '+' && text[at] != '-') return fail(at, kNotIsoZone);
+  const char* p = text.data();
+  std::size_t end = iso_misfit(text, at + 1, "dd");
+  if (end != at + 3) return fail(end, kNotIsoOffset);
+  int hours = digits_at(p + at + 1, 2), minutes = 0, seconds = 0;
+  if (end < text.size() && text[end] == ':') {  // +HH:MM, +HH:MM:SS
+    const std::size_t after = iso_misfit(text, end + 1, "dd");
+    if (after != end + 3) return fail(after, kNotIsoOffset);
+    minutes = digits_at(p + end + 1, 2);
+    end = after;
+    if (end < text.size() && text[end] == ':') {
+      const std::size_t last = iso_misfit(text, end + 1, "dd");
+      if (last != end + 3) return fail(last, kNotIsoOffset);
+      seconds = digits_at(p + end + 1, 2);
+      end = last;
+    }
+  } else if (end < text.size() && digits::is_digit(text[end])) {  // +HHMM
+    const std::size_t after = iso_misfit(text, end, "dd");
+    if (after != end + 2) return fail(after, kNotIsoOffset);
+    minutes = digits_at(p + end, 2);
+    end = after;
+  }
+  if (hours > 23 || minutes > 59 || seconds > 59) return fail(at, kBadOffset);
+  *offset = (text[at] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+  *i = end;
   return nullptr;
 }
+
+}  // namespace
 
 // check_date for a year of four digits; the day of the year of a valid date in
 // `*day_of_year`.
@@ -521,43 +581,57 @@ const error* check_four_digit_date(unsigned year, int month, int day, int* day_o
   return nullptr;
 }
 
-// "YYYY-MM-DDTHH:MM:SS", or a blank for the T, opens the text, matched as whole words:
-// [0, 8) and [8, 16) (a blank at 10 taken as a T) and [11, 19); the decimals and zone after
-// it. The writer's form with milliseconds and Z, its fields in range, read inline first.
+// "YYYY-MM-DD", a T, t or blank, "HH:MM" and ":SS" or none, the decimals, the zone, read in
+// the order of the text, each misfit at its character; the writer's form with milliseconds
+// and Z, its fields in range, read inline first.
 const error* read_iso8601(std::string_view text, Wall* out) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 10 is byte 2 of word [8, 16)");
   if (std::int64_t ticks = 0; read_written_iso8601(text, &ticks)) {
     out->ticks = ticks;
     out->offset_seconds = 0;
     return nullptr;
   }
-  if (text.size() < 20) return &kNotIso;
+  const auto fail = [&](std::size_t where, const error& e) {
+    out->error_at = static_cast<std::uint32_t>(where + 1);
+    return &e;
+  };
   const char* p = text.data();
-  std::uint64_t date_word = 0;   // "YYYY-MM-"
-  std::uint64_t day_word = 0;    // "DDTHH:MM"
-  std::uint64_t clock_word = 0;  // "HH:MM:SS"
-  std::memcpy(&date_word, p, 8);
-  std::memcpy(&day_word, p + 8, 8);
-  std::memcpy(&clock_word, p + 11, 8);
-  if (text[10] == ' ') day_word ^= std::uint64_t{' ' ^ 'T'} << 16;
-  const bool fits =
-      word_fits(date_word, kIsoDateAndHour.digit_lanes[0], kIsoDateAndHour.literals[0]) &&
-      word_fits(day_word, kIsoDateAndHour.digit_lanes[1], kIsoDateAndHour.literals[1]) &&
-      word_fits(clock_word, kIsoClock.digit_lanes[0], kIsoClock.literals[0]);
-  if (!fits) return &kNotIso;
+  if (const std::size_t at = iso_misfit(text, 0, "dddd-dd-dd"); at != 10) {
+    return fail(at, kNotIsoDate);
+  }
+  if (text.size() <= 10 || (text[10] != 'T' && text[10] != 't' && text[10] != ' ')) {
+    return fail(10, kNotIsoSeparator);
+  }
+  std::size_t i = iso_misfit(text, 11, "dd:dd");
+  if (i != 16) return fail(i, kNotIsoTime);
+  int second = 0;
   std::int64_t fraction = 0;
+  if (i < text.size() && text[i] == ':') {
+    const std::size_t end = iso_misfit(text, i + 1, "dd");
+    if (end != 19) return fail(end, kNotIsoTime);
+    second = digits_at(p + 17, 2);
+    i = end;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+      const std::size_t first = ++i;
+      std::int64_t decimals = 0;
+      while (i < text.size() && digits::is_digit(text[i])) {
+        if (i - first == 9) return fail(i, kIsoDecimals);
+        decimals = decimals * 10 + (text[i++] - '0');
+      }
+      if (i == first) return fail(i, kIsoDecimals);
+      fraction = ticks_of_decimals(decimals, i - first);
+    }
+  }
   int offset = 0;
-  if (const error* e = read_iso_decimals_and_zone(text, &fraction, &offset)) return e;
-  const std::uint64_t date_pairs = digit_pairs_of(date_word);
-  const std::uint64_t day_pairs = digit_pairs_of(day_word);
-  const auto year = static_cast<unsigned>(100 * byte_at(date_pairs, 0) + byte_at(date_pairs, 2));
-  const int month = byte_at(date_pairs, 5), day = byte_at(day_pairs, 0);
-  const int hour = byte_at(day_pairs, 3), minute = byte_at(day_pairs, 6);
-  const int second = byte_at(digit_pairs_of(clock_word), 6);
+  if (const error* e = read_iso_zone(text, &i, &offset, out)) return e;
+  if (i != text.size()) return fail(i, kAfterIsoZone);
+  const auto year = static_cast<unsigned>(digits_at(p, 4));
+  const int month = digits_at(p + 5, 2), day = digits_at(p + 8, 2);
+  const int hour = digits_at(p + 11, 2), minute = digits_at(p + 14, 2);
   int day_of_year = 0;
   if (const error* e = check_four_digit_date(year, month, day, &day_of_year)) return e;
   if (const error* e = check_clock(hour, minute, second)) return e;
-  // Four digits of year: January 1 counts in unsigned arithmetic.
+  // Four digits of year: January 1 counts in unsigned arithmetic. A fraction rounded up to
+  // a whole second carries into the next.
   out->ticks =
       ticks_of_four_digit_ordinal(static_cast<int>(year), day_of_year, hour, minute, second) +
       fraction;

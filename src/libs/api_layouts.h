@@ -25,6 +25,9 @@ struct Wall {
   // there (a zone that counts leap seconds shows it so); otherwise see unless_carried().
   bool leap_second = false;
   bool carries = false;  // read with the carries of a time string
+  // Where a reader that refused the text found it wrong, plus 1; 0: the layout tells (see
+  // offsets::located).
+  std::uint32_t error_at = 0;
 };
 
 // Which texts of the shared layouts a reader takes beyond the strict ones.
@@ -114,13 +117,17 @@ const error* write_database(const Fields& f, text* out);
 const error* read_vms_absolute(std::string_view text, Wall* out);
 const error* write_vms_absolute(const Fields& f, text* out);
 
-// "year,month,day,hour,minute,second,0", blanks allowed around each number.
-const error* read_time_vector(std::string_view text, Wall* out);
+// "year,month,day,hour,minute,second,0": a year of 4 digits, the others of 1 or 2. With
+// either leniency, as the legacy reader takes it: blanks around each number, up to 5
+// digits and a sign each.
+const error* read_time_vector(std::string_view text, const Leniency& leniency, Wall* out);
 const error* write_time_vector(const Fields& f, text* out);
 
-// "YYYY-MM-DDTHH:MM:SS" (or a blank for the T) with 1 to 7 decimals or none, then "Z",
-// "+HH:MM", "-HH:MM" or "+HH:MM:SS" (`offset_seconds`, 0 for Z); the writer writes Z, or
-// with `with_offset` the offset `offset_seconds` after the time.
+// "YYYY-MM-DDTHH:MM:SS" (a blank or "t" for the T; the seconds may be left out) with 1 to
+// 9 decimals after a point or a comma (8 and 9 rounded to the nearest tick, halves up) or
+// none, then "Z" or "z", or an offset "+HH:MM", "+HHMM", "+HH" or "+HH:MM:SS" ("-" west of
+// UTC) (`offset_seconds`, 0 for Z); the writer writes Z, or with `with_offset` the offset
+// `offset_seconds` after the time.
 const error* read_iso8601(std::string_view text, Wall* out);
 
 // The days of a month of a year of four digits (month 1..12), the leap rule in unsigned

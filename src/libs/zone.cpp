@@ -335,6 +335,34 @@ bool Zone::next_change(std::int64_t t, std::int64_t* change) const {
   return true;
 }
 
+bool Zone::same_rules(const Zone& other) const {
+  const auto same_type = [](const LocalTimeType& a, const LocalTimeType& b) {
+    return a.offset == b.offset && a.is_dst == b.is_dst && a.abbreviation == b.abbreviation;
+  };
+  const auto same_leap = [](const LeapSecond& a, const LeapSecond& b) {
+    return a.transition == b.transition && a.correction == b.correction;
+  };
+  const auto same_date = [](const RuleDate& a, const RuleDate& b) {
+    return a.kind == b.kind && a.day == b.day && a.month == b.month && a.week == b.week &&
+           a.time == b.time;
+  };
+  const PosixRule& r = rule_;
+  const PosixRule& o = other.rule_;
+  const bool same_rule = r.std_name == o.std_name && r.dst_name == o.dst_name &&
+                         r.std_offset == o.std_offset && r.dst_offset == o.dst_offset &&
+                         r.changes == o.changes && same_date(r.start, o.start) &&
+                         same_date(r.end, o.end);
+  return rule_only_ == other.rule_only_ && has_rule_ == other.has_rule_ && same_rule &&
+         transitions_ == other.transitions_ && transition_types_ == other.transition_types_ &&
+         std::equal(types_.begin(), types_.end(), other.types_.begin(), other.types_.end(),
+                    same_type) &&
+         abbreviations_ == other.abbreviations_ && initial_type_ == other.initial_type_ &&
+         final_type_ == other.final_type_ &&
+         std::equal(leaps_.begin(), leaps_.end(), other.leaps_.begin(), other.leaps_.end(),
+                    same_leap) &&
+         leap_hits_ == other.leap_hits_;
+}
+
 void Zone::find_offset_range() {
   std::int64_t least = INT64_MAX;
   std::int64_t most = INT64_MIN;

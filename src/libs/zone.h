@@ -95,6 +95,11 @@ class Zone {
   // of the range of tm_year.
   bool next_change(std::int64_t t, std::int64_t* change) const;
 
+  // True when both zones convert every instant and local time alike because they hold the
+  // same rules (the same transitions, types, abbreviations, leap seconds and rule); the
+  // names are not compared.
+  bool same_rules(const Zone& other) const;
+
   // Zones are built by these, or by the loaders below.
   static std::shared_ptr<const Zone> from_rule(std::string name, const PosixRule& rule,
                                                bool names_special_file = false);
@@ -183,6 +188,9 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
 
 // UTC, named "UTC".
 const Zone& utc();
+
+// The directory glibc reads relative zone names from: $TZDIR, or /usr/share/zoneinfo.
+std::string zone_directory();
 
 // The zone TZ names at this call, from the per-thread cache; nullptr: go to the platform.
 // The zone stays valid until this thread's next call of current(). With TZ unset, a

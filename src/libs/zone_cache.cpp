@@ -32,12 +32,6 @@ std::string& system_zone_path() {
   return *path;
 }
 
-// The directory glibc reads relative zone names from.
-std::string zone_directory() {
-  const char* directory = std::getenv("TZDIR");
-  return directory == nullptr || *directory == '\0' ? kDefaultZoneDirectory : directory;
-}
-
 // glibc's rule for set-user-ID (secure) programs: no absolute name but /etc/localtime and
 // those under the zone directory, no name that climbs with "../"; such a name is read as
 // one that cannot be opened.
@@ -399,6 +393,11 @@ const Zone* current() {
     }
   }
   return current_from_caches(tz);
+}
+
+std::string zone_directory() {
+  const char* directory = std::getenv("TZDIR");
+  return directory == nullptr || *directory == '\0' ? kDefaultZoneDirectory : directory;
 }
 
 const Zone& utc() {

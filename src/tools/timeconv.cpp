@@ -408,7 +408,7 @@ void print_explanation(LineWriter& out, std::string_view text, const Notation* r
     row.notation = n;
     full_label(*n, instant, row.label, sizeof row.label);
     const timepkg::result<timepkg::text> written = write(*n, instant);
-    row.value = *written;
+    row.value = written.value_or(timepkg::text());
     row.reason = written ? nullptr : reason_of(written.error());
   }
   char heading[160] = "the current time";
@@ -428,7 +428,7 @@ void print_duration(LineWriter& out, std::string_view text, const Notation& read
     row.notation = n;
     (void)std::snprintf(row.label, sizeof row.label, "%s", n->label);
     const timepkg::result<timepkg::text> written = write_duration(*n, seconds);
-    row.value = *written;
+    row.value = written.value_or(timepkg::text());
     row.reason = written ? nullptr : reason_of(written.error());
   }
   out.print("%.*s as %s\n", static_cast<int>(text.size()), text.data(), read_as.label);

@@ -346,22 +346,26 @@ TEST(IsoDecimals, AgainstSevenDecimals) {
 }
 
 // The ISO 8601 reader's date and clock matched as three words against the byte matcher:
-// every byte at every position of the first 19 of a text with a T and one with a blank.
+// every byte at every position of the first 19 of a text with a T and one with a blank. A
+// text the matcher refuses is refused as malformed at the byte changed. (At 16, where the
+// minutes may end the time, a byte starts a zone instead: left to the table of forms.)
 TEST(IsoDateAndClock, AgainstTheByteMatcher) {
-  const std::string_view not_iso = "expected an ISO 8601 time";
   for (const char* fitting : {"2005-05-03T14:05:09.250Z", "2005-05-03 14:05:09.250Z"}) {
     for (std::size_t position = 0; position < 19; ++position) {
+      if (position == 16) continue;
       for (int byte = 0; byte < 256; ++byte) {
         std::string text(fitting);
         text[position] = static_cast<char>(byte);
         const std::string_view view(text);
         const bool by_bytes = timepkg::api::matches(view.substr(0, 10), "dddd-dd-dd") &&
-                              (text[10] == 'T' || text[10] == ' ') &&
+                              (text[10] == 'T' || text[10] == 't' || text[10] == ' ') &&
                               timepkg::api::matches(view.substr(11, 8), "dd:dd:dd");
         const auto read = timepkg::parse(timepkg::notation::iso8601, text);
-        const bool refused_as_no_iso =
-            !read.has_value() && read.error().message().substr(0, not_iso.size()) == not_iso;
-        ASSERT_EQ(refused_as_no_iso, !by_bytes) << "byte " << byte << " at " << position;
+        const bool refused_there = !read.has_value() &&
+                                   read.error().code() == timepkg::errc::malformed &&
+                                   read.error().offset() == position;
+        ASSERT_EQ(refused_there, !by_bytes)
+            << "byte " << byte << " at " << position << ": " << read.error().message();
       }
     }
   }
