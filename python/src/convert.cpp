@@ -1,0 +1,304 @@
+#include "convert.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+
+namespace timepkg_python {
+namespace {
+
+// Ranges shorter than this are not worth a thread of their own.
+constexpr std::size_t kMinRange = 1 << 14;
+
+// Room for the shortest fixed-point text of any double: 309 digits before the point, or
+// "0." and 323 zeros before the last digit of the smallest subnormal.
+constexpr std::size_t kNumberText = 400;
+
+// How many ranges `n` values split into for `threads` threads.
+std::size_t ranges_for(std::size_t n, unsigned threads) {
+  return std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, n / kMinRange));
+}
+
+// Runs fn(r, begin, end) for the `ranges` contiguous ranges r of [0, n), each in a thread of
+// its own, the last one in this thread.
+template <class Fn>
+void split(std::size_t n, std::size_t ranges, Fn&& fn) {
+  std::vector<std::thread> started;
+  started.reserve(ranges - 1);
+  for (std::size_t r = 0; r < ranges; ++r) {
+    const std::size_t begin = n * r / ranges;
+    const std::size_t end = n * (r + 1) / ranges;
+    if (r + 1 == ranges) {
+      fn(r, begin, end);
+      break;
+    }
+    try {
+      started.emplace_back([&fn, r, begin, end] { fn(r, begin, end); });
+    } catch (const std::system_error&) {
+      fn(r, begin, end);  // no thread to be had: this one does the range
+    }
+  }
+  for (std::thread& t : started) t.join();
+}
+
+// Value `i` of a source as text: a view of the source's own bytes where it holds them,
+// else written into `scratch`. Sets `kind` to missing or bad_type where there is no text.
+std::string_view text_at(const Source& source, std::size_t i, std::string& scratch,
+                         Item::Kind& kind) {
+  kind = Item::Kind::text;
+  auto number_text = [&scratch](auto value) {
+    scratch.resize(kNumberText);
+    char* const first = scratch.data();
+    std::to_chars_result written{};
+    if constexpr (std::is_floating_point_v<decltype(value)>) {
+      written = std::to_chars(first, first + scratch.size(), value, std::chars_format::fixed);
+    } else {
+      written = std::to_chars(first, first + scratch.size(), value);
+    }
+    return std::string_view(first, static_cast<std::size_t>(written.ptr - first));
+  };
+  switch (source.kind) {
+    case Source::Kind::bytes: {
+      const char* p = static_cast<const char*>(source.data) + i * source.width;
+      const void* nul = std::memchr(p, 0, source.width);
+      return {p, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : source.width};
+    }
+    case Source::Kind::ucs4: {
+      const char32_t* p = static_cast<const char32_t*>(source.data) + i * source.width;
+      scratch.clear();
+      for (std::size_t k = 0; k < source.width && p[k] != 0; ++k) {
+        const char32_t c = p[k];
+        if (c < 0x80) {
+          scratch.push_back(static_cast<char>(c));
+        } else {
+          // Not ASCII, so no notation's text: kept as UTF-8 for the reader to refuse and
+          // the message to show.
+          char utf8[4];
+          std::size_t bytes = 0;
+          if (c < 0x800) {
+            utf8[bytes++] = static_cast<char>(0xc0 | (c >> 6));
+          } else if (c < 0x10000) {
+            utf8[bytes++] = static_cast<char>(0xe0 | (c >> 12));
+            utf8[bytes++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+          } else {
+            utf8[bytes++] = static_cast<char>(0xf0 | ((c >> 18) & 0x07));
+            utf8[bytes++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+            utf8[bytes++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+          }
+          utf8[bytes++] = static_cast<char>(0x80 | (c & 0x3f));
+          scratch.append(utf8, bytes);
+        }
+      }
+      return scratch;
+    }
+    case Source::Kind::int64:
+      return number_text(static_cast<const std::int64_t*>(source.data)[i]);
+    case Source::Kind::float64: {
+      const double value = static_cast<const double*>(source.data)[i];
+      if (std::isnan(value)) {
+        kind = Item::Kind::missing;
+        return {};
+      }
+      if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+      return number_text(value);
+    }
+    case Source::Kind::datetime64: {
+      const std::int64_t value = static_cast<const std::int64_t*>(source.data)[i];
+      if (value == kMissingInt) kind = Item::Kind::missing;
+      return number_text(value);
+    }
+    case Source::Kind::items: {
+      const Item& item = source.items[i];
+      kind = item.kind;
+      switch (item.kind) {
+        case Item::Kind::text:
+          return item.text;
+        case Item::Kind::integer:
+          kind = Item::Kind::text;
+          return number_text(item.integer);
+        case Item::Kind::real:
+          if (std::isnan(item.real)) {
+            kind = Item::Kind::missing;
+            return {};
+          }
+          kind = Item::Kind::text;
+          if (std::isinf(item.real)) return item.real > 0 ? "inf" : "-inf";
+          return number_text(item.real);
+        case Item::Kind::missing:
+        case Item::Kind::bad_type:
+          return {};
+      }
+      return {};
+    }
+  }
+  kind = Item::Kind::bad_type;
+  return {};
+}
+
+// One value read: an instant, or the seconds of a duration.
+struct Read {
+  enum class State : unsigned char { value, missing, failed };
+  State state = State::missing;
+  std::int64_t count = 0;  // ticks of an instant, or seconds of a duration
+  const char* reason = nullptr;
+};
+
+Read failed(const char* reason) { return {Read::State::failed, 0, reason}; }
+
+// Ticks of `value` counted in datetime64 units of `unit_ticks` (see Source).
+Read ticks_of_units(std::int64_t value, std::int64_t unit_ticks) {
+  if (value == kMissingInt) return {};
+  if (unit_ticks < 0) {
+    // Finer than a tick: the ticks that have begun (floor), as numpy casts to a coarser unit.
+    const std::int64_t per_tick = -unit_ticks;
+    std::int64_t ticks = value / per_tick;
+    if (value % per_tick < 0) --ticks;
+    return {Read::State::value, ticks, nullptr};
+  }
+  std::int64_t ticks = 0;
+  if (__builtin_mul_overflow(value, unit_ticks, &ticks)) {
+    return failed("outside the span of an instant");
+  }
+  return {Read::State::value, ticks, nullptr};
+}
+
+Read read_value(const Plan& plan, const Source& source, std::size_t i, std::string& scratch) {
+  if (plan.from_instants) {
+    return ticks_of_units(static_cast<const std::int64_t*>(source.data)[i], source.unit_ticks);
+  }
+  Item::Kind kind = Item::Kind::text;
+  const std::string_view text = text_at(source, i, scratch, kind);
+  if (kind == Item::Kind::missing) return {};
+  if (kind != Item::Kind::text) return failed("not a text or a number");
+  if (timepkg::is_duration(plan.from)) {
+    const auto d = timepkg::parse_duration(plan.from, text);
+    if (!d) return failed(d.error().message().data());
+    return {Read::State::value, static_cast<std::int64_t>(d->count()), nullptr};
+  }
+  const auto t = timepkg::parse(plan.from, text, plan.from_zone, plan.options);
+  if (!t) return failed(t.error().message().data());
+  return {Read::State::value, t->time_since_epoch().count(), nullptr};
+}
+
+// Writes value `i`; returns the reason when it has no output.
+const char* write_value(const Plan& plan, const Read& read, const Sink& sink, std::size_t i) {
+  switch (plan.output) {
+    case Output::text: {
+      unsigned char& length = sink.texts->length(i);
+      length = Texts::kMissing;
+      if (read.state != Read::State::value) return nullptr;
+      const auto text =
+          timepkg::is_duration(plan.to)
+              ? timepkg::format_duration(plan.to, std::chrono::seconds(read.count))
+              : timepkg::format(plan.to, timepkg::instant(timepkg::ticks(read.count)),
+                                plan.to_zone);
+      if (!text) return text.error().message().data();
+      std::memcpy(sink.texts->slot(i), text->c_str(), text->size());
+      length = static_cast<unsigned char>(text->size());
+      return nullptr;
+    }
+    case Output::float64: {
+      double& out = static_cast<double*>(sink.numbers)[i];
+      out = std::numeric_limits<double>::quiet_NaN();
+      if (read.state != Read::State::value) return nullptr;
+      const auto text = timepkg::format(plan.to, timepkg::instant(timepkg::ticks(read.count)),
+                                        plan.to_zone);
+      if (!text) return text.error().message().data();
+      std::from_chars(text->c_str(), text->c_str() + text->size(), out);
+      return nullptr;
+    }
+    case Output::int64: {
+      std::int64_t& out = static_cast<std::int64_t*>(sink.numbers)[i];
+      out = kMissingInt;
+      if (read.state != Read::State::value) return nullptr;
+      if (timepkg::is_duration(plan.to)) {
+        out = read.count;
+        return nullptr;
+      }
+      const auto quad = timepkg::to_quadword(timepkg::instant(timepkg::ticks(read.count)));
+      if (!quad) return quad.error().message().data();
+      out = *quad;
+      return nullptr;
+    }
+    case Output::datetime64: {
+      std::int64_t& out = static_cast<std::int64_t*>(sink.numbers)[i];
+      out = kMissingInt;
+      if (read.state != Read::State::value) return nullptr;
+      if (plan.unit_ticks > 0) {
+        std::int64_t units = read.count / plan.unit_ticks;
+        if (read.count % plan.unit_ticks < 0) --units;
+        out = units;
+      } else if (__builtin_mul_overflow(read.count, -plan.unit_ticks, &out) ||
+                 out == kMissingInt) {
+        out = kMissingInt;
+        return "outside the span of the datetime64 unit";
+      }
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void convert_range(const Plan& plan, const Source& source, const Sink& sink, std::size_t begin,
+                   std::size_t end, Failure& failure) {
+  std::string scratch;
+  for (std::size_t i = begin; i < end; ++i) {
+    Read read = read_value(plan, source, i, scratch);
+    const char* reason = read.reason;
+    if (read.state == Read::State::failed) read.state = Read::State::missing;
+    const char* unwritten = write_value(plan, read, sink, i);
+    if (!reason) reason = unwritten;
+    if (reason && !plan.coerce) {
+      failure = {i, reason};
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Failure convert(const Plan& plan, const Source& source, const Sink& sink, unsigned threads) {
+  const std::size_t ranges = ranges_for(source.size, threads);
+  std::vector<Failure> failures(ranges);
+  split(source.size, ranges, [&](std::size_t r, std::size_t begin, std::size_t end) {
+    convert_range(plan, source, sink, begin, end, failures[r]);
+  });
+  for (const Failure& f : failures) {
+    if (f.failed()) return f;  // the ranges in order: the first failure is the lowest
+  }
+  return {};
+}
+
+std::string text_of(const Source& source, std::size_t i) {
+  std::string scratch;
+  Item::Kind kind = Item::Kind::text;
+  const std::string_view text = text_at(source, i, scratch, kind);
+  return std::string(text);
+}
+
+std::size_t widest(const Texts& texts, std::size_t n) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (texts.length(i) != Texts::kMissing) width = std::max<std::size_t>(width, texts.length(i));
+  }
+  return width;
+}
+
+void widen(const Texts& texts, std::size_t n, char32_t* out, std::size_t width,
+           unsigned threads) {
+  split(n, ranges_for(n, threads), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      char32_t* to = out + i * width;
+      const std::size_t length = texts.length(i) == Texts::kMissing ? 0 : texts.length(i);
+      const auto* from = reinterpret_cast<const unsigned char*>(texts.slot(i));
+      for (std::size_t k = 0; k < length; ++k) to[k] = from[k];
+      std::fill(to + length, to + width, U'\0');
+    }
+  });
+}
+
+}  // namespace timepkg_python

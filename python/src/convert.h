@@ -1,0 +1,119 @@
+// The conversion loops of the Python package, over raw buffers: no Python object is
+// touched between the first value and the last, so they run without the GIL and split
+// across threads. Every value is read and written by timepkg.hpp's parse and format.
+#ifndef TIMEPKG_PYTHON_CONVERT_H
+#define TIMEPKG_PYTHON_CONVERT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "timepkg.hpp"
+
+namespace timepkg_python {
+
+// The missing value of the integer outputs (quadwords, seconds, datetime64): NaT's bit
+// pattern, which no quadword of an instant takes.
+inline constexpr std::int64_t kMissingInt = std::numeric_limits<std::int64_t>::min();
+
+// One input value, as a source hands it to the loop.
+struct Item {
+  enum class Kind : unsigned char { missing, text, integer, real, bad_type };
+  Kind kind = Kind::missing;
+  std::string_view text;  // Kind::text: valid while the source lives
+  std::int64_t integer = 0;
+  double real = 0;
+};
+
+// Where the values come from.
+struct Source {
+  enum class Kind : unsigned char {
+    bytes,       // fixed-width byte strings (numpy S), NUL padded
+    ucs4,        // fixed-width UCS-4 strings (numpy U), NUL padded
+    int64,       // integers, their decimal text in the notation
+    float64,     // floats, their shortest decimal text in the notation (NaN: missing)
+    datetime64,  // int64 counts of `unit_ticks` ticks (or 1 / -unit_ticks of one); NaT missing
+    items,       // a vector of Item, made from Python objects while the GIL was held
+  };
+  Kind kind = Kind::items;
+  const void* data = nullptr;
+  std::size_t width = 0;  // bytes: bytes per value; ucs4: characters per value
+  std::int64_t unit_ticks = 1;  // datetime64: ticks per unit (> 0) or units per tick (< 0)
+  const Item* items = nullptr;
+  std::size_t size = 0;
+};
+
+// What the values become.
+enum class Output : unsigned char {
+  text,        // the notation's text, kept in a Texts store
+  float64,     // the notation's text read as a double (Julian, Unix, 1980 seconds, MJD, JD)
+  int64,       // quadwords, and the seconds of a duration
+  datetime64,  // instants as int64 counts of a datetime64 unit
+};
+
+// How each value is read and written.
+struct Plan {
+  bool from_instants = false;  // the source holds datetime64 values, not a notation
+  timepkg::notation from{};
+  timepkg::zone from_zone;
+  timepkg::read_options options;
+  bool to_instants = false;  // datetime64 out, in `unit_ticks` as for Source
+  timepkg::notation to{};
+  timepkg::zone to_zone;
+  std::int64_t unit_ticks = 1;
+  Output output = Output::text;
+  bool coerce = false;  // a value that cannot be converted: missing, not an error
+};
+
+// Texts written by the loop: one fixed slot per value (a text is at most
+// timepkg::text::capacity characters), its length beside it.
+class Texts {
+ public:
+  static constexpr unsigned char kMissing = 0xff;
+  explicit Texts(std::size_t n) : chars_(new char[n * kSlot]), lengths_(new unsigned char[n]) {}
+  char* slot(std::size_t i) { return chars_.get() + i * kSlot; }
+  const char* slot(std::size_t i) const { return chars_.get() + i * kSlot; }
+  unsigned char& length(std::size_t i) { return lengths_[i]; }
+  unsigned char length(std::size_t i) const { return lengths_[i]; }
+
+ private:
+  static constexpr std::size_t kSlot = timepkg::text::capacity;
+  std::unique_ptr<char[]> chars_;
+  std::unique_ptr<unsigned char[]> lengths_;
+};
+
+// Where the loop writes: `texts` for Output::text, else `numbers` (double or int64).
+struct Sink {
+  Texts* texts = nullptr;
+  void* numbers = nullptr;
+};
+
+// The first value that could not be converted (under coerce: none is reported).
+struct Failure {
+  std::size_t position = std::numeric_limits<std::size_t>::max();
+  const char* reason = nullptr;
+  bool failed() const { return reason != nullptr; }
+};
+
+// Converts every value of `source` into `sink` by `plan`, in `threads` threads (1: this
+// one) of contiguous ranges; the result is the same for any number. Returns the first
+// failure, lowest position first (none under coerce).
+Failure convert(const Plan& plan, const Source& source, const Sink& sink, unsigned threads);
+
+// The text of value `i` as it was read (a number as its decimal text), for messages.
+std::string text_of(const Source& source, std::size_t i);
+
+// The largest length in a store of texts.
+std::size_t widest(const Texts& texts, std::size_t n);
+
+// Writes the texts as fixed-width UCS-4 (numpy U), `width` characters each, missing ones
+// empty; in `threads` threads.
+void widen(const Texts& texts, std::size_t n, char32_t* out, std::size_t width, unsigned threads);
+
+}  // namespace timepkg_python
+
+#endif  // TIMEPKG_PYTHON_CONVERT_H

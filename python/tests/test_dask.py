@@ -1,0 +1,33 @@
+"""timepkg.dask.convert on a distributed cluster of two worker processes on loopback."""
+
+import pandas as pd
+import pytest
+
+import timepkg
+
+dd = pytest.importorskip("dask.dataframe")
+distributed = pytest.importorskip("distributed")
+
+
+def test_dask_series_on_a_local_cluster():
+    import timepkg.dask
+
+    series = pd.Series(["20050503160509", "20051030023000", "2005130100000", "20380701140000"] * 50,
+                       index=range(100, 300), name="stamp")
+    expected = timepkg.convert(series, "tpipe", "iso8601offset", zone="Europe/Berlin",
+                               errors="coerce")
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  host="127.0.0.1", dashboard_address=None) as cluster, \
+            distributed.Client(cluster) as client:
+        assert len(client.scheduler_info()["workers"]) == 2
+        frames = dd.from_pandas(series, npartitions=4)
+        converted = timepkg.dask.convert(frames, "tpipe", "iso8601offset", zone="Europe/Berlin",
+                                         errors="coerce")
+        assert converted.dtype == object and converted.name == "stamp"
+        pd.testing.assert_series_equal(converted.compute(), expected)
+        quads = timepkg.dask.convert(frames, "tpipe", "quad", zone="Europe/Berlin",
+                                     errors="coerce")
+        assert quads.dtype == "Int64"
+        pd.testing.assert_series_equal(
+            quads.compute(), timepkg.convert(series, "tpipe", "quad", zone="Europe/Berlin",
+                                             errors="coerce"))
