@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <type_traits>
+
+#include <sys/mman.h>
 
 namespace timepkg_python {
 namespace {
@@ -139,6 +143,36 @@ std::string_view text_at(const Source& source, std::size_t i, std::string& scrat
   return {};
 }
 
+// The double of a decimal text as the library writes numbers ("-123.456": digits with an
+// optional sign and point), or false. With at most 19 digits and a mantissa of at most
+// 2^53, the mantissa and the power of ten are exact doubles, so one IEEE division rounds
+// the exact quotient once: the nearest double, as from_chars gives it (Clinger's fast path).
+bool read_short_decimal(std::string_view text, double& out) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                       1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                       1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 19) return false;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (digits == 0 || mantissa > (std::uint64_t{1} << 53)) return false;
+  const double value = static_cast<double>(mantissa) / kPowers[decimals < 0 ? 0 : decimals];
+  out = negative ? -value : value;
+  return true;
+}
+
 // One value read: an instant, or the seconds of a duration.
 struct Read {
   enum class State : unsigned char { value, missing, failed };
@@ -208,7 +242,9 @@ const char* write_value(const Plan& plan, const Read& read, const Sink& sink, st
       const auto text = timepkg::format(plan.to, timepkg::instant(timepkg::ticks(read.count)),
                                         plan.to_zone);
       if (!text) return text.error().message().data();
-      std::from_chars(text->c_str(), text->c_str() + text->size(), out);
+      if (!read_short_decimal(text->view(), out)) {
+        std::from_chars(text->c_str(), text->c_str() + text->size(), out);
+      }
       return nullptr;
     }
     case Output::int64: {
@@ -260,6 +296,22 @@ void convert_range(const Plan& plan, const Source& source, const Sink& sink, std
 }
 
 }  // namespace
+
+void* allocate_huge(std::size_t bytes) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (bytes < kHugePage) {
+    void* p = std::malloc(bytes == 0 ? 1 : bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) throw std::bad_alloc();
+  madvise(p, rounded, MADV_HUGEPAGE);  // advice only: without it, small pages
+  return p;
+}
+
+void release_huge(void* p) { std::free(p); }
 
 Failure convert(const Plan& plan, const Source& source, const Sink& sink, unsigned threads) {
   const std::size_t ranges = ranges_for(source.size, threads);

@@ -69,21 +69,51 @@ struct Plan {
   bool coerce = false;  // a value that cannot be converted: missing, not an error
 };
 
+// An uninitialised array of `n` trivial values for one call, in transparent huge pages
+// where the kernel gives them (as numpy allocates its arrays): a large input's buffers then
+// cost a few page faults, not one per 4 KiB.
+template <class T>
+class Buffer {
+ public:
+  explicit Buffer(std::size_t n) : data_(static_cast<T*>(allocate(n * sizeof(T)))) {}
+  T* data() const { return data_.get(); }
+  T& operator[](std::size_t i) const { return data_.get()[i]; }
+
+ private:
+  struct Free {
+    void operator()(T* p) const { release(p); }
+  };
+  static void* allocate(std::size_t bytes);
+  static void release(void* p);
+  std::unique_ptr<T, Free> data_;
+};
+
+void* allocate_huge(std::size_t bytes);
+void release_huge(void* p);
+template <class T>
+void* Buffer<T>::allocate(std::size_t bytes) {
+  return allocate_huge(bytes);
+}
+template <class T>
+void Buffer<T>::release(void* p) {
+  release_huge(p);
+}
+
 // Texts written by the loop: one fixed slot per value (a text is at most
 // timepkg::text::capacity characters), its length beside it.
 class Texts {
  public:
   static constexpr unsigned char kMissing = 0xff;
-  explicit Texts(std::size_t n) : chars_(new char[n * kSlot]), lengths_(new unsigned char[n]) {}
-  char* slot(std::size_t i) { return chars_.get() + i * kSlot; }
-  const char* slot(std::size_t i) const { return chars_.get() + i * kSlot; }
+  explicit Texts(std::size_t n) : chars_(n * kSlot), lengths_(n) {}
+  char* slot(std::size_t i) { return chars_.data() + i * kSlot; }
+  const char* slot(std::size_t i) const { return chars_.data() + i * kSlot; }
   unsigned char& length(std::size_t i) { return lengths_[i]; }
   unsigned char length(std::size_t i) const { return lengths_[i]; }
 
  private:
   static constexpr std::size_t kSlot = timepkg::text::capacity;
-  std::unique_ptr<char[]> chars_;
-  std::unique_ptr<unsigned char[]> lengths_;
+  Buffer<char> chars_;
+  Buffer<unsigned char> lengths_;
 };
 
 // Where the loop writes: `texts` for Output::text, else `numbers` (double or int64).

@@ -137,11 +137,13 @@ std::string shown(const std::string& text) {
 
 // The items of a list, read while the GIL is held. `keep` holds every object whose bytes
 // an item points into.
-std::vector<Item> items_of(const py::list& values, py::list& keep) {
-  std::vector<Item> items(values.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
+timepkg_python::Buffer<Item> items_of(const py::list& values, py::list& keep) {
+  const std::size_t n = values.size();
+  timepkg_python::Buffer<Item> items(n);
+  for (std::size_t i = 0; i < n; ++i) {
     PyObject* o = PyList_GET_ITEM(values.ptr(), static_cast<Py_ssize_t>(i));
     Item& item = items[i];
+    item = Item{};
     Py_ssize_t size = 0;
     if (PyUnicode_Check(o)) {
       const char* utf8 = PyUnicode_AsUTF8AndSize(o, &size);
@@ -242,14 +244,14 @@ py::object convert(const py::object& values, const py::object& from, const py::o
 
   Source source;
   py::list keep;
-  std::vector<Item> items;
+  timepkg_python::Buffer<Item> items(0);
   py::array array;
   if (py::isinstance<py::list>(values)) {
     keep = py::list(values);  // a copy: the objects stay while the GIL is released
+    source.size = keep.size();
     items = items_of(keep, keep);
     source.kind = Source::Kind::items;
     source.items = items.data();
-    source.size = items.size();
   } else {
     array = py::reinterpret_borrow<py::array>(values);
     if (!(array.flags() & py::array::c_style) || array.ndim() != 1) {
