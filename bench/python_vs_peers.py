@@ -131,9 +131,13 @@ ROWS = [
      lambda: timepkg.convert(UNIX, "unix", "iso8601"), lambda o: wrong_ms(ms_of_iso(o))),
     ("Unix -> ISO 8601", "timepkg.format datetime64, 1 thread", "tp",
      lambda: timepkg.format(INSTANTS, "iso8601", threads=1), lambda o: wrong_ms(ms_of_iso(o))),
-    ("Unix -> ISO 8601", "timepkg.convert list -> list of str, 1 thread", "tp",
-     lambda: timepkg.convert(UNIX.tolist(), "unix", "iso8601", threads=1),
+    ("Unix -> ISO 8601", "timepkg.convert list -> list of str, 1 thread", "tp-str",
+     lambda: timepkg.convert(UNIX_LIST, "unix", "iso8601", threads=1),
      lambda o: wrong_ms(ms_of_iso(o))),
+    ("Unix -> ISO 8601", f"timepkg.convert list -> list of str, {CORES} threads", "tp-str",
+     lambda: timepkg.convert(UNIX_LIST, "unix", "iso8601"), lambda o: wrong_ms(ms_of_iso(o))),
+    ("Unix -> ISO 8601", f"timepkg.convert Series -> Series of str, {CORES} threads", "tp-str",
+     lambda: timepkg.convert(UNIX_SERIES, "unix", "iso8601"), lambda o: wrong_ms(ms_of_iso(o))),
     ("Unix -> ISO 8601", "ceiling of str output: U.tolist()", "ceiling",
      lambda: ISO.tolist(), lambda o: wrong_ms(ms_of_iso(o))),
 
@@ -215,6 +219,8 @@ ROWS += [
      lambda: timepkg.convert(STAMPS, "tpipe", "unix", zone=BERLIN), wrong_stamp_seconds),
 ]
 ISO_LIST = ISO.tolist()
+UNIX_LIST = UNIX.tolist()
+UNIX_SERIES = pd.Series(UNIX)
 
 
 def main():
@@ -235,8 +241,10 @@ def main():
         print(f"{conversion:38} {way:46} {rate:11.0f} {vs_np:>8} {vs_astropy:>9} {wrong:7d}")
     by_group = {g: r for _, _, g, r, _ in results}
     ceiling = by_group["ceiling"]
-    str_rate = next(r for _, w, _, r, _ in results if w.endswith("list of str, 1 thread"))
-    print(f"str output: {str_rate / ceiling:.0%} of the str-creation ceiling (U.tolist())")
+    for _, way, group, rate, _ in results:
+        if group == "tp-str":
+            print(f"str output, {way[len('timepkg.convert '):]}: {rate / ceiling:.0%} of the "
+                  "str-creation ceiling (U.tolist())")
     print(f"S arrays, ISO 8601 -> Unix: 4 threads {by_group['tp-S4'] / by_group['tp-S1']:.1f}x "
           "one thread")
 

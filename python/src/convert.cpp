@@ -73,31 +73,30 @@ std::string_view text_at(const Source& source, std::size_t i, std::string& scrat
     }
     case Source::Kind::ucs4: {
       const char32_t* p = static_cast<const char32_t*>(source.data) + i * source.width;
-      scratch.clear();
+      if (scratch.size() < source.width * 4) scratch.resize(source.width * 4);  // UTF-8 room
+      char* const out = scratch.data();
+      std::size_t n = 0;
       for (std::size_t k = 0; k < source.width && p[k] != 0; ++k) {
         const char32_t c = p[k];
         if (c < 0x80) {
-          scratch.push_back(static_cast<char>(c));
-        } else {
-          // Not ASCII, so no notation's text: kept as UTF-8 for the reader to refuse and
-          // the message to show.
-          char utf8[4];
-          std::size_t bytes = 0;
-          if (c < 0x800) {
-            utf8[bytes++] = static_cast<char>(0xc0 | (c >> 6));
-          } else if (c < 0x10000) {
-            utf8[bytes++] = static_cast<char>(0xe0 | (c >> 12));
-            utf8[bytes++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-          } else {
-            utf8[bytes++] = static_cast<char>(0xf0 | ((c >> 18) & 0x07));
-            utf8[bytes++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-            utf8[bytes++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-          }
-          utf8[bytes++] = static_cast<char>(0x80 | (c & 0x3f));
-          scratch.append(utf8, bytes);
+          out[n++] = static_cast<char>(c);
+          continue;
         }
+        // Not ASCII, so no notation's text: kept as UTF-8 for the reader to refuse and the
+        // message to show.
+        if (c < 0x800) {
+          out[n++] = static_cast<char>(0xc0 | (c >> 6));
+        } else if (c < 0x10000) {
+          out[n++] = static_cast<char>(0xe0 | (c >> 12));
+          out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        } else {
+          out[n++] = static_cast<char>(0xf0 | ((c >> 18) & 0x07));
+          out[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+          out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        }
+        out[n++] = static_cast<char>(0x80 | (c & 0x3f));
       }
-      return scratch;
+      return {out, n};
     }
     case Source::Kind::int64:
       return number_text(static_cast<const std::int64_t*>(source.data)[i]);
@@ -208,12 +207,14 @@ Read read_value(const Plan& plan, const Source& source, std::size_t i, std::stri
   const std::string_view text = text_at(source, i, scratch, kind);
   if (kind == Item::Kind::missing) return {};
   if (kind != Item::Kind::text) return failed("not a text or a number");
-  if (timepkg::is_duration(plan.from)) {
+  if (plan.from_duration) {
     const auto d = timepkg::parse_duration(plan.from, text);
     if (!d) return failed(d.error().message().data());
     return {Read::State::value, static_cast<std::int64_t>(d->count()), nullptr};
   }
-  const auto t = timepkg::parse(plan.from, text, plan.from_zone, plan.options);
+  const auto t = plan.default_options
+                     ? timepkg::parse(plan.from, text, plan.from_zone)
+                     : timepkg::parse(plan.from, text, plan.from_zone, plan.options);
   if (!t) return failed(t.error().message().data());
   return {Read::State::value, t->time_since_epoch().count(), nullptr};
 }
@@ -226,7 +227,7 @@ const char* write_value(const Plan& plan, const Read& read, const Sink& sink, st
       length = Texts::kMissing;
       if (read.state != Read::State::value) return nullptr;
       const auto text =
-          timepkg::is_duration(plan.to)
+          plan.to_duration
               ? timepkg::format_duration(plan.to, std::chrono::seconds(read.count))
               : timepkg::format(plan.to, timepkg::instant(timepkg::ticks(read.count)),
                                 plan.to_zone);
@@ -251,7 +252,7 @@ const char* write_value(const Plan& plan, const Read& read, const Sink& sink, st
       std::int64_t& out = static_cast<std::int64_t*>(sink.numbers)[i];
       out = kMissingInt;
       if (read.state != Read::State::value) return nullptr;
-      if (timepkg::is_duration(plan.to)) {
+      if (plan.to_duration) {
         out = read.count;
         return nullptr;
       }
@@ -313,7 +314,14 @@ void* allocate_huge(std::size_t bytes) {
 
 void release_huge(void* p) { std::free(p); }
 
-Failure convert(const Plan& plan, const Source& source, const Sink& sink, unsigned threads) {
+Failure convert(Plan plan, const Source& source, const Sink& sink, unsigned threads) {
+  plan.from_duration = !plan.from_instants && timepkg::is_duration(plan.from);
+  plan.to_duration = !plan.to_instants && timepkg::is_duration(plan.to);
+  const timepkg::read_options defaults;
+  plan.default_options = plan.options.repeated == defaults.repeated &&
+                         plan.options.skipped == defaults.skipped &&
+                         plan.options.carries == defaults.carries &&
+                         plan.options.legacy_span == defaults.legacy_span;
   const std::size_t ranges = ranges_for(source.size, threads);
   std::vector<Failure> failures(ranges);
   split(source.size, ranges, [&](std::size_t r, std::size_t begin, std::size_t end) {

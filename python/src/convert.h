@@ -67,6 +67,11 @@ struct Plan {
   std::int64_t unit_ticks = 1;
   Output output = Output::text;
   bool coerce = false;  // a value that cannot be converted: missing, not an error
+  // Set by convert(): whether `from` and `to` are durations, and whether `options` are
+  // the defaults (which the library reads fastest with parse() of three arguments).
+  bool from_duration = false;
+  bool to_duration = false;
+  bool default_options = false;
 };
 
 // An uninitialised array of `n` trivial values for one call, in transparent huge pages
@@ -132,7 +137,7 @@ struct Failure {
 // Converts every value of `source` into `sink` by `plan`, in `threads` threads (1: this
 // one) of contiguous ranges; the result is the same for any number. Returns the first
 // failure, lowest position first (none under coerce).
-Failure convert(const Plan& plan, const Source& source, const Sink& sink, unsigned threads);
+Failure convert(Plan plan, const Source& source, const Sink& sink, unsigned threads);
 
 // The text of value `i` as it was read (a number as its decimal text), for messages.
 std::string text_of(const Source& source, std::size_t i);
