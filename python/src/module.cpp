@@ -4,6 +4,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -135,62 +136,77 @@ std::string shown(const std::string& text) {
   return out;
 }
 
-// The items of a list, read while the GIL is held. `keep` holds every object whose bytes
-// an item points into.
+Item text_item(const char* utf8, Py_ssize_t size) {
+  Item item;
+  item.kind = Item::Kind::text;
+  item.text = {utf8, static_cast<std::size_t>(size)};
+  return item;
+}
+
+// One value of a list. `keep` holds any object made here whose bytes the item points into.
+Item item_of(PyObject* o, py::list& keep) {
+  Item item;
+  Py_ssize_t size = 0;
+  if (PyUnicode_Check(o)) {
+    const char* utf8 = PyUnicode_AsUTF8AndSize(o, &size);
+    if (utf8) return text_item(utf8, size);
+    PyErr_Clear();  // a lone surrogate: no text of any notation
+    item.kind = Item::Kind::bad_type;
+    return item;
+  }
+  if (PyBytes_Check(o)) {
+    char* bytes = nullptr;
+    PyBytes_AsStringAndSize(o, &bytes, &size);
+    return text_item(bytes, size);
+  }
+  if (o == Py_None ||
+      std::find(g_missing_values.begin(), g_missing_values.end(), o) != g_missing_values.end()) {
+    return item;  // missing
+  }
+  item.kind = Item::Kind::bad_type;
+  if (PyBool_Check(o)) return item;  // an int to Python, but no notation's value
+  if (PyFloat_Check(o)) {
+    item.kind = Item::Kind::real;
+    item.real = PyFloat_AS_DOUBLE(o);
+    return item;
+  }
+  if (PyIndex_Check(o)) {
+    const auto index = py::reinterpret_steal<py::object>(PyNumber_Index(o));
+    int overflow = 0;
+    const long long value = index ? PyLong_AsLongLongAndOverflow(index.ptr(), &overflow) : -1;
+    if (value == -1 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return item;
+    }
+    if (overflow) {
+      // Beyond int64: its decimal text, which the reader refuses with its reason.
+      py::str text(index);
+      keep.append(text);
+      const char* utf8 = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+      return text_item(utf8, size);
+    }
+    item.kind = Item::Kind::integer;
+    item.integer = value;
+    return item;
+  }
+  if (PyObject_HasAttrString(o, "__float__")) {  // numpy's float32 and other floats
+    const double value = PyFloat_AsDouble(o);
+    if (value == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return item;
+    }
+    item.kind = Item::Kind::real;
+    item.real = value;
+  }
+  return item;
+}
+
+// The items of a list, read while the GIL is held.
 timepkg_python::Buffer<Item> items_of(const py::list& values, py::list& keep) {
   const std::size_t n = values.size();
   timepkg_python::Buffer<Item> items(n);
   for (std::size_t i = 0; i < n; ++i) {
-    PyObject* o = PyList_GET_ITEM(values.ptr(), static_cast<Py_ssize_t>(i));
-    Item& item = items[i];
-    item = Item{};
-    Py_ssize_t size = 0;
-    if (PyUnicode_Check(o)) {
-      const char* utf8 = PyUnicode_AsUTF8AndSize(o, &size);
-      if (utf8) {
-        item = {Item::Kind::text, {utf8, static_cast<std::size_t>(size)}, 0, 0};
-      } else {
-        PyErr_Clear();  // a lone surrogate: no text of any notation
-        item.kind = Item::Kind::bad_type;
-      }
-    } else if (PyBytes_Check(o)) {
-      char* bytes = nullptr;
-      PyBytes_AsStringAndSize(o, &bytes, &size);
-      item = {Item::Kind::text, {bytes, static_cast<std::size_t>(size)}, 0, 0};
-    } else if (o == Py_None || std::find(g_missing_values.begin(), g_missing_values.end(), o) !=
-                                   g_missing_values.end()) {
-      item.kind = Item::Kind::missing;
-    } else if (PyBool_Check(o)) {
-      item.kind = Item::Kind::bad_type;
-    } else if (PyFloat_Check(o)) {
-      item = {Item::Kind::real, {}, 0, PyFloat_AS_DOUBLE(o)};
-    } else if (PyIndex_Check(o)) {
-      py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(o));
-      int overflow = 0;
-      const long long value = index ? PyLong_AsLongLongAndOverflow(index.ptr(), &overflow) : 0;
-      if (!index || (value == -1 && PyErr_Occurred())) {
-        PyErr_Clear();
-        item.kind = Item::Kind::bad_type;
-      } else if (overflow) {
-        // Beyond int64: its decimal text, which the reader refuses with its reason.
-        py::str text = py::str(index);
-        const char* utf8 = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
-        keep.append(text);
-        item = {Item::Kind::text, {utf8, static_cast<std::size_t>(size)}, 0, 0};
-      } else {
-        item = {Item::Kind::integer, {}, value, 0};
-      }
-    } else if (PyObject_HasAttrString(o, "__float__")) {
-      const double value = PyFloat_AsDouble(o);
-      if (value == -1.0 && PyErr_Occurred()) {
-        PyErr_Clear();
-        item.kind = Item::Kind::bad_type;
-      } else {
-        item = {Item::Kind::real, {}, 0, value};
-      }
-    } else {
-      item.kind = Item::Kind::bad_type;
-    }
+    items[i] = item_of(PyList_GET_ITEM(values.ptr(), static_cast<Py_ssize_t>(i)), keep);
   }
   return items;
 }
