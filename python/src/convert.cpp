@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -296,6 +297,18 @@ void convert_range(const Plan& plan, const Source& source, const Sink& sink, std
   }
 }
 
+// The plan's facts that hold for the whole call, settled once.
+Plan settled(Plan plan) {
+  plan.from_duration = !plan.from_instants && timepkg::is_duration(plan.from);
+  plan.to_duration = !plan.to_instants && timepkg::is_duration(plan.to);
+  const timepkg::read_options defaults;
+  plan.default_options = plan.options.repeated == defaults.repeated &&
+                         plan.options.skipped == defaults.skipped &&
+                         plan.options.carries == defaults.carries &&
+                         plan.options.legacy_span == defaults.legacy_span;
+  return plan;
+}
+
 }  // namespace
 
 void* allocate_huge(std::size_t bytes) {
@@ -314,14 +327,9 @@ void* allocate_huge(std::size_t bytes) {
 
 void release_huge(void* p) { std::free(p); }
 
+
 Failure convert(Plan plan, const Source& source, const Sink& sink, unsigned threads) {
-  plan.from_duration = !plan.from_instants && timepkg::is_duration(plan.from);
-  plan.to_duration = !plan.to_instants && timepkg::is_duration(plan.to);
-  const timepkg::read_options defaults;
-  plan.default_options = plan.options.repeated == defaults.repeated &&
-                         plan.options.skipped == defaults.skipped &&
-                         plan.options.carries == defaults.carries &&
-                         plan.options.legacy_span == defaults.legacy_span;
+  plan = settled(plan);
   const std::size_t ranges = ranges_for(source.size, threads);
   std::vector<Failure> failures(ranges);
   split(source.size, ranges, [&](std::size_t r, std::size_t begin, std::size_t end) {
@@ -329,6 +337,72 @@ Failure convert(Plan plan, const Source& source, const Sink& sink, unsigned thre
   });
   for (const Failure& f : failures) {
     if (f.failed()) return f;  // the ranges in order: the first failure is the lowest
+  }
+  return {};
+}
+
+Stream::Stream(const Plan& plan, const Source& source, const Sink& sink, unsigned threads)
+    : plan_(settled(plan)),
+      source_(source),
+      sink_(sink),
+      blocks_((source.size + kMinRange - 1) / kMinRange),
+      failures_(blocks_),
+      done_(blocks_, 0) {
+  const std::size_t workers = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, blocks_));
+  workers_.reserve(workers);
+  for (std::size_t w = 0; w < workers; ++w) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ++running_;
+    }
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      if (!workers_.empty()) break;
+      running_ = 1;  // no thread to be had: this one converts it all now
+      work();
+    }
+  }
+}
+
+Stream::~Stream() {
+  stop_ = true;
+  for (std::thread& t : workers_) t.join();
+}
+
+void Stream::work() {
+  while (!stop_) {
+    const std::size_t block = taken_++;
+    if (block >= blocks_) break;
+    const std::size_t begin = block * kMinRange;
+    const std::size_t end = std::min(source_.size, begin + kMinRange);
+    convert_range(plan_, source_, sink_, begin, end, failures_[block]);
+    if (failures_[block].failed()) stop_ = true;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    done_[block] = 1;
+    converted_.notify_all();
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
+  --running_;
+  converted_.notify_all();
+}
+
+bool Stream::next(std::size_t& begin, std::size_t& end) {
+  if (handed_ == blocks_) return false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  converted_.wait(lock, [this] { return done_[handed_] || running_ == 0; });
+  if (!done_[handed_]) return false;  // behind a failure: never converted
+  begin = handed_ * kMinRange;
+  end = std::min(source_.size, begin + kMinRange);
+  ++handed_;
+  return true;
+}
+
+Failure Stream::failure() const {
+  for (std::size_t b = 0; b < handed_; ++b) {
+    if (failures_[b].failed()) return failures_[b];
   }
   return {};
 }

@@ -4,12 +4,16 @@
 #ifndef TIMEPKG_PYTHON_CONVERT_H
 #define TIMEPKG_PYTHON_CONVERT_H
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "timepkg.hpp"
@@ -138,6 +142,42 @@ struct Failure {
 // one) of contiguous ranges; the result is the same for any number. Returns the first
 // failure, lowest position first (none under coerce).
 Failure convert(Plan plan, const Source& source, const Sink& sink, unsigned threads);
+
+// A conversion handed over in order while it goes on: `threads` worker threads take blocks
+// of values in turn, and next() gives the first block not yet handed over once it is
+// converted, so that the caller can use it (make Python objects of it) meanwhile. The
+// failure is convert()'s: blocks are taken in order, so every block before a failing one
+// is converted too.
+class Stream {
+ public:
+  Stream(const Plan& plan, const Source& source, const Sink& sink, unsigned threads);
+  ~Stream();  // waits for the workers
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  // The next block [begin, end), waited for; false when no block is left (after the last
+  // one, or after a failure, where the blocks behind it are not converted).
+  bool next(std::size_t& begin, std::size_t& end);
+  // The first failure, once next() has given false.
+  Failure failure() const;
+
+ private:
+  void work();
+
+  Plan plan_;
+  const Source& source_;
+  const Sink& sink_;
+  std::size_t blocks_;
+  std::vector<Failure> failures_;      // per block
+  std::vector<unsigned char> done_;   // per block, under mutex_
+  std::atomic<std::size_t> taken_{0};  // blocks taken by the workers
+  std::atomic<bool> stop_{false};      // a failure: take no more blocks
+  std::size_t running_ = 0;            // workers still at work, under mutex_
+  std::size_t handed_ = 0;             // blocks handed over by next()
+  std::mutex mutex_;
+  std::condition_variable converted_;
+  std::vector<std::thread> workers_;
+};
 
 // The text of value `i` as it was read (a number as its decimal text), for messages.
 std::string text_of(const Source& source, std::size_t i);

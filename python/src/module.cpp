@@ -211,9 +211,11 @@ timepkg_python::Buffer<Item> items_of(const py::list& values, py::list& keep) {
   return items;
 }
 
-py::object text_list(const timepkg_python::Texts& texts, std::size_t n) {
-  py::list out(n);
-  for (std::size_t i = 0; i < n; ++i) {
+// Sets slots [begin, end) of a new list or object array to the texts as str (None for
+// missing ones).
+void fill_texts(PyObject** slots, const timepkg_python::Texts& texts, std::size_t begin,
+                std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
     PyObject* s = nullptr;
     if (texts.length(i) == timepkg_python::Texts::kMissing) {
       s = Py_None;
@@ -224,21 +226,21 @@ py::object text_list(const timepkg_python::Texts& texts, std::size_t n) {
       if (!s) throw py::error_already_set();
       std::memcpy(PyUnicode_1BYTE_DATA(s), texts.slot(i), texts.length(i));
     }
-    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), s);
+    Py_XDECREF(slots[i]);
+    slots[i] = s;
   }
-  return std::move(out);
 }
 
 // Converts `values` (a list, or a C-contiguous numpy array of S, U, int64, float64, or of
 // datetime64 as int64 in `from_unit`) from notation `from` (None: the values are
 // datetime64) to notation `to` (None: datetime64 in `unit`, as int64). Texts come back as
-// a list when `as_list`, else as a U array; numbers as a float64 or int64 array (a list
-// when `as_list`).
+// a list when `as_list` (an object array with `objects` too), else as a U array; numbers
+// as a float64 or int64 array (a list when `as_list`).
 py::object convert(const py::object& values, const py::object& from, const py::object& to,
                    const py::object& from_zone, const py::object& to_zone,
                    const std::string& repeated, const std::string& skipped, bool carries,
                    bool legacy_span, bool coerce, unsigned threads, const std::string& from_unit,
-                   const std::string& unit, bool as_list) {
+                   const std::string& unit, bool as_list, bool objects) {
   Plan plan;
   plan.from_instants = from.is_none();
   if (!plan.from_instants) plan.from = notation_of(from.cast<std::string>());
@@ -309,7 +311,35 @@ py::object convert(const py::object& values, const py::object& from, const py::o
     sink.numbers = numbers.mutable_data();
   }
   timepkg_python::Failure failure;
-  {
+  py::object strs;
+  PyObject** slots = nullptr;
+  const bool str_objects = plan.output == Output::text && as_list;
+  if (str_objects) {
+    if (objects) {
+      py::array array_of_objects(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+      slots = static_cast<PyObject**>(array_of_objects.mutable_data());
+      strs = std::move(array_of_objects);
+    } else {
+      py::list list(n);
+      slots = PySequence_Fast_ITEMS(list.ptr());
+      strs = std::move(list);
+    }
+  }
+  if (str_objects && threads > 1) {
+    // The str objects made block by block, in this thread (they need the GIL), while the
+    // workers convert the blocks behind.
+    timepkg_python::Stream stream(plan, source, sink, threads);
+    for (std::size_t begin = 0, end = 0;;) {
+      bool more = false;
+      {
+        py::gil_scoped_release unlocked;
+        more = stream.next(begin, end);
+      }
+      if (!more) break;
+      fill_texts(slots, *texts, begin, end);
+    }
+    failure = stream.failure();
+  } else {
     py::gil_scoped_release unlocked;
     failure = timepkg_python::convert(plan, source, sink, threads);
   }
@@ -319,7 +349,10 @@ py::object convert(const py::object& values, const py::object& from, const py::o
                           shown(timepkg_python::text_of(source, failure.position)) + "'");
   }
   if (plan.output != Output::text) return as_list ? py::object(numbers.attr("tolist")()) : numbers;
-  if (as_list) return text_list(*texts, n);
+  if (str_objects) {
+    if (threads <= 1) fill_texts(slots, *texts, 0, n);
+    return strs;
+  }
   const std::size_t width = std::max<std::size_t>(1, timepkg_python::widest(*texts, n));
   py::array out(py::dtype("U" + std::to_string(width)),
                 std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
@@ -369,7 +402,7 @@ Zones are immutable and may be used by any thread.)")
   m.def("convert", &convert, py::arg("values"), py::arg("from_"), py::arg("to"),
         py::arg("from_zone"), py::arg("to_zone"), py::arg("repeated"), py::arg("skipped"),
         py::arg("carries"), py::arg("legacy_span"), py::arg("coerce"), py::arg("threads"),
-        py::arg("from_unit"), py::arg("unit"), py::arg("as_list"));
+        py::arg("from_unit"), py::arg("unit"), py::arg("as_list"), py::arg("objects") = false);
   m.def(
       "set_missing_values",
       [](const py::list& values) {

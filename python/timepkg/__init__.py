@@ -172,11 +172,11 @@ class _Call:
     def values(self) -> str:
         return "datetime64" if self.to is None else self.to.values
 
-    def run(self, values: Any, as_list: bool, from_unit: str = "") -> Any:
+    def run(self, values: Any, as_list: bool, from_unit: str = "", objects: bool = False) -> Any:
         return _core.convert(values, None if self.from_ is None else self.from_.name,
                              None if self.to is None else self.to.name, self.from_zone,
                              self.to_zone, as_list=as_list, from_unit=from_unit,
-                             **self.options)
+                             objects=objects, **self.options)
 
     def ints_as_list(self, out: List[int]) -> List[Optional[int]]:
         if not self.options["coerce"]:
@@ -190,7 +190,8 @@ class _Call:
         elif isinstance(values, np.ndarray):
             out = self.run(_array_input(values), as_list=False)
         elif isinstance(values, (list, tuple)):
-            out = self.run(list(values), as_list=self.values != "datetime64")
+            out = self.run(values if isinstance(values, list) else list(values),
+                           as_list=self.values != "datetime64")
             if self.values == "int64":
                 out = self.ints_as_list(out)
         else:
@@ -210,10 +211,8 @@ class _Call:
         if values.dtype.kind != "M":
             values = _array_input(values)
         text = self.values == "text"
-        out = self.run(values, as_list=text, from_unit=from_unit)
-        if text:
-            out = np.array(out, dtype=object)
-        elif self.values == "int64" and self.options["coerce"]:
+        out = self.run(values, as_list=text, from_unit=from_unit, objects=True)
+        if self.values == "int64" and self.options["coerce"]:
             out = _pandas.arrays.IntegerArray(out, out == MISSING_INT)
         out = self.as_instants(out)
         if isinstance(container, _pandas.Series):
