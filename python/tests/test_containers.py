@@ -50,7 +50,7 @@ def test_inputs_and_outputs(label, values, from_, to, check):
 
 def test_series_keeps_index_and_name():
     series = pd.Series([TEXT, "2005.124:00:00"], index=pd.Index([7, 3], name="row"), name="t")
-    for to, dtype in [("unix", np.float64), ("iso8601", object), ("quad", np.int64)]:
+    for to, dtype in [("unix", np.float64), ("iso8601", object), ("quad", "Int64")]:
         out = timepkg.convert(series, "timestring", to)
         assert out.index.equals(series.index) and out.index.name == "row", to
         assert out.name == "t" and out.dtype == dtype, to

@@ -59,6 +59,9 @@ def test_missing_inputs_give_missing_outputs_even_when_raising():
     assert out == [None, None, None, None, "2005-05-03T14:05:09.250Z"]
     assert pd.isna(timepkg.parse(pd.Series([None, GOOD]), "timestring")[0])
     assert timepkg.convert(np.array([math.nan]), "unix", "iso8601").tolist() == [""]
+    assert timepkg.convert([None, GOOD], "timestring", "quad") == [None, 46218274592851730]
+    assert timepkg.convert(np.array([None, GOOD], dtype=object), "timestring", "quad")[0] == \
+        timepkg.MISSING_INT
 
 
 def test_parse_coerce_gives_nat():

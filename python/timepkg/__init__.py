@@ -17,8 +17,8 @@ Missing inputs (None, NaN, NaT, pandas' NA) give missing outputs. A value that c
 converted raises ValueError ``position N: <reason>: '<text>'`` (the first such value), or,
 with ``errors="coerce"``, gives the missing value of the output: NaN for float64, NaT for
 datetime64, None in lists and Series of text, an empty text in ``str`` arrays, and for
-int64 None in lists, pandas' NA in Series (dtype Int64) and ``MISSING_INT`` (-2**63, no
-quadword's value) in numpy arrays.
+int64 None in lists, pandas' NA in Series (whose int64 values have pandas' nullable dtype
+Int64, missing or not) and ``MISSING_INT`` (-2**63, no quadword's value) in numpy arrays.
 """
 
 from __future__ import annotations
@@ -178,9 +178,8 @@ class _Call:
                              self.to_zone, as_list=as_list, from_unit=from_unit,
                              objects=objects, **self.options)
 
-    def ints_as_list(self, out: List[int]) -> List[Optional[int]]:
-        if not self.options["coerce"]:
-            return out
+    @staticmethod
+    def ints_as_list(out: List[int]) -> List[Optional[int]]:
         return [None if v == MISSING_INT else v for v in out]
 
     def in_container(self, values: Any) -> Any:
@@ -212,7 +211,7 @@ class _Call:
             values = _array_input(values)
         text = self.values == "text"
         out = self.run(values, as_list=text, from_unit=from_unit, objects=True)
-        if self.values == "int64" and self.options["coerce"]:
+        if self.values == "int64":
             out = _pandas.arrays.IntegerArray(out, out == MISSING_INT)
         out = self.as_instants(out)
         if isinstance(container, _pandas.Series):
@@ -273,8 +272,6 @@ def parse(values: Any, notation: str, *, zone: ZoneLike = None, unit: str = "ns"
         raise ValueError(f"notation='{source.name}': not a notation of instants that can be read")
     call = _Call(source, None, _side_zone(source, zone, "zone"), None, repeated, skipped,
                  carries, legacy_span, errors, threads, unit)
-    if isinstance(values, (list, tuple)):
-        values = np.array(values, dtype=object) if values else np.array([], dtype="U1")
     return call.in_container(values)
 
 
