@@ -114,70 +114,73 @@ def cut_to_ms(texts):
     return [t[:-3] for t in texts]
 
 
+def iso_check(out):
+    return wrong_ms(ms_of_iso(out))
+
+
+def unix_check(out):
+    return wrong_ms(ms_of_seconds(out))
+
+
+def timepkg_rows(conversion, values, from_, to, check, label="", **options):
+    """The package's rows of a conversion: in one thread and on every core."""
+    return [(conversion, f"timepkg.convert{label}, {count} thread{'s' if count > 1 else ''}",
+             "tp", lambda threads=threads: timepkg.convert(values, from_, to, threads=threads,
+                                                           **options), check)
+            for threads, count in ((1, 1), (None, CORES))]
+
+
 # conversion, way, peer group (numpy/pandas, astropy, timepkg), run, wrong outputs
 ROWS = [
     ("Unix -> ISO 8601", "numpy datetime_as_string", "np",
      lambda: np.datetime_as_string(ms_of_seconds(UNIX).astype("M8[ms]"), unit="ms",
-                                   timezone="UTC"), lambda o: wrong_ms(ms_of_iso(o))),
+                                   timezone="UTC"), iso_check),
     ("Unix -> ISO 8601", "pandas to_datetime + strftime", "np",
      lambda: pd.to_datetime(ms_of_seconds(UNIX), unit="ms").strftime(
-         "%Y-%m-%dT%H:%M:%S.%fZ"), lambda o: wrong_ms(ms_of_iso(o))),
+         "%Y-%m-%dT%H:%M:%S.%fZ"), iso_check),
     ("Unix -> ISO 8601", "astropy Time(unix).isot", "astropy",
-     lambda: Time(UNIX, format="unix").isot, lambda o: wrong_ms(ms_of_iso(o))),
-    ("Unix -> ISO 8601", "timepkg.convert, 1 thread", "tp",
-     lambda: timepkg.convert(UNIX, "unix", "iso8601", threads=1),
-     lambda o: wrong_ms(ms_of_iso(o))),
-    ("Unix -> ISO 8601", f"timepkg.convert, {CORES} threads", "tp",
-     lambda: timepkg.convert(UNIX, "unix", "iso8601"), lambda o: wrong_ms(ms_of_iso(o))),
+     lambda: Time(UNIX, format="unix").isot, iso_check),
+    *timepkg_rows("Unix -> ISO 8601", UNIX, "unix", "iso8601", iso_check),
     ("Unix -> ISO 8601", "timepkg.format datetime64, 1 thread", "tp",
-     lambda: timepkg.format(INSTANTS, "iso8601", threads=1), lambda o: wrong_ms(ms_of_iso(o))),
+     lambda: timepkg.format(INSTANTS, "iso8601", threads=1), iso_check),
     ("Unix -> ISO 8601", "timepkg.convert list -> list of str, 1 thread", "tp-str",
      lambda: timepkg.convert(UNIX_LIST, "unix", "iso8601", threads=1),
-     lambda o: wrong_ms(ms_of_iso(o))),
+     iso_check),
     ("Unix -> ISO 8601", f"timepkg.convert list -> list of str, {CORES} threads", "tp-str",
-     lambda: timepkg.convert(UNIX_LIST, "unix", "iso8601"), lambda o: wrong_ms(ms_of_iso(o))),
+     lambda: timepkg.convert(UNIX_LIST, "unix", "iso8601"), iso_check),
     ("Unix -> ISO 8601", f"timepkg.convert Series -> Series of str, {CORES} threads", "tp-str",
-     lambda: timepkg.convert(UNIX_SERIES, "unix", "iso8601"), lambda o: wrong_ms(ms_of_iso(o))),
+     lambda: timepkg.convert(UNIX_SERIES, "unix", "iso8601"), iso_check),
     ("Unix -> ISO 8601", "ceiling of str output: U.tolist()", "ceiling",
-     lambda: ISO.tolist(), lambda o: wrong_ms(ms_of_iso(o))),
+     lambda: ISO.tolist(), iso_check),
 
     ("ISO 8601 -> Unix", "numpy U astype M8[ms]", "np",
      lambda: ISO.astype("M8[ms]").astype(np.int64) / 1000,
-     lambda o: wrong_ms(ms_of_seconds(o))),
+     unix_check),
     ("ISO 8601 -> Unix", "numpy list -> array M8[ms]", "np",
      lambda: np.array(ISO_LIST, dtype="M8[ms]").astype(np.int64) / 1000,
-     lambda o: wrong_ms(ms_of_seconds(o))),
+     unix_check),
     ("ISO 8601 -> Unix", "pandas to_datetime (ISO)", "np",
-     lambda: pd.to_datetime(ISO).asi8 / 1e9, lambda o: wrong_ms(ms_of_seconds(o))),
+     lambda: pd.to_datetime(ISO).asi8 / 1e9, unix_check),
     ("ISO 8601 -> Unix", "astropy Time(isot).unix", "astropy",
      lambda: Time(np.char.rstrip(ISO, "Z"), format="isot", scale="utc").unix,
-     lambda o: wrong_ms(ms_of_seconds(o))),
-    ("ISO 8601 -> Unix", "timepkg.convert U, 1 thread", "tp",
-     lambda: timepkg.convert(ISO, "iso8601", "unix", threads=1),
-     lambda o: wrong_ms(ms_of_seconds(o))),
+     unix_check),
+    *timepkg_rows("ISO 8601 -> Unix", ISO, "iso8601", "unix", unix_check, " U"),
     ("ISO 8601 -> Unix", "timepkg.convert S, 1 thread", "tp-S1",
      lambda: timepkg.convert(ISO_S, "iso8601", "unix", threads=1),
-     lambda o: wrong_ms(ms_of_seconds(o))),
+     unix_check),
     ("ISO 8601 -> Unix", "timepkg.convert S, 4 threads", "tp-S4",
      lambda: timepkg.convert(ISO_S, "iso8601", "unix", threads=4),
-     lambda o: wrong_ms(ms_of_seconds(o))),
-    ("ISO 8601 -> Unix", f"timepkg.convert U, {CORES} threads", "tp",
-     lambda: timepkg.convert(ISO, "iso8601", "unix"), lambda o: wrong_ms(ms_of_seconds(o))),
+     unix_check),
     ("ISO 8601 -> Unix", "timepkg.convert list -> list, 1 thread", "tp",
      lambda: timepkg.convert(ISO_LIST, "iso8601", "unix", threads=1),
-     lambda o: wrong_ms(ms_of_seconds(o))),
+     unix_check),
 
     ("time string -> Unix", "pandas to_datetime %Y.%j:%H:%M:%S.%f", "np",
      lambda: pd.to_datetime(TIMESTRING, format="%Y.%j:%H:%M:%S.%f").asi8 / 1e9,
-     lambda o: wrong_ms(ms_of_seconds(o))),
+     unix_check),
     ("time string -> Unix", "astropy Time(yday).unix (its own form)", "astropy",
-     lambda: Time(YDAY, format="yday", scale="utc").unix, lambda o: wrong_ms(ms_of_seconds(o))),
-    ("time string -> Unix", "timepkg.convert, 1 thread", "tp",
-     lambda: timepkg.convert(TIMESTRING, "timestring", "unix", threads=1),
-     lambda o: wrong_ms(ms_of_seconds(o))),
-    ("time string -> Unix", f"timepkg.convert, {CORES} threads", "tp",
-     lambda: timepkg.convert(TIMESTRING, "timestring", "unix"),
-     lambda o: wrong_ms(ms_of_seconds(o))),
+     lambda: Time(YDAY, format="yday", scale="utc").unix, unix_check),
+    *timepkg_rows("time string -> Unix", TIMESTRING, "timestring", "unix", unix_check),
 
     ("Unix -> time string", "pandas strftime %Y.%j:%H:%M:%S.%f, cut", "np",
      lambda: cut_to_ms(pd.to_datetime(ms_of_seconds(UNIX), unit="ms").strftime(
@@ -186,38 +189,23 @@ ROWS = [
     ("Unix -> time string", "astropy Time(unix).yday (its own form)", "astropy",
      lambda: Time(UNIX, format="unix").yday,
      lambda o: wrong_ms(ms_of_seconds(Time(o, format="yday", scale="utc").unix))),
-    ("Unix -> time string", "timepkg.convert, 1 thread", "tp",
-     lambda: timepkg.convert(UNIX, "unix", "timestring", threads=1),
-     lambda o: wrong_ms(ms_of_seconds(timepkg.convert(o, "timestring", "unix")))),
-    ("Unix -> time string", f"timepkg.convert, {CORES} threads", "tp",
-     lambda: timepkg.convert(UNIX, "unix", "timestring"),
-     lambda o: wrong_ms(ms_of_seconds(timepkg.convert(o, "timestring", "unix")))),
+    *timepkg_rows("Unix -> time string", UNIX, "unix", "timestring",
+                  lambda o: unix_check(timepkg.convert(o, "timestring", "unix"))),
 ]
 for kind in ("pytz", "zoneinfo"):
     ROWS.append(("Unix -> ISO 8601 with Berlin's offset", f"pandas tz_convert ({kind}) + strftime",
                  "np", lambda kind=kind: pd.to_datetime(ms_of_seconds(UNIX), unit="ms", utc=True)
                  .tz_convert(pandas_zone(kind)).strftime("%Y-%m-%dT%H:%M:%S.%f%z"),
                  wrong_offset_texts))
-ROWS += [
-    ("Unix -> ISO 8601 with Berlin's offset", "timepkg.convert, 1 thread", "tp",
-     lambda: timepkg.convert(UNIX, "unix", "iso8601offset", zone=BERLIN, threads=1),
-     wrong_offset_texts),
-    ("Unix -> ISO 8601 with Berlin's offset", f"timepkg.convert, {CORES} threads", "tp",
-     lambda: timepkg.convert(UNIX, "unix", "iso8601offset", zone=BERLIN),
-     wrong_offset_texts),
-]
+ROWS += timepkg_rows("Unix -> ISO 8601 with Berlin's offset", UNIX, "unix", "iso8601offset",
+                     wrong_offset_texts, zone=BERLIN)
 for kind in ("pytz", "zoneinfo"):
     ROWS.append(("TPIPE stamp in Berlin -> Unix", f"pandas tz_localize ({kind})", "np",
                  lambda kind=kind: pd.to_datetime(STAMPS, format="%Y%m%d%H%M%S")
                  .tz_localize(pandas_zone(kind), ambiguous=np.ones(VALUES, dtype=bool),
                               nonexistent="NaT").asi8 // 10**9, wrong_stamp_seconds))
-ROWS += [
-    ("TPIPE stamp in Berlin -> Unix", "timepkg.convert, 1 thread", "tp",
-     lambda: timepkg.convert(STAMPS, "tpipe", "unix", zone=BERLIN, threads=1),
-     wrong_stamp_seconds),
-    ("TPIPE stamp in Berlin -> Unix", f"timepkg.convert, {CORES} threads", "tp",
-     lambda: timepkg.convert(STAMPS, "tpipe", "unix", zone=BERLIN), wrong_stamp_seconds),
-]
+ROWS += timepkg_rows("TPIPE stamp in Berlin -> Unix", STAMPS, "tpipe", "unix",
+                     wrong_stamp_seconds, zone=BERLIN)
 ISO_LIST = ISO.tolist()
 UNIX_LIST = UNIX.tolist()
 UNIX_SERIES = pd.Series(UNIX)
@@ -227,7 +215,7 @@ def main():
     print(f"{VALUES} random instants of 1980-2040 with milliseconds; best of 3; "
           f"{CORES} cores; numpy {np.__version__}, pandas {pd.__version__}, "
           f"astropy {__import__('astropy').__version__}")
-    print(f"{'conversion':38} {'way':46} {'values/s':>11} {'x np/pd':>8} {'x astropy':>9} "
+    print(f"{'conversion':38} {"way":52} {'values/s':>11} {'x np/pd':>8} {'x astropy':>9} "
           f"{'wrong':>7}")
     results = []
     for conversion, way, group, run, check in ROWS:
@@ -238,7 +226,7 @@ def main():
         astropy = [r for c, _, g, r, _ in results if c == conversion and g == "astropy"]
         vs_np = f"{rate / max(peers):.1f}" if peers and group.startswith("tp") else ""
         vs_astropy = f"{rate / max(astropy):.1f}" if astropy and group.startswith("tp") else ""
-        print(f"{conversion:38} {way:46} {rate:11.0f} {vs_np:>8} {vs_astropy:>9} {wrong:7d}")
+        print(f"{conversion:38} {way:52} {rate:11.0f} {vs_np:>8} {vs_astropy:>9} {wrong:7d}")
     by_group = {g: r for _, _, g, r, _ in results}
     ceiling = by_group["ceiling"]
     for _, way, group, rate, _ in results:
