@@ -215,7 +215,7 @@ def main():
     print(f"{VALUES} random instants of 1980-2040 with milliseconds; best of 3; "
           f"{CORES} cores; numpy {np.__version__}, pandas {pd.__version__}, "
           f"astropy {__import__('astropy').__version__}")
-    print(f"{'conversion':38} {"way":52} {'values/s':>11} {'x np/pd':>8} {'x astropy':>9} "
+    print(f"{'conversion':38} {'way':52} {'values/s':>11} {'x np/pd':>8} {'x astropy':>9} "
           f"{'wrong':>7}")
     results = []
     for conversion, way, group, run, check in ROWS:
