@@ -57,7 +57,7 @@ setup(
     description="The pipeline's time notations for numpy, pandas and Dask, on libtimepkg",
     packages=["timepkg"],
     package_dir={"": "python"},
-    package_data={"timepkg": ["py.typed"]},
+    package_data={"timepkg": ["py.typed", "_core.pyi"]},
     ext_modules=[Extension("timepkg._core", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     python_requires=">=3.9",

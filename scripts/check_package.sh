@@ -19,7 +19,8 @@ for f in usr/bin/timeconv usr/include/timepkg/time_pkg.h usr/include/timepkg/tim
     usr/lib/pkgconfig/timepkg.pc usr/lib/cmake/timepkg/timepkgConfig.cmake \
     usr/lib/cmake/timepkg/timepkgConfigVersion.cmake usr/lib/cmake/timepkg/timepkgTargets.cmake \
     usr/share/man/man1/timeconv.1 usr/lib/python3/dist-packages/timepkg/__init__.py \
-    usr/lib/python3/dist-packages/timepkg/dask.py usr/lib/python3/dist-packages/timepkg/py.typed; do
+    usr/lib/python3/dist-packages/timepkg/dask.py usr/lib/python3/dist-packages/timepkg/py.typed \
+    usr/lib/python3/dist-packages/timepkg/_core.pyi; do
   if ! grep -qx "\./$f" <<<"$listing"; then
     echo "missing from the package: /$f"
     missing=1
