@@ -44,27 +44,34 @@ const char* zone_use_name(timepkg::zone_use use) {
 }
 
 // What a notation's values are in Python: numbers (float64), int64 counts, or text.
-const char* output_name(timepkg::notation n) {
+Output output_of(timepkg::notation n) {
   switch (n) {
     case timepkg::notation::julian_seconds:
     case timepkg::notation::seconds_since_1980:
     case timepkg::notation::unix_seconds:
     case timepkg::notation::mjd:
     case timepkg::notation::julian_date:
-      return "float64";
+      return Output::float64;
     case timepkg::notation::quadword:
     case timepkg::notation::seconds:
-      return "int64";
+      return Output::int64;
     default:
-      return "text";
+      return Output::text;
   }
 }
 
-Output output_of(timepkg::notation n) {
-  const std::string name = output_name(n);
-  if (name == "float64") return Output::float64;
-  if (name == "int64") return Output::int64;
-  return Output::text;
+const char* output_name(Output output) {
+  switch (output) {
+    case Output::float64:
+      return "float64";
+    case Output::int64:
+      return "int64";
+    case Output::datetime64:
+      return "datetime64";
+    case Output::text:
+      break;
+  }
+  return "text";
 }
 
 py::list notations() {
@@ -72,7 +79,7 @@ py::list notations() {
   for (const timepkg::notation n : timepkg::all_notations) {
     out.append(py::make_tuple(std::string(timepkg::notation_name(n)),
                               zone_use_name(timepkg::zone_of(n)), timepkg::is_readable(n),
-                              timepkg::is_duration(n), output_name(n)));
+                              timepkg::is_duration(n), output_name(output_of(n))));
   }
   return out;
 }
