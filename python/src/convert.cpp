@@ -76,8 +76,16 @@ std::string_view text_at(const Source& source, std::size_t i, std::string& scrat
       const char32_t* p = static_cast<const char32_t*>(source.data) + i * source.width;
       if (scratch.size() < source.width * 4) scratch.resize(source.width * 4);  // UTF-8 room
       char* const out = scratch.data();
+      std::size_t length = 0;
+      while (length < source.width && p[length] != 0) ++length;
+      char32_t all = 0;
+      for (std::size_t k = 0; k < length; ++k) all |= p[k];
+      if (all < 0x80) {  // ASCII, as every notation's text: one narrowing loop
+        for (std::size_t k = 0; k < length; ++k) out[k] = static_cast<char>(p[k]);
+        return {out, length};
+      }
       std::size_t n = 0;
-      for (std::size_t k = 0; k < source.width && p[k] != 0; ++k) {
+      for (std::size_t k = 0; k < length; ++k) {
         const char32_t c = p[k];
         if (c < 0x80) {
           out[n++] = static_cast<char>(c);
