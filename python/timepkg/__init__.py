@@ -14,7 +14,8 @@ an Index. Values are ``str`` for text notations, float64 for Julian, Unix and 19
 MJD and JD, int64 for quadwords and the seconds of a duration, ``datetime64`` for instants.
 
 Missing inputs (None, NaN, NaT, pandas' NA) give missing outputs. A value that cannot be
-converted raises ValueError ``position N: <reason>: '<text>'`` (the first such value), or,
+converted raises ValueError ``position N: <reason>: '<text>'`` (the first such value; N
+counts from 0 in the order of the values, whatever a Series' index), or,
 with ``errors="coerce"``, gives the missing value of the output: NaN for float64, NaT for
 datetime64, None in lists and Series of text, an empty text in ``str`` arrays, and for
 int64 None in lists, pandas' NA in Series (whose int64 values have pandas' nullable dtype
