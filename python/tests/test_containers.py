@@ -35,6 +35,8 @@ CASES = [
      lambda r: r.dtype == np.int64 and r.tolist() == [46218274590351730]),
     ("int32 array", np.array([1115129109], dtype=np.int32), "unix", "bb",
      lambda r: r.tolist() == ["42778515"]),
+    ("uint64 array", np.array([1115129109], dtype=np.uint64), "unix", "bb",
+     lambda r: r.tolist() == ["42778515"]),
     ("float64 array", np.array([UNIX]), "unix", "iso8601", lambda r: r.tolist() == [ISO]),
     ("float32 array", np.array([0.5], dtype=np.float32), "unix", "iso8601",
      lambda r: r.tolist() == ["1970-01-01T00:00:00.500Z"]),
@@ -46,6 +48,13 @@ CASES = [
 @pytest.mark.parametrize("label,values,from_,to,check", CASES, ids=[c[0] for c in CASES])
 def test_inputs_and_outputs(label, values, from_, to, check):
     assert check(timepkg.convert(values, from_, to)), label
+
+
+def test_integers_beyond_int64_are_read_as_their_digits():
+    with pytest.raises(ValueError, match=r"^position 1: .*: '18446744073709551615'$"):
+        timepkg.convert(np.array([1, 2**64 - 1], dtype=np.uint64), "quad", "iso8601")
+    with pytest.raises(ValueError, match=r"^position 0: .*: '-99999999999999999999'$"):
+        timepkg.convert([-99999999999999999999], "unix", "iso8601")
 
 
 def test_series_keeps_index_and_name():

@@ -3,17 +3,16 @@
 import pandas as pd
 import pytest
 
-import timepkg
-
 dd = pytest.importorskip("dask.dataframe")
 distributed = pytest.importorskip("distributed")
 
+import timepkg  # noqa: E402 - after the modules it needs
+import timepkg.dask  # noqa: E402
+
 
 def test_dask_series_on_a_local_cluster():
-    import timepkg.dask
-
-    series = pd.Series(["20050503160509", "20051030023000", "2005130100000", "20380701140000"] * 50,
-                       index=range(100, 300), name="stamp")
+    stamps = ["20050503160509", "20051030023000", "2005130100000", "20380701140000"]
+    series = pd.Series(stamps * 50, index=range(100, 300), name="stamp")
     expected = timepkg.convert(series, "tpipe", "iso8601offset", zone="Europe/Berlin",
                                errors="coerce")
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,

@@ -6,7 +6,8 @@ import pytest
 import timepkg
 
 rng = np.random.default_rng(23)
-SECONDS = rng.integers(-2_000_000_000, 4_000_000_000, 300_000) + rng.integers(0, 1000, 300_000) / 1000
+SECONDS = (rng.integers(-2_000_000_000, 4_000_000_000, 300_000)
+           + rng.integers(0, 1000, 300_000) / 1000)
 TEXTS = timepkg.convert(SECONDS, "unix", "tpipe", zone="Europe/Berlin", threads=1)
 TEXTS[rng.integers(0, TEXTS.size, 50)] = "20051301000000"  # month 13, here and there
 

@@ -146,7 +146,8 @@ def _array_input(values: np.ndarray) -> Any:
         return np.ascontiguousarray(values)
     if kind == "f":
         return np.ascontiguousarray(values, dtype=np.float64)
-    if kind == "i" or (kind == "u" and (values.size == 0 or values.max() <= np.iinfo(np.int64).max)):
+    if kind == "i" or (kind == "u" and (values.size == 0
+                                        or values.max() <= np.iinfo(np.int64).max)):
         return np.ascontiguousarray(values, dtype=np.int64)
     if kind in "uO":
         return values.tolist()
@@ -316,7 +317,8 @@ def _instants(values: Any) -> "tuple[np.ndarray, Optional[Zone]]":
             converted.append(one[0])
         zone = zones.pop() if len(zones) == 1 else None
         return (np.array(converted) if converted else np.array([], dtype="M8[ns]")), zone
-    raise TypeError(f"instants: datetime64 values, datetimes or pandas instants, not {type(values)}")
+    raise TypeError("instants: datetime64 values, datetimes or pandas instants, "
+                    f"not {type(values)}")
 
 
 def format(instants: Any, notation: str, *, zone: ZoneLike = None, errors: str = "raise",

@@ -20,7 +20,8 @@ def _convert_partition(part: pd.Series, from_: str, to: str, options: dict) -> p
 def convert(series: Any, from_: str, to: str, **options: Any) -> Any:
     """timepkg.convert() over a Dask Series: a Dask Series of the same partitions, index
     and name, whose values are what convert() gives for a pandas Series. The options are
-    convert()'s; they are checked here, before any partition is converted. With
+    convert()'s; they are checked here, before any partition is converted (threads=None
+    gives each partition every core of its worker's machine). With
     errors="raise", the ValueError of a value that cannot be converted comes from its
     partition when the result is computed, its position counted in that partition."""
     # An empty partition converted: the arguments checked and the result's type (meta).
