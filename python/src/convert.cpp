@@ -50,6 +50,47 @@ void split(std::size_t n, std::size_t ranges, Fn&& fn) {
   for (std::thread& t : started) t.join();
 }
 
+// Writes a double whose shortest decimal text has at most 3, 6 or 9 decimals as the
+// integer m = value x 10^k with the point set k digits from its end: the same value as the
+// shortest text (to_chars) has, so the same instant once read. Why: with |value| x 10^k <
+// 2^52, m is exact and so is 10^k, the division m / 10^k rounds once, and when it gives
+// back `value` the decimal m / 10^k lies in value's rounding interval, whose width, one
+// ulp < 10^-k, leaves room for no other decimal of k places, and the shortest text, being
+// in that interval with at most k decimals (m / 10^k is a candidate), has that value.
+// Returns the length, or 0 where another text is needed (more decimals, larger values).
+std::size_t write_few_decimals(double value, char* out) {
+  static constexpr double kScales[] = {1e3, 1e6, 1e9};
+  static constexpr int kDecimals[] = {3, 6, 9};
+  constexpr double kExact = 4503599627370496.0;  // 2^52
+  const double magnitude = std::fabs(value);
+  for (std::size_t s = 0; s < 3; ++s) {
+    const double scaled = magnitude * kScales[s];
+    if (!(scaled < kExact)) return 0;
+    const double m = std::nearbyint(scaled);
+    if (m / kScales[s] != magnitude) continue;
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits,
+                                       static_cast<std::int64_t>(m));
+    auto length = static_cast<std::size_t>(written.ptr - digits);
+    const auto decimals = static_cast<std::size_t>(kDecimals[s]);
+    std::size_t n = 0;
+    if (std::signbit(value) && m != 0) out[n++] = '-';
+    if (length <= decimals) {  // 0.000ddd: zeros before the digits
+      out[n++] = '0';
+      out[n++] = '.';
+      for (std::size_t z = length; z < decimals; ++z) out[n++] = '0';
+      std::memcpy(out + n, digits, length);
+      return n + length;
+    }
+    std::memcpy(out + n, digits, length - decimals);
+    n += length - decimals;
+    out[n++] = '.';
+    std::memcpy(out + n, digits + length - decimals, decimals);
+    return n + decimals;
+  }
+  return 0;
+}
+
 // Value `i` of a source as text: a view of the source's own bytes where it holds them,
 // else written into `scratch`. Sets `kind` to missing or bad_type where there is no text.
 std::string_view text_at(const Source& source, std::size_t i, std::string& scratch,
@@ -60,6 +101,8 @@ std::string_view text_at(const Source& source, std::size_t i, std::string& scrat
     char* const first = scratch.data();
     std::to_chars_result written{};
     if constexpr (std::is_floating_point_v<decltype(value)>) {
+      const std::size_t few = write_few_decimals(value, first);
+      if (few != 0) return std::string_view(first, few);
       written = std::to_chars(first, first + scratch.size(), value, std::chars_format::fixed);
     } else {
       written = std::to_chars(first, first + scratch.size(), value);
@@ -437,8 +480,9 @@ void widen(const Texts& texts, std::size_t n, char32_t* out, std::size_t width,
       char32_t* to = out + i * width;
       const std::size_t length = texts.length(i) == Texts::kMissing ? 0 : texts.length(i);
       const auto* from = reinterpret_cast<const unsigned char*>(texts.slot(i));
-      for (std::size_t k = 0; k < length; ++k) to[k] = from[k];
-      std::fill(to + length, to + width, U'\0');
+      // One loop over the whole width, bytes past the text (unwritten) replaced by NULs:
+      // the compiler widens it in vector registers.
+      for (std::size_t k = 0; k < width; ++k) to[k] = k < length ? from[k] : 0;
     }
   });
 }

@@ -238,6 +238,22 @@ void fill_texts(PyObject** slots, const timepkg_python::Texts& texts, std::size_
   }
 }
 
+// A new one-dimensional array of `n` values whose memory is in huge pages where the kernel
+// gives them (a capsule frees it with the array): its first writes then take a page fault
+// per 2 MiB, not per 4 KiB, which is most of the cost of writing a large U array.
+py::array array_in_huge_pages(const py::dtype& dtype, std::size_t n) {
+  const auto itemsize = static_cast<std::size_t>(dtype.itemsize());
+  void* data = timepkg_python::allocate_huge(std::max<std::size_t>(1, n * itemsize));
+  py::capsule owner;
+  try {
+    owner = py::capsule(data, [](void* p) { timepkg_python::release_huge(p); });
+  } catch (...) {
+    timepkg_python::release_huge(data);
+    throw;
+  }
+  return py::array(dtype, std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)}, data, owner);
+}
+
 // Converts `values` (a list, or a C-contiguous numpy array of S, U, int64, float64, or of
 // datetime64 as int64 in `from_unit`) from notation `from` (None: the values are
 // datetime64) to notation `to` (None: datetime64 in `unit`, as int64). Texts come back as
@@ -312,9 +328,8 @@ py::object convert(const py::object& values, const py::object& from, const py::o
     texts = std::make_unique<timepkg_python::Texts>(n);
     sink.texts = texts.get();
   } else {
-    const auto size = static_cast<py::ssize_t>(n);
-    numbers = plan.output == Output::float64 ? py::array(py::array_t<double>(size))
-                                             : py::array(py::array_t<std::int64_t>(size));
+    numbers = array_in_huge_pages(
+        plan.output == Output::float64 ? py::dtype("float64") : py::dtype("int64"), n);
     sink.numbers = numbers.mutable_data();
   }
   timepkg_python::Failure failure;
@@ -361,8 +376,7 @@ py::object convert(const py::object& values, const py::object& from, const py::o
     return strs;
   }
   const std::size_t width = std::max<std::size_t>(1, timepkg_python::widest(*texts, n));
-  py::array out(py::dtype("U" + std::to_string(width)),
-                std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+  py::array out = array_in_huge_pages(py::dtype("U" + std::to_string(width)), n);
   auto* chars = static_cast<char32_t*>(out.mutable_data());
   {
     py::gil_scoped_release unlocked;

@@ -103,3 +103,21 @@ def test_notations_are_the_librarys():
     assert by_name["quad"].zone == "none" and by_name["quad"].values == "int64"
     assert by_name["vmsdelta"].duration and not by_name["unix"].duration
     assert by_name["unix"].values == "float64" and by_name["db"].values == "text"
+
+
+def test_floats_read_as_their_shortest_decimal_text():
+    rng = np.random.default_rng(5)
+    values = np.concatenate([
+        rng.integers(-10**12, 10**13, 20000) / 1e3,  # milliseconds
+        rng.integers(-10**15, 10**15, 20000) / 1e6,  # microseconds
+        rng.integers(-10**15, 10**15, 20000) / 1e9,  # nanoseconds
+        rng.uniform(-1e11, 1e11, 20000),  # all 17 digits
+        [0.0, -0.0, 0.001, -0.001, 1e-9, -1e-9, 2**52 / 1e3, 2**52 / 1e3 - 0.001, 1e15 + 0.5,
+         4503599627.370496, 1e-300, 1.5e300],
+    ])
+    texts = [np.format_float_positional(v) for v in values.tolist()]
+    for notation in ("unix", "julian", "mjd"):
+        from_floats = timepkg.convert(values, notation, "quad", errors="coerce")
+        from_texts = timepkg.convert(texts, notation, "quad", errors="coerce")
+        assert from_floats.tolist() == [timepkg.MISSING_INT if q is None else q
+                                        for q in from_texts], notation
