@@ -7,7 +7,7 @@
 #   4. every fuzz target briefly, replaying its corpus;
 #   5. clang-tidy on src/;
 #   6. install into a temporary prefix and build two out-of-tree clients; the Debian
-#      package and its file list.
+#      package and its file list; the Python package installed by CMake and by pip.
 # The tests labelled "long" (the full 2^32 round trip) are left out: ctest --preset long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,3 +34,4 @@ bash scripts/tidy.sh
 echo "== installed clients and package"
 bash scripts/check_consumers.sh
 bash scripts/check_package.sh
+bash scripts/check_python.sh

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (checks in .clang-tidy) on the sources under src/; any finding fails.
+# Runs clang-tidy (checks in .clang-tidy) on the sources under src/ and python/src/; any
+# finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh clang-tidy
 build=build/tidy
 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTIMEPKG_BUILD_TESTS=OFF >/dev/null
-mapfile -t sources < <(git ls-files 'src/*.cpp')
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'python/src/*.cpp')
 status=0
 for source in "${sources[@]}"; do
   clang-tidy --quiet -p "$build" "$source" 2>/dev/null || status=1

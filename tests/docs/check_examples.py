@@ -3,6 +3,7 @@
 output with what the document shows: the document is the fixture.
 
     check_examples.py TIMECONV ROOT
+    check_examples.py --python PYTHON PACKAGE_DIR ROOT
 
 Examples are taken from README.md (fenced code blocks) and the manual page
 src/tools/timeconv.1 (.EX/.EE blocks). In each, a line
@@ -15,6 +16,10 @@ stands for any digit.
 The examples of `timeconv --help` are its table of notations: each one written shows one
 instant, 2005-05-03 14:05:09.250 UTC, with the local forms in Europe/Berlin, or (the
 durations) one duration, 93784 seconds; each is checked against what `--to` writes.
+
+With --python, the README's Python examples are run instead: its ```pycon blocks, read as
+doctests (">>> " lines, and what each prints), by PYTHON with PACKAGE_DIR on its module path,
+one block after the other in one interpreter (names carry over from block to block).
 
 Commands run under bash in examples/data/ (where the files the examples read are kept),
 with the tool's directory first in PATH, TZ=UTC unless the command sets it, and LC_ALL=C.
@@ -130,7 +135,49 @@ def check(source, line, command, expected, tool_dir, data_dir):
     return False
 
 
+def python_blocks_of_markdown(text):
+    """(first line, text) of every ```pycon block."""
+    block = None
+    for number, line in enumerate(text.splitlines(), 1):
+        if block is None and line.strip() == "```pycon":
+            block = (number + 1, [])
+        elif block is not None and line.startswith("```"):
+            yield block[0], "\n".join(block[1]) + "\n"
+            block = None
+        elif block is not None:
+            block[1].append(line)
+
+
+# Runs the blocks (JSON on standard input) as doctests in one namespace; prints each failure.
+DOCTEST_RUNNER = r"""
+import doctest, json, sys
+globs = {}
+failures = count = 0
+for line, text in json.load(sys.stdin):
+    test = doctest.DocTestParser().get_doctest(text, globs, f"README.md:{line}", "README.md",
+                                               line - 1)
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS | doctest.NORMALIZE_WHITESPACE)
+    runner.run(test, clear_globs=False)
+    globs = test.globs  # the test ran in a copy of them
+    failures += runner.failures
+    count += len(test.examples)
+print(f"README.md: {count} Python examples, {failures} failed")
+sys.exit(1 if failures or count == 0 else 0)
+"""
+
+
+def check_python(python, package_dir, root):
+    import json
+    blocks = list(python_blocks_of_markdown(open(os.path.join(root, "README.md")).read()))
+    env = dict(os.environ, PYTHONPATH=os.path.abspath(package_dir), LC_ALL="C", TZ="UTC")
+    done = subprocess.run([python, "-c", DOCTEST_RUNNER], input=json.dumps(blocks).encode(),
+                          cwd=os.path.join(root, "examples", "data"), env=env, timeout=600)
+    return done.returncode
+
+
 def main():
+    if sys.argv[1] == "--python":
+        return check_python(sys.argv[2], sys.argv[3], sys.argv[4])
     timeconv, root = sys.argv[1], sys.argv[2]
     tool_dir = os.path.dirname(os.path.abspath(timeconv))
     data_dir = os.path.join(root, "examples", "data")
