@@ -69,7 +69,7 @@ def test_every_notation_both_ways(timeconv, notation, zone):
     if notation.values != "text":
         # Numbers read as numbers: their shortest decimal text, as timeconv reads it.
         numbers = np.array(as_values(notation, texts))
-        shortest = [repr(v) if isinstance(v, int) else np.format_float_positional(v)
+        shortest = [repr(v) if isinstance(v, int) else np.format_float_positional(v, trim="-")
                     for v in numbers.tolist()]
         check_all(timepkg.convert(numbers, notation.name, "iso8601", zone=zone,
                                   errors="coerce").tolist(),
@@ -115,7 +115,7 @@ def test_floats_read_as_their_shortest_decimal_text():
         [0.0, -0.0, 0.001, -0.001, 1e-9, -1e-9, 2**52 / 1e3, 2**52 / 1e3 - 0.001, 1e15 + 0.5,
          4503599627.370496, 1e-300, 1.5e300],
     ])
-    texts = [np.format_float_positional(v) for v in values.tolist()]
+    texts = [np.format_float_positional(v, trim="-") for v in values.tolist()]
     for notation in ("unix", "julian", "mjd"):
         from_floats = timepkg.convert(values, notation, "quad", errors="coerce")
         from_texts = timepkg.convert(texts, notation, "quad", errors="coerce")
