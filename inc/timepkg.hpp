@@ -215,6 +215,12 @@ enum class notation : unsigned char {
   local_week,          // "localweek"   the week of the local date, as week; written only
   seconds,             // "seconds"     a duration: a whole number of seconds, "-" before a
                        //               negative one ("93784", "-79200")
+  unix_ms,             // "unixms"      milliseconds since 1970-01-01 00:00:00 UTC, an
+                       //               integer with an optional sign; written cut toward the
+                       //               past (as date +%s%3N writes it)
+  unix_us,             // "unixus"      microseconds since 1970, the same way
+  unix_ns,             // "unixns"      nanoseconds since 1970, the same way; read to the
+                       //               nearest 100 ns tick (halves away from zero)
 };
 
 // Every notation, in the order above.
@@ -247,6 +253,9 @@ inline constexpr notation all_notations[] = {
     notation::local_weekday,
     notation::local_week,
     notation::seconds,
+    notation::unix_ms,
+    notation::unix_us,
+    notation::unix_ns,
 };
 
 // Which zone a notation is read and written in.
@@ -386,6 +395,13 @@ TIMEPKG_CXX_API result<instant> parse(notation n, std::string_view text, const z
 // number that rounds to a value outside the span parse() reads (the first instants of the
 // int64 range, whose milliseconds lie below it); errc::wrong_kind for a duration notation.
 TIMEPKG_CXX_API result<text> format(notation n, instant t, const zone& z = zone::utc()) noexcept;
+
+// Writes `t` in a decimal notation (julian_seconds, seconds_since_1980, unix_seconds, mjd,
+// julian_date) with `decimals` decimals (0 to 9) of its unit, cut toward the past (as
+// date +%s and %N cut: -0.25 s with 0 decimals is "-1"); decimals finer than a tick are 0.
+// Errors: errc::wrong_kind for another notation, errc::outside_span for decimals outside
+// 0-9 or a value whose cut lies outside the span parse() reads.
+TIMEPKG_CXX_API result<text> format_decimals(notation n, instant t, int decimals) noexcept;
 
 // ---- durations --------------------------------------------------------------------------
 

@@ -20,6 +20,8 @@ using api::layouts::Wall;
 constexpr error kNotReadable(errc::not_readable,
                              "written only: no instant can be read back from it");
 constexpr error kUnknownNotation(errc::unknown_notation, "not a notation of timepkg");
+constexpr error kNotDecimal(errc::wrong_kind,
+                            "not a decimal notation (julian, since1980, unix, mjd, jd)");
 constexpr error kUnknownNotationName(errc::unknown_notation,
                                      "unknown notation (see timepkg::all_notations)");
 
@@ -141,6 +143,9 @@ constexpr bool is_number(notation n) {
     case notation::julian_date:
     case notation::blackboard:
     case notation::quadword:
+    case notation::unix_ms:
+    case notation::unix_us:
+    case notation::unix_ns:
       return true;
     default:
       return false;
@@ -159,6 +164,10 @@ result<instant> parse_number(notation n, std::string_view text) {
       return api::numbers::read_blackboard(text);
     case notation::quadword:
       return api::numbers::read_quadword(text);
+    case notation::unix_ms:
+    case notation::unix_us:
+    case notation::unix_ns:
+      return api::numbers::read_unix_count(n, text);
     case notation::weekday:
     case notation::week:
     case notation::local_weekday:
@@ -335,6 +344,10 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
       return api::numbers::write_blackboard(t);
     case notation::quadword:
       return api::numbers::write_quadword(t);
+    case notation::unix_ms:
+    case notation::unix_us:
+    case notation::unix_ns:
+      return api::numbers::write_unix_count(n, t);
     case notation::iso8601:
       return format_iso8601(t);
     case notation::vms_delta:
@@ -345,6 +358,19 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
       break;
   }
   return format_layout(n, t, z);
+}
+
+result<text> format_decimals(notation n, instant t, int decimals) noexcept {
+  switch (n) {
+    case notation::julian_seconds:
+    case notation::seconds_since_1980:
+    case notation::unix_seconds:
+    case notation::mjd:
+    case notation::julian_date:
+      return api::numbers::write_decimal_cut(n, t, decimals);
+    default:
+      return kNotDecimal;
+  }
 }
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {
