@@ -122,36 +122,34 @@ class LineWriter {
 
 // Lines of a file descriptor. Before it waits for more input (nothing more has arrived
 // yet), it flushes `idle_output`, so that what has been converted is not held back while
-// the writer of the input is quiet.
+// the writer of the input is quiet. A line longer than the buffer makes it grow to hold
+// the whole line (the buffer stays at that size); only memory limits a line's length.
 class LineReader {
  public:
   LineReader(int fd, LineWriter* idle_output);
 
   // The next line, without its '\n' (a '\r' before it is kept); a last line without a '\n'
-  // counts too. `too_long` is set for a line longer than the buffer, of which only the
-  // first kLongLineStart bytes are returned (the rest is skipped). False at the end of the
-  // input or after an error.
-  bool next(std::string_view* line, bool* too_long);
+  // counts too. False at the end of the input or after an error (a read error, or no
+  // memory for a longer line: error() is then ENOMEM).
+  bool next(std::string_view* line);
 
   // The errno of a failed read, or 0.
   int error() const { return error_; }
 
-  static constexpr std::size_t kLongLineStart = 64;
-
  private:
   bool refill();
+  bool grow();
   bool take_line(std::size_t length, std::string_view* line);
-  bool skip_long_line(std::string_view* line);
 
-  static constexpr std::size_t kSize = 1 << 20;
+  static constexpr std::size_t kInitialSize = 1 << 20;
   int fd_;
   LineWriter* idle_output_;
+  std::size_t size_ = kInitialSize;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
   int error_ = 0;
-  char long_line_start_[kLongLineStart];
 };
 
 }  // namespace timeconv

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,44 +22,15 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include "converter.h"
 #include "fields.h"
 #include "line_stream.h"
 #include "messages.h"
 #include "notations.h"
+#include "options.h"
 
 namespace timeconv {
 namespace {
-
-constexpr int kSuccess = 0;
-constexpr int kUnreadable = 1;
-constexpr int kUsage = 2;
-
-struct Options {
-  const Notation* from = nullptr;
-  const Notation* to = nullptr;
-  bool local = false;
-  bool lenient = false;  // time strings read as the library reads them, carries included
-  const char* zone = nullptr;
-  bool help = false;
-  bool version = false;
-  bool list = false;
-  FieldSplit field = {0, '\0'};  // number 0: whole lines
-  bool delimiter_given = false;
-  std::vector<std::string_view> inputs;
-  std::vector<const char*> files;
-  std::vector<std::string_view> deltas;
-};
-
-__attribute__((always_inline)) inline std::string_view trim_blanks(std::string_view text) {
-  const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
-  // The common case first: every line of a stream comes here.
-  if (text.empty() || (!is_blank(text.front()) && !is_blank(text.back()))) return text;
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
-}
 
 // The names of the notations that can be read (or written), comma-separated.
 void list_names(bool readable, char* out, std::size_t size) {
@@ -87,25 +59,92 @@ int resolve_notation(const char* name, bool for_reading, const Notation** out) {
   }
   char names[1024];
   list_names(for_reading, names, sizeof names);
-  message("%s '%s' for %s; expected one of: %s",
-          n == nullptr ? "unknown notation" : (for_reading ? "cannot read" : "cannot write"),
-          Shown(name).c_str(), for_reading ? "--from" : "--to", names);
+  usage_message("%s '%s' for %s; expected one of: %s",
+                n == nullptr ? "unknown notation" : (for_reading ? "cannot read" : "cannot write"),
+                Shown(name).c_str(), for_reading ? "--from" : "--to", names);
   return kUsage;
 }
 
-// The field number of --field: 1 to 1000000.
-int resolve_field(const char* text, unsigned* number) {
+// The fields of --field: a number of 1 to 1000000, a range of them such as 2-4, or a
+// list of both separated by commas, 1,3-5; added to `fields`.
+int resolve_fields(const char* text, std::vector<unsigned>* fields) {
   constexpr unsigned kLastField = 1000000;
-  unsigned value = 0;
+  const auto number = [](const char** p, unsigned* value) {
+    const char* start = *p;
+    *value = 0;
+    for (; **p >= '0' && **p <= '9' && *value <= kLastField; ++*p)
+      *value = *value * 10 + static_cast<unsigned>(**p - '0');
+    return *p != start && *value >= 1 && *value <= kLastField;
+  };
   const char* p = text;
-  for (; *p >= '0' && *p <= '9' && value <= kLastField; ++p)
+  for (;;) {
+    unsigned first = 0;
+    unsigned last = 0;
+    bool valid = number(&p, &first);
+    last = first;
+    if (valid && *p == '-') {
+      ++p;
+      valid = number(&p, &last) && last >= first;
+    }
+    if (!valid || (*p != ',' && *p != '\0')) {
+      usage_message("fields must be numbers of 1 to %u or ranges of them, such as 1,3-5: '%s'",
+                    kLastField, Shown(text).c_str());
+      return kUsage;
+    }
+    for (unsigned field = first; field <= last; ++field)
+      fields->push_back(field);
+    if (*p == '\0') return kSuccess;
+    ++p;
+  }
+}
+
+// A count of 0 to `most`: the value of --decimals and --header.
+template <typename Count>
+int resolve_count(const char* option, const char* text, unsigned long long most, Count* count) {
+  unsigned long long value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9' && value <= most; ++p)
     value = value * 10 + static_cast<unsigned>(*p - '0');
-  if (p == text || *p != '\0' || value == 0 || value > kLastField) {
-    usage_message("field number must be 1 to %u: '%s'", kLastField, Shown(text).c_str());
+  if (p == text || *p != '\0' || value > most) {
+    usage_message("%s takes a number of 0 to %llu: '%s'", option, most, Shown(text).c_str());
     return kUsage;
   }
-  *number = value;
+  *count = static_cast<Count>(value);
   return kSuccess;
+}
+
+// The words of --repeated and --skipped and the readings they choose.
+template <typename Choice>
+struct Word {
+  const char* word;
+  Choice choice;
+};
+constexpr Word<timepkg::repeated_time> kRepeatedChoices[] = {
+    {"earliest", timepkg::repeated_time::earliest},
+    {"latest", timepkg::repeated_time::latest},
+    {"reject", timepkg::repeated_time::reject},
+};
+constexpr Word<timepkg::skipped_time> kSkippedChoices[] = {
+    {"reject", timepkg::skipped_time::reject},
+    {"before", timepkg::skipped_time::offset_before},
+    {"after", timepkg::skipped_time::offset_after},
+};
+
+template <typename Choice, std::size_t count>
+int resolve_choice(const char* option, const char* text, const Word<Choice> (&words)[count],
+                   std::optional<Choice>* choice) {
+  char expected[64] = "";
+  for (const Word<Choice>& w : words) {
+    if (std::strcmp(text, w.word) == 0) {
+      *choice = w.choice;
+      return kSuccess;
+    }
+    const std::size_t used = std::strlen(expected);
+    (void)std::snprintf(expected + used, sizeof expected - used, "%s%s", used > 0 ? ", " : "",
+                        w.word);
+  }
+  usage_message("%s takes one of %s: '%s'", option, expected, Shown(text).c_str());
+  return kUsage;
 }
 
 int resolve_delimiter(const char* text, char* delimiter) {
@@ -119,7 +158,18 @@ int resolve_delimiter(const char* text, char* delimiter) {
 }
 
 // The values getopt_long returns for the options that have no short form.
-enum LongOnly : int { kZone = 256, kDelta, kList, kLenient };
+enum LongOnly : int {
+  kZone = 256,
+  kDelta,
+  kList,
+  kLenient,
+  kFromZone,
+  kToZone,
+  kHeader,
+  kRepeated,
+  kSkipped,
+  kDecimals,
+};
 
 constexpr option kLongOptions[] = {
     {"from", required_argument, nullptr, 'f'},
@@ -127,6 +177,12 @@ constexpr option kLongOptions[] = {
     {"local", no_argument, nullptr, 'l'},
     {"lenient", no_argument, nullptr, kLenient},
     {"tz", required_argument, nullptr, kZone},
+    {"from-zone", required_argument, nullptr, kFromZone},
+    {"to-zone", required_argument, nullptr, kToZone},
+    {"repeated", required_argument, nullptr, kRepeated},
+    {"skipped", required_argument, nullptr, kSkipped},
+    {"decimals", required_argument, nullptr, kDecimals},
+    {"header", optional_argument, nullptr, kHeader},
     {"file", required_argument, nullptr, 'F'},
     {"field", required_argument, nullptr, 'k'},
     {"delimiter", required_argument, nullptr, 'd'},
@@ -208,11 +264,29 @@ int take_option(int code, Options* options) {
     case kZone:
       options->zone = optarg;
       return kSuccess;
+    case kFromZone:
+      options->from_zone = optarg;
+      return kSuccess;
+    case kToZone:
+      options->to_zone = optarg;
+      return kSuccess;
+    case kRepeated:
+      return resolve_choice("--repeated", optarg, kRepeatedChoices, &options->repeated);
+    case kSkipped:
+      return resolve_choice("--skipped", optarg, kSkippedChoices, &options->skipped);
+    case kDecimals:
+      return resolve_count("--decimals", optarg, 9, &options->decimals);
+    case kHeader:
+      if (optarg == nullptr) {
+        options->header_lines = 1;
+        return kSuccess;
+      }
+      return resolve_count("--header", optarg, 1000000000, &options->header_lines);
     case 'F':
       options->files.push_back(optarg);
       return kSuccess;
     case 'k':
-      return resolve_field(optarg, &options->field.number);
+      return resolve_fields(optarg, &options->fields);
     case 'd':
       options->delimiter_given = true;
       return resolve_delimiter(optarg, &options->field.delimiter);
@@ -300,12 +374,16 @@ void print_help(LineWriter& out) {
             "Options (a long option may be abbreviated while it stays unambiguous; short\n"
             "options may be bundled, as in -lt julian, and take attached values, -funix):\n"
             "  -f, --from=NOTATION  read the inputs in NOTATION instead of telling it by\n"
-            "                       shape; needed for bare numbers (julian, unix, ...)\n"
+            "                       shape; needed for bare numbers (julian, unix, ...).\n"
+            "                       Without it, a stream is read in the notation that the\n"
+            "                       shape of its first value tells (said on standard\n"
+            "                       error); a later value of another shape is an error\n"
             "  -t, --to=NOTATION    write only NOTATION\n"
             "  -F, --file=FILE      convert the lines of FILE (- for standard input); may be\n"
             "                       given more than once\n"
-            "  -k, --field=N        convert field N of each line in place, keeping the rest\n"
-            "                       of the line as it is\n"
+            "  -k, --field=LIST     convert field N of each line in place, keeping the rest\n"
+            "                       of the line as it is; LIST is N, a range N-M or a list\n"
+            "                       of both, as in -k 1,3-4\n"
             "  -d, --delimiter=C    fields are separated by each C, not by runs of blanks\n"
             "                       (no quoting: a C inside quotes separates too)\n"
             "  -l, --local          read time strings as local time instead of UTC\n"
@@ -314,6 +392,16 @@ void print_help(LineWriter& out) {
             "                       (2005.123:24:00:00 is day 124), and a local time that a\n"
             "                       change skips reads with the offset before the change\n"
             "      --tz=ZONE        the local time zone of this run (instead of TZ)\n"
+            "      --from-zone=ZONE the zone local inputs are read in (instead of --tz)\n"
+            "      --to-zone=ZONE   the zone local outputs are written in (instead of --tz)\n"
+            "      --repeated=WHICH a local time that a change repeats reads as its\n"
+            "                       earliest (the default) or latest instant, or reject\n"
+            "      --skipped=WHICH  a local time that a change skips is an error (reject,\n"
+            "                       the default), or read with the offset before or after\n"
+            "      --decimals=N     write julian, since1980, unix, mjd and jd with N (0-9)\n"
+            "                       decimals, cut toward the past as date +%s and %N cut\n"
+            "      --header[=N]     pass the first N lines (1) of each input through as\n"
+            "                       they are\n"
             "      --delta=TEXT     print the seconds of a VMS delta time (D:HH:MM:SS or\n"
             "                       HH:MM:SS) or blackboard delta text (days:HH:MM:SS)\n"
             "      --list           list the notation names\n"
@@ -344,6 +432,26 @@ void print_help(LineWriter& out) {
   }
   out.print("%s",
             "\n"
+            "Examples:\n"
+            "  $ printf '0 x 1\\n' | timeconv -f unix -t bb -k 1,3\n"
+            "    00000000 x 00000001\n"
+            "  $ printf 'unix\\n0\\n' | timeconv --header -f unix -t bb\n"
+            "    unix\n"
+            "    00000000\n"
+            "  $ timeconv --from-zone UTC --to-zone Asia/Tokyo -f tpipe -t tpipe \\\n"
+            "      20050503140509\n"
+            "    20050503230509\n"
+            "  $ timeconv --tz Europe/Berlin --repeated=latest -f db -t iso8601 \\\n"
+            "      '10/30/2005 02:30:00'\n"
+            "    2005-10-30T01:30:00Z\n"
+            "  $ timeconv --tz Europe/Berlin --skipped=after -f tpipe -t iso8601 \\\n"
+            "      20050327023000\n"
+            "    2005-03-27T00:30:00Z\n"
+            "  $ timeconv --decimals 0 -f unix -t unix -- -0.25\n"
+            "    -1\n"
+            "  $ timeconv -f unixms -t iso8601 1715123123456\n"
+            "    2024-05-07T23:05:23.456Z\n"
+            "\n"
             "Exit status: 0 success, 1 an input that cannot be read or an output that\n"
             "cannot be written, 2 a usage error.\n");
 }
@@ -360,15 +468,21 @@ void print_list(LineWriter& out) {
 
 // ---- explanation ----
 
-void full_label(const Notation& n, const Instant& instant, char* out, std::size_t size) {
+// "time string (UTC)", "TPIPE stamp (local)"; with `zone`, the local zone named: that of
+// the reading with `input`, else that of the writing ("TPIPE stamp (local, Europe/Berlin
+// CEST)").
+void full_label(const Notation& n, const Instant& instant, char* out, std::size_t size, bool zone,
+                bool input) {
   if (n.zone == Zone::kNone) {
     (void)std::snprintf(out, size, "%s", n.label);
   } else if (n.zone == Zone::kUtc) {
     (void)std::snprintf(out, size, "%s (UTC)", n.label);
+  } else if (!zone) {
+    (void)std::snprintf(out, size, "%s (local)", n.label);
   } else {
-    char zone[96];
-    describe_local_zone(instant, zone, sizeof zone);
-    (void)std::snprintf(out, size, "%s (local, %s)", n.label, zone);
+    char name[96];
+    describe_local_zone(instant, name, sizeof name, input);
+    (void)std::snprintf(out, size, "%s (local, %s)", n.label, name);
   }
 }
 
@@ -381,6 +495,8 @@ struct Row {
   const char* reason;
 };
 
+// The rows in columns; a value (or reason) that would pass the 80th column is broken at
+// its blanks, its lines continued under its first.
 void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
   std::size_t name_width = 0;
   std::size_t label_width = 0;
@@ -388,11 +504,15 @@ void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
     name_width = std::max(name_width, std::strlen(rows[i].notation->name));
     label_width = std::max(label_width, std::strlen(rows[i].label));
   }
+  const std::size_t value_column = 2 + name_width + 1 + label_width + 2;
   for (std::size_t i = 0; i < count; ++i) {
     const Row& row = rows[i];
-    out.print(row.reason == nullptr ? "  %-*s %-*s  %s\n" : "  %-*s %-*s  (%s)\n",
-              static_cast<int>(name_width), row.notation->name, static_cast<int>(label_width),
-              row.label, row.reason == nullptr ? row.value.c_str() : row.reason);
+    out.print("  %-*s %-*s  ", static_cast<int>(name_width), row.notation->name,
+              static_cast<int>(label_width), row.label);
+    char value[256];
+    (void)std::snprintf(value, sizeof value, row.reason == nullptr ? "%s" : "(%s)",
+                        row.reason == nullptr ? row.value.c_str() : row.reason);
+    print_wrapped(out, value, value_column, value_column);
   }
 }
 
@@ -406,14 +526,17 @@ void print_explanation(LineWriter& out, std::string_view text, const Notation* r
     if (!n->writable || is_duration(*n)) continue;
     Row& row = rows[count++];
     row.notation = n;
-    full_label(*n, instant, row.label, sizeof row.label);
+    full_label(*n, instant, row.label, sizeof row.label, false, false);
     const timepkg::result<timepkg::text> written = write(*n, instant);
     row.value = *written;
     row.reason = written ? nullptr : reason_of(written.error());
   }
   char heading[160] = "the current time";
-  if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading);
-  out.print("%.*s as %s\n", static_cast<int>(text.size()), text.data(), heading);
+  if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading, true, true);
+  char zone[96];
+  describe_local_zone(instant, zone, sizeof zone);
+  out.print("%.*s as %s\n  local times in %s\n", static_cast<int>(text.size()), text.data(),
+            heading, zone);
   print_rows(out, rows, count);
 }
 
@@ -499,198 +622,6 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
   return kUnreadable;
 }
 
-// ---- conversion ----
-
-// Where a converted line comes from, for its messages: an argument (no name), a numbered
-// line of standard input (an empty name) or of a named file.
-struct Origin {
-  const char* name;
-  unsigned long long line;
-};
-
-// The bytes that may be read at a text's characters: its whole buffer.
-constexpr std::size_t kTextBuffer = timepkg::text::capacity + 1;
-
-// Converts INPUTs and lines to the --to notation: whole lines, or one field of each in
-// place. Every input gives one output line, in order.
-class Converter {
- public:
-  Converter(const Options& options, LineWriter& out)
-      : options_(options), out_(out), to_duration_(is_duration(*options.to)) {}
-
-  void convert(std::string_view line, const Origin& origin);
-  // A line longer than the input buffer, of which `start` is the beginning.
-  void refuse_long_line(std::string_view start, const Origin& origin);
-  int status() const { return status_; }
-
- private:
-  const char* read_value(std::string_view text, Instant* instant) const;
-  timepkg::result<timepkg::text> convert_value(std::string_view text) const;
-  timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
-  void report(const Origin& origin, std::string_view text, const char* reason);
-
-  const Options& options_;
-  LineWriter& out_;
-  const bool to_duration_;  // asked for every line: kept
-  int status_ = kSuccess;
-};
-
-// Reads one value: "now", the --from notation, or the one notation its shape fits.
-__attribute__((always_inline)) inline const char* Converter::read_value(std::string_view text,
-                                                                        Instant* instant) const {
-  if (text.empty()) return "empty input";
-  if (is_now(text)) return read_now(instant);
-  if (options_.from != nullptr) return read(*options_.from, text, instant);
-  if (const Notation* n = time_string_by_shape(text, options_.local))
-    return read(*n, text, instant);
-  const Recognition recognition = recognise(text, options_.local);
-  if (recognition.count == 0) return recognition.reason;
-  if (recognition.count > 1) {
-    return "8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb";
-  }
-  return read(*recognition.candidates[0], text, instant);
-}
-
-// Reads one duration in the --from notation, or in the one its shape fits, and writes it.
-timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text) const {
-  const auto refused = [](const char* reason) {
-    return timepkg::error(timepkg::errc::malformed, reason);
-  };
-  if (text.empty()) return refused("empty input");
-  const Notation* from = options_.from;
-  if (from == nullptr) {
-    const Recognition recognition = recognise_duration(text, true);
-    if (recognition.count == 0) return refused(recognition.reason);
-    from = recognition.candidates[0];
-  }
-  long long seconds = 0;
-  if (const char* reason = read_duration(*from, text, &seconds)) return refused(reason);
-  return write_duration(*options_.to, seconds);
-}
-
-// The text of the value in the --to notation, or the reason there is none (the error's
-// message; its code is not used).
-__attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::convert_value(
-    std::string_view text) const {
-  if (to_duration_) return convert_duration(text);
-  Instant instant;
-  if (const char* reason = read_value(text, &instant)) {
-    return timepkg::error(timepkg::errc::malformed, reason);
-  }
-  return write(*options_.to, instant);
-}
-
-void Converter::report(const Origin& origin, std::string_view text, const char* reason) {
-  status_ = kUnreadable;
-  char where[256] = "";
-  if (origin.name != nullptr) {
-    (void)std::snprintf(where, sizeof where, "%s%sline %llu: ", Shown(origin.name).c_str(),
-                        origin.name[0] != '\0' ? ": " : "", origin.line);
-  }
-  if (options_.field.number != 0) {
-    const std::size_t used = std::strlen(where);
-    (void)std::snprintf(where + used, sizeof where - used, "field %u: ", options_.field.number);
-  }
-  message("%s%s: '%s'", where, reason, Shown(text).c_str());
-}
-
-__attribute__((always_inline)) inline void Converter::convert(std::string_view line,
-                                                              const Origin& origin) {
-  // The '\r' of a CR LF line ending stays in the output of --field, as every byte but the
-  // field's does.
-  std::string_view body = line;
-  if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-  if (options_.field.number == 0) {
-    const std::string_view text = trim_blanks(body);
-    const timepkg::result<timepkg::text> value = convert_value(text);
-    if (!value) {
-      out_.line(std::string_view());
-      report(origin, text, reason_of(value.error()));
-      return;
-    }
-    out_.line(value->view(), kTextBuffer);
-    return;
-  }
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  if (!find_field(body, options_.field, &begin, &end)) {
-    out_.line(line);
-    report(origin, body, "no such field");
-    return;
-  }
-  const std::string_view text = body.substr(begin, end - begin);
-  if (text.empty()) {
-    out_.line(line);
-    report(origin, text, "empty field");
-    return;
-  }
-  const timepkg::result<timepkg::text> value = convert_value(text);
-  if (!value) {
-    out_.line(line);
-    report(origin, text, reason_of(value.error()));
-    return;
-  }
-  out_.spliced_line(line, begin, end, value->view(), kTextBuffer);
-}
-
-void Converter::refuse_long_line(std::string_view start, const Origin& origin) {
-  out_.line(std::string_view());
-  report(origin, start, "line too long");
-}
-
-// Converts the lines of `fd` until its end, a read error or a failed write.
-int convert_lines(Converter& converter, LineWriter& out, int fd, const char* name) {
-  LineReader reader(fd, &out);
-  Origin origin = {name, 0};
-  std::string_view line;
-  bool too_long;
-  while (!out.failed() && reader.next(&line, &too_long)) {
-    ++origin.line;
-    if (too_long) {
-      converter.refuse_long_line(line, origin);
-    } else {
-      converter.convert(line, origin);
-    }
-  }
-  if (reader.error() == 0) return kSuccess;
-  if (name[0] == '\0') {
-    message("cannot read the input: %s", std::strerror(reader.error()));
-  } else {
-    message("cannot read '%s': %s", Shown(name).c_str(), std::strerror(reader.error()));
-  }
-  return kUnreadable;
-}
-
-int convert_inputs(const Options& options, LineWriter& out) {
-  Converter converter(options, out);
-  int status = kSuccess;
-  if (!options.inputs.empty()) {
-    for (std::string_view input : options.inputs) {
-      if (out.failed()) break;
-      converter.convert(input, Origin{nullptr, 0});
-    }
-  } else if (options.files.empty()) {
-    status = convert_lines(converter, out, STDIN_FILENO, "");
-  } else {
-    for (const char* file : options.files) {
-      if (out.failed()) break;
-      if (std::strcmp(file, "-") == 0) {
-        status = std::max(status, convert_lines(converter, out, STDIN_FILENO, "standard input"));
-        continue;
-      }
-      const int fd = open(file, O_RDONLY | O_CLOEXEC);
-      if (fd < 0) {
-        message("cannot open '%s': %s", Shown(file).c_str(), std::strerror(errno));
-        status = kUnreadable;
-        continue;
-      }
-      status = std::max(status, convert_lines(converter, out, fd, file));
-      (void)close(fd);
-    }
-  }
-  return std::max(status, converter.status());
-}
-
 // ---- durations ----
 
 int explain_delta(LineWriter& out, std::string_view text) {
@@ -727,25 +658,30 @@ int run(const Options& options, LineWriter& out) {
   return status;
 }
 
+// Sets the zone that `option` names with `set`; a usage error when it names none.
+int named_zone(const char* option, const char* zone_text,
+               void (*set)(const timepkg::zone&, const char*)) {
+  const timepkg::result<timepkg::zone> zone = timepkg::zone::named(zone_text);
+  if (!zone) {
+    const std::string_view reason = zone.error().message();
+    usage_message(
+        "unknown time zone '%s' for %s: %.*s (expected a zone such as Europe/Berlin, UTC or "
+        "a TZ rule such as CET-1CEST,M3.5.0,M10.5.0/3)",
+        Shown(zone_text).c_str(), option, static_cast<int>(reason.size()), reason.data());
+    return kUsage;
+  }
+  set(*zone, zone_text);
+  return kSuccess;
+}
+
 // The zone of the local notations: the one --tz names (refused when it is none), or the
 // one TZ names at the start (unset: the system's /etc/localtime). A TZ that names no zone
 // (a misspelt name, a file that is no zone file, a malformed rule) is read as UTC, as glibc
 // would read it, but with a warning; the library's zone reader decides, never the
 // platform's tzset, which waits on a FIFO.
 int set_zone(const char* zone_text) {
-  if (zone_text != nullptr) {
-    const timepkg::result<timepkg::zone> zone = timepkg::zone::named(zone_text);
-    if (!zone) {
-      const std::string_view reason = zone.error().message();
-      usage_message(
-          "unknown time zone '%s' for --tz: %.*s (expected a zone such as Europe/Berlin, UTC or "
-          "a TZ rule such as CET-1CEST,M3.5.0,M10.5.0/3)",
-          Shown(zone_text).c_str(), static_cast<int>(reason.size()), reason.data());
-      return kUsage;
-    }
-    set_local_zone(*zone, zone_text);
-    return kSuccess;
-  }
+  if (zone_text != nullptr) return named_zone("--tz", zone_text, set_local_zone);
+
   const char* tz = std::getenv("TZ");
   if (tz == nullptr) {
     set_local_zone(timepkg::zone::current(), "system zone");
@@ -771,12 +707,20 @@ int set_zone(const char* zone_text) {
 int check_combination(Options* options) {
   if (!options->deltas.empty() &&
       (!options->inputs.empty() || !options->files.empty() || options->from != nullptr ||
-       options->to != nullptr || options->field.number != 0)) {
+       options->to != nullptr || !options->fields.empty())) {
     usage_message("%s", "--delta takes no INPUTs and no --from or --to, --file or --field");
     return kUsage;
   }
   if (!options->files.empty() && !options->inputs.empty()) {
     usage_message("%s", "give INPUTs or --file FILE, not both");
+    return kUsage;
+  }
+  std::sort(options->fields.begin(), options->fields.end());
+  options->fields.erase(std::unique(options->fields.begin(), options->fields.end()),
+                        options->fields.end());
+  if (!options->fields.empty()) options->field.number = options->fields.front();
+  if (options->header_lines > 0 && (options->to == nullptr || !options->inputs.empty())) {
+    usage_message("%s", "--header needs --to and standard input or --file");
     return kUsage;
   }
   if ((!options->files.empty() || options->field.number != 0) && options->deltas.empty() &&
@@ -834,7 +778,22 @@ int start(int argc, char** argv, LineWriter& out) {
   }
   if (const int status = check_combination(&options); status != kSuccess) return status;
   if (const int status = set_zone(options.zone); status != kSuccess) return status;
+  if (options.from_zone != nullptr) {
+    if (const int status = named_zone("--from-zone", options.from_zone, set_input_zone);
+        status != kSuccess) {
+      return status;
+    }
+  }
+  if (options.to_zone != nullptr) {
+    if (const int status = named_zone("--to-zone", options.to_zone, set_output_zone);
+        status != kSuccess) {
+      return status;
+    }
+  }
   set_lenient(options.lenient);
+  set_ambiguous_times(options.repeated.value_or(timepkg::read_options().repeated),
+                      options.skipped.value_or(timepkg::read_options().skipped));
+  set_decimals(options.decimals);
   return run(options, out);
 }
 

@@ -1,0 +1,308 @@
+#include "converter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "fields.h"
+#include "messages.h"
+#include "notations.h"
+
+namespace timeconv {
+namespace {
+
+// Where a converted line comes from, for its messages: an argument (no name), a numbered
+// line of standard input (an empty name) or of a named file.
+struct Origin {
+  const char* name;
+  unsigned long long line;
+};
+
+// The bytes that may be read at a text's characters: its whole buffer.
+constexpr std::size_t kTextBuffer = timepkg::text::capacity + 1;
+
+// Converts INPUTs and lines to the --to notation: whole lines, or fields of each in place.
+// Every input gives one output line, in order.
+class Converter {
+ public:
+  Converter(const Options& options, LineWriter& out)
+      : options_(options),
+        out_(out),
+        to_duration_(is_duration(*options.to)),
+        values_(options.fields.size()) {}
+
+  // A stream (standard input or a file) starts: without --from, its notation is told again
+  // by the shape of its first value.
+  void begin_stream(const char* name);
+  void convert(std::string_view line, const Origin& origin);
+  int status() const { return status_; }
+
+ private:
+  const char* read_value(std::string_view text, const Origin& origin, Instant* instant);
+  const char* tell_stream(std::string_view text, const Origin& origin, Instant* instant);
+  timepkg::result<timepkg::text> convert_value(std::string_view text, const Origin& origin);
+  timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
+  void convert_fields(std::string_view line, std::string_view body, const Origin& origin);
+  void report(const Origin& origin, std::string_view text, const char* reason, unsigned field = 0);
+
+  const Options& options_;
+  LineWriter& out_;
+  const bool to_duration_;  // asked for every line: kept
+  int status_ = kSuccess;
+  // Without --from: the notation of the stream being read, told by its first value's shape
+  // (nullptr until a value has told it), and the name of the stream in messages.
+  const Notation* told_ = nullptr;
+  const char* stream_name_ = "";
+  char other_shape_[160] = "";  // the reason for a value of another shape
+  // The converted fields of a line, kept until the line is written.
+  std::vector<timepkg::text> values_;
+  std::vector<std::size_t> bounds_;
+};
+
+void Converter::begin_stream(const char* name) {
+  told_ = nullptr;
+  stream_name_ = name;
+}
+
+// The first value of a stream without --from whose shape fits one notation tells the
+// stream's notation, said once on standard error; an 8-digit value (a compact date or a
+// blackboard time) tells none.
+const char* Converter::tell_stream(std::string_view text, const Origin& origin, Instant* instant) {
+  const Recognition recognition = recognise(text, options_.local);
+  if (recognition.count == 0) return recognition.reason;
+  if (recognition.count > 1) {
+    return "8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb";
+  }
+  told_ = recognition.candidates[0];
+  const bool standard_input =
+      stream_name_[0] == '\0' || std::strcmp(stream_name_, "standard input") == 0;
+  const char* quote = standard_input ? "" : "'";
+  message("reading %s%s%s as %s (%s, told by the shape of line %llu); give --from to choose", quote,
+          standard_input ? "standard input" : Shown(stream_name_).c_str(), quote, told_->name,
+          told_->label, origin.line);
+  (void)std::snprintf(other_shape_, sizeof other_shape_,
+                      "not the shape of %s, the notation of line %llu (give --from)", told_->name,
+                      origin.line);
+  return read(*told_, text, instant);
+}
+
+// Reads one value: "now", the --from notation, the notation told for the stream, or (an
+// INPUT) the one notation its shape fits.
+__attribute__((always_inline)) inline const char* Converter::read_value(std::string_view text,
+                                                                        const Origin& origin,
+                                                                        Instant* instant) {
+  if (text.empty()) return "empty input";
+  if (is_now(text)) return read_now(instant);
+  if (options_.from != nullptr) return read(*options_.from, text, instant);
+  if (origin.name != nullptr) {
+    if (told_ == nullptr) return tell_stream(text, origin, instant);
+    if (told_ == time_string_by_shape(text, options_.local) || fits_shape(*told_, text)) {
+      return read(*told_, text, instant);
+    }
+    return other_shape_;
+  }
+  if (const Notation* n = time_string_by_shape(text, options_.local))
+    return read(*n, text, instant);
+  const Recognition recognition = recognise(text, options_.local);
+  if (recognition.count == 0) return recognition.reason;
+  if (recognition.count > 1) {
+    return "8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb";
+  }
+  return read(*recognition.candidates[0], text, instant);
+}
+
+// Reads one duration in the --from notation, or in the one its shape fits, and writes it.
+timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text) const {
+  const auto refused = [](const char* reason) {
+    return timepkg::error(timepkg::errc::malformed, reason);
+  };
+  if (text.empty()) return refused("empty input");
+  const Notation* from = options_.from;
+  if (from == nullptr) {
+    const Recognition recognition = recognise_duration(text, true);
+    if (recognition.count == 0) return refused(recognition.reason);
+    from = recognition.candidates[0];
+  }
+  long long seconds = 0;
+  if (const char* reason = read_duration(*from, text, &seconds)) return refused(reason);
+  return write_duration(*options_.to, seconds);
+}
+
+// The text of the value in the --to notation, or the reason there is none (the error's
+// message; its code is not used).
+__attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::convert_value(
+    std::string_view text, const Origin& origin) {
+  if (to_duration_) return convert_duration(text);
+  Instant instant;
+  if (const char* reason = read_value(text, origin, &instant)) {
+    return timepkg::error(timepkg::errc::malformed, reason);
+  }
+  return write(*options_.to, instant);
+}
+
+void Converter::report(const Origin& origin, std::string_view text, const char* reason,
+                       unsigned field) {
+  status_ = kUnreadable;
+  char where[256] = "";
+  if (origin.name != nullptr) {
+    (void)std::snprintf(where, sizeof where, "%s%sline %llu: ", Shown(origin.name).c_str(),
+                        origin.name[0] != '\0' ? ": " : "", origin.line);
+  }
+  if (field != 0) {
+    const std::size_t used = std::strlen(where);
+    (void)std::snprintf(where + used, sizeof where - used, "field %u: ", field);
+  }
+  message("%s%s: '%s'", where, reason, Shown(text).c_str());
+}
+
+__attribute__((always_inline)) inline void Converter::convert(std::string_view line,
+                                                              const Origin& origin) {
+  // The '\r' of a CR LF line ending stays in the output of --field, as every byte but the
+  // field's does.
+  std::string_view body = line;
+  if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+  if (options_.field.number == 0) {
+    const std::string_view text = trim_blanks(body);
+    const timepkg::result<timepkg::text> value = convert_value(text, origin);
+    if (!value) {
+      out_.line(std::string_view());
+      report(origin, text, reason_of(value.error()));
+      return;
+    }
+    out_.line(value->view(), kTextBuffer);
+    return;
+  }
+  if (options_.fields.size() > 1) {
+    convert_fields(line, body, origin);
+    return;
+  }
+  const unsigned field = options_.field.number;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  if (!find_field(body, options_.field, &begin, &end)) {
+    out_.line(line);
+    report(origin, body, "no such field", field);
+    return;
+  }
+  const std::string_view text = body.substr(begin, end - begin);
+  if (text.empty()) {
+    out_.line(line);
+    report(origin, text, "empty field", field);
+    return;
+  }
+  const timepkg::result<timepkg::text> value = convert_value(text, origin);
+  if (!value) {
+    out_.line(line);
+    report(origin, text, reason_of(value.error()), field);
+    return;
+  }
+  out_.spliced_line(line, begin, end, value->view(), kTextBuffer);
+}
+
+// Several fields: each is converted, and the line is written with all of them replaced, or
+// left as it was when one of them cannot be (each such field reported).
+void Converter::convert_fields(std::string_view line, std::string_view body, const Origin& origin) {
+  bounds_.clear();
+  bool all_read = true;
+  for (std::size_t i = 0; i < options_.fields.size(); ++i) {
+    const unsigned field = options_.fields[i];
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!find_field(body, FieldSplit{field, options_.field.delimiter}, &begin, &end)) {
+      report(origin, body, "no such field", field);
+      all_read = false;
+      break;  // nor any later one
+    }
+    const std::string_view text = body.substr(begin, end - begin);
+    timepkg::result<timepkg::text> value = text.empty()
+                                               ? timepkg::result<timepkg::text>(timepkg::error(
+                                                     timepkg::errc::malformed, "empty field"))
+                                               : convert_value(text, origin);
+    if (!value) {
+      report(origin, text, reason_of(value.error()), field);
+      all_read = false;
+      continue;
+    }
+    values_[i] = *value;
+    bounds_.push_back(begin);
+    bounds_.push_back(end);
+  }
+  if (!all_read) {
+    out_.line(line);
+    return;
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < options_.fields.size(); ++i) {
+    out_.append(line.substr(at, bounds_[2 * i] - at));
+    out_.append(values_[i].view());
+    at = bounds_[2 * i + 1];
+  }
+  out_.line(line.substr(at));
+}
+
+// Converts the lines of `fd` until its end, a read error or a failed write.
+int convert_lines(Converter& converter, LineWriter& out, int fd, const char* name,
+                  unsigned long long header_lines) {
+  LineReader reader(fd, &out);
+  Origin origin = {name, 0};
+  std::string_view line;
+  converter.begin_stream(name);
+  // The header lines, passed through as they are.
+  for (unsigned long long left = header_lines; left > 0 && !out.failed() && reader.next(&line);
+       --left) {
+    ++origin.line;
+    out.line(line);
+  }
+  while (!out.failed() && reader.next(&line)) {
+    ++origin.line;
+    converter.convert(line, origin);
+  }
+  if (reader.error() == 0) return kSuccess;
+  if (name[0] == '\0') {
+    message("cannot read the input: %s", std::strerror(reader.error()));
+  } else {
+    message("cannot read '%s': %s", Shown(name).c_str(), std::strerror(reader.error()));
+  }
+  return kUnreadable;
+}
+
+}  // namespace
+
+int convert_inputs(const Options& options, LineWriter& out) {
+  Converter converter(options, out);
+  int status = kSuccess;
+  if (!options.inputs.empty()) {
+    for (std::string_view input : options.inputs) {
+      if (out.failed()) break;
+      converter.convert(input, Origin{nullptr, 0});
+    }
+  } else if (options.files.empty()) {
+    status = convert_lines(converter, out, STDIN_FILENO, "", options.header_lines);
+  } else {
+    for (const char* file : options.files) {
+      if (out.failed()) break;
+      if (std::strcmp(file, "-") == 0) {
+        status = std::max(status, convert_lines(converter, out, STDIN_FILENO, "standard input",
+                                                options.header_lines));
+        continue;
+      }
+      const int fd = open(file, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        message("cannot open '%s': %s", Shown(file).c_str(), std::strerror(errno));
+        status = kUnreadable;
+        continue;
+      }
+      status = std::max(status, convert_lines(converter, out, fd, file, options.header_lines));
+      (void)close(fd);
+    }
+  }
+  return std::max(status, converter.status());
+}
+
+}  // namespace timeconv
