@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fields.h"
 #include "messages.h"
 #include "notations.h"
+#include "tokens.h"
 
 namespace timeconv {
 namespace {
@@ -35,7 +37,8 @@ class Converter {
       : options_(options),
         out_(out),
         to_duration_(is_duration(*options.to)),
-        values_(options.fields.size()) {}
+        values_(options.fields.size()),
+        tokens_(options.sed ? std::make_unique<TokenFinder>(*options.from) : nullptr) {}
 
   // A stream (standard input or a file) starts: without --from, its notation is told again
   // by the shape of its first value.
@@ -49,6 +52,7 @@ class Converter {
   timepkg::result<timepkg::text> convert_value(std::string_view text, const Origin& origin);
   timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
   void convert_fields(std::string_view line, std::string_view body, const Origin& origin);
+  void convert_tokens(std::string_view line, const Origin& origin);
   void report(const Origin& origin, std::string_view text, const char* reason, unsigned field = 0);
 
   const Options& options_;
@@ -63,6 +67,7 @@ class Converter {
   // The converted fields of a line, kept until the line is written.
   std::vector<timepkg::text> values_;
   std::vector<std::size_t> bounds_;
+  std::unique_ptr<TokenFinder> tokens_;  // --sed: the values of the --from notation
 };
 
 void Converter::begin_stream(const char* name) {
@@ -165,6 +170,10 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
                                                               const Origin& origin) {
   // The '\r' of a CR LF line ending stays in the output of --field, as every byte but the
   // field's does.
+  if (tokens_ != nullptr) {
+    convert_tokens(line, origin);
+    return;
+  }
   std::string_view body = line;
   if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
   if (options_.field.number == 0) {
@@ -242,6 +251,38 @@ void Converter::convert_fields(std::string_view line, std::string_view body, con
     out_.append(line.substr(at, bounds_[2 * i] - at));
     out_.append(values_[i].view());
     at = bounds_[2 * i + 1];
+  }
+  out_.line(line.substr(at));
+}
+
+// Every token of the --from notation's shape that reads in it is replaced by its text in
+// the --to notation; every other byte is kept. A token that does not read is text like any
+// other; one that reads but has no text in the --to notation is kept and reported.
+void Converter::convert_tokens(std::string_view line, const Origin& origin) {
+  std::size_t at = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  while (tokens_->next(line, at, &begin, &end)) {
+    const std::string_view token = line.substr(begin, end - begin);
+    timepkg::result<timepkg::text> value = timepkg::text();
+    bool read = false;
+    if (to_duration_) {
+      long long seconds = 0;
+      read = read_duration(*options_.from, token, &seconds) == nullptr;
+      if (read) value = write_duration(*options_.to, seconds);
+    } else {
+      Instant instant;
+      read = timeconv::read(*options_.from, token, &instant) == nullptr;
+      if (read) value = write(*options_.to, instant);
+    }
+    if (read && value) {
+      out_.append(line.substr(at, begin - at));
+      out_.append(value->view());
+    } else {
+      if (read) report(origin, token, reason_of(value.error()));
+      out_.append(line.substr(at, end - at));
+    }
+    at = end;
   }
   out_.line(line.substr(at));
 }

@@ -30,6 +30,7 @@ struct Options {
   FieldSplit field = {0, '\0'};  // number 0: whole lines; else the first of `fields`
   std::vector<unsigned> fields;  // --field: the fields converted, ascending, each once
   bool delimiter_given = false;
+  bool sed = false;  // --sed: every value of the --from notation inside a line converted
   unsigned long long header_lines = 0;             // --header: lines of each input passed through
   std::optional<timepkg::repeated_time> repeated;  // --repeated, when given
   std::optional<timepkg::skipped_time> skipped;    // --skipped, when given
@@ -38,6 +39,14 @@ struct Options {
   std::vector<const char*> files;
   std::vector<std::string_view> deltas;
 };
+
+// Reads the command line into `options` (GNU conventions: getopt_long, abbreviations,
+// bundles, negative numbers taken as INPUTs). Returns kSuccess or kUsage (said on
+// standard error).
+int parse_options(int argc, char** argv, Options* options);
+// Refuses the options that do not go together, and completes the others (the fields in
+// order, --local's time string notation). Returns kSuccess or kUsage.
+int check_combination(Options* options);
 
 __attribute__((always_inline)) inline std::string_view trim_blanks(std::string_view text) {
   const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
