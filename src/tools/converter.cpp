@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "fields.h"
 #include "messages.h"
 #include "notations.h"
+#include "time_format.h"
 #include "tokens.h"
 
 namespace timeconv {
@@ -36,9 +39,15 @@ class Converter {
   Converter(const Options& options, LineWriter& out)
       : options_(options),
         out_(out),
-        to_duration_(is_duration(*options.to)),
+        to_duration_(options.to != nullptr && is_duration(*options.to)),
         values_(options.fields.size()),
-        tokens_(options.sed ? std::make_unique<TokenFinder>(*options.from) : nullptr) {}
+        tokens_(options.sed ? std::make_unique<TokenFinder>(*options.from) : nullptr) {
+    // Checked when the options were read.
+    if (options.to_format != nullptr) (void)to_format_.emplace().compile(options.to_format, false);
+    if (options.from_format != nullptr) {
+      (void)from_format_.emplace().compile(options.from_format, true);
+    }
+  }
 
   // A stream (standard input or a file) starts: without --from, its notation is told again
   // by the shape of its first value.
@@ -53,6 +62,9 @@ class Converter {
   timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
   void convert_fields(std::string_view line, std::string_view body, const Origin& origin);
   void convert_tokens(std::string_view line, const Origin& origin);
+  void convert_formatted(std::string_view line, std::string_view body, const Origin& origin);
+  const char* produce(std::string_view text, const Origin& origin, std::string* out);
+  const char* write_to(const Instant& instant, std::string* out);
   void report(const Origin& origin, std::string_view text, const char* reason, unsigned field = 0);
 
   const Options& options_;
@@ -63,9 +75,12 @@ class Converter {
   // (nullptr until a value has told it), and the name of the stream in messages.
   const Notation* told_ = nullptr;
   const char* stream_name_ = "";
-  char other_shape_[160] = "";  // the reason for a value of another shape
+  char other_shape_[160] = "";             // the reason for a value of another shape
+  std::optional<TimeFormat> to_format_;    // --to '+FORMAT'
+  std::optional<TimeFormat> from_format_;  // --from '+FORMAT'
   // The converted fields of a line, kept until the line is written.
-  std::vector<timepkg::text> values_;
+  std::vector<std::string> values_;
+  std::string value_;  // a value written in a format
   std::vector<std::size_t> bounds_;
   std::unique_ptr<TokenFinder> tokens_;  // --sed: the values of the --from notation
 };
@@ -105,6 +120,7 @@ __attribute__((always_inline)) inline const char* Converter::read_value(std::str
   if (text.empty()) return "empty input";
   if (is_now(text)) return read_now(instant);
   if (options_.from != nullptr) return read(*options_.from, text, instant);
+  if (from_format_) return from_format_->read(text, instant);
   if (origin.name != nullptr) {
     if (told_ == nullptr) return tell_stream(text, origin, instant);
     if (told_ == time_string_by_shape(text, options_.local) || fits_shape(*told_, text)) {
@@ -151,6 +167,29 @@ __attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::
   return write(*options_.to, instant);
 }
 
+// Appends `instant` in the --to notation or format to `*out`; nullptr, or the reason.
+const char* Converter::write_to(const Instant& instant, std::string* out) {
+  if (to_format_) return to_format_->write(instant, out);
+  const timepkg::result<timepkg::text> value = write(*options_.to, instant);
+  if (!value) return reason_of(value.error());
+  out->append(value->view());
+  return nullptr;
+}
+
+// Appends the value of `text` in the --to notation or format to `*out`; nullptr, or the
+// reason there is none.
+const char* Converter::produce(std::string_view text, const Origin& origin, std::string* out) {
+  if (!to_format_) {
+    const timepkg::result<timepkg::text> value = convert_value(text, origin);
+    if (!value) return reason_of(value.error());
+    out->append(value->view());
+    return nullptr;
+  }
+  Instant instant;
+  if (const char* reason = read_value(text, origin, &instant)) return reason;
+  return to_format_->write(instant, out);
+}
+
 void Converter::report(const Origin& origin, std::string_view text, const char* reason,
                        unsigned field) {
   status_ = kUnreadable;
@@ -176,6 +215,10 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
   }
   std::string_view body = line;
   if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+  if (to_format_ && options_.fields.size() <= 1) {
+    convert_formatted(line, body, origin);
+    return;
+  }
   if (options_.field.number == 0) {
     const std::string_view text = trim_blanks(body);
     const timepkg::result<timepkg::text> value = convert_value(text, origin);
@@ -229,16 +272,13 @@ void Converter::convert_fields(std::string_view line, std::string_view body, con
       break;  // nor any later one
     }
     const std::string_view text = body.substr(begin, end - begin);
-    timepkg::result<timepkg::text> value = text.empty()
-                                               ? timepkg::result<timepkg::text>(timepkg::error(
-                                                     timepkg::errc::malformed, "empty field"))
-                                               : convert_value(text, origin);
-    if (!value) {
-      report(origin, text, reason_of(value.error()), field);
+    values_[i].clear();
+    const char* reason = text.empty() ? "empty field" : produce(text, origin, &values_[i]);
+    if (reason != nullptr) {
+      report(origin, text, reason, field);
       all_read = false;
       continue;
     }
-    values_[i] = *value;
     bounds_.push_back(begin);
     bounds_.push_back(end);
   }
@@ -249,10 +289,43 @@ void Converter::convert_fields(std::string_view line, std::string_view body, con
   std::size_t at = 0;
   for (std::size_t i = 0; i < options_.fields.size(); ++i) {
     out_.append(line.substr(at, bounds_[2 * i] - at));
-    out_.append(values_[i].view());
+    out_.append(values_[i]);
     at = bounds_[2 * i + 1];
   }
   out_.line(line.substr(at));
+}
+
+// A whole line or one field written in the --to format.
+void Converter::convert_formatted(std::string_view line, std::string_view body,
+                                  const Origin& origin) {
+  value_.clear();
+  if (options_.field.number == 0) {
+    const std::string_view text = trim_blanks(body);
+    if (const char* reason = produce(text, origin, &value_)) {
+      value_.clear();
+      report(origin, text, reason);
+    }
+    out_.line(value_);
+    return;
+  }
+  const unsigned field = options_.field.number;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  if (!find_field(body, options_.field, &begin, &end)) {
+    out_.line(line);
+    report(origin, body, "no such field", field);
+    return;
+  }
+  const std::string_view text = body.substr(begin, end - begin);
+  const char* reason = text.empty() ? "empty field" : produce(text, origin, &value_);
+  if (reason != nullptr) {
+    out_.line(line);
+    report(origin, text, reason, field);
+    return;
+  }
+  out_.append(line.substr(0, begin));
+  out_.append(value_);
+  out_.line(line.substr(end));
 }
 
 // Every token of the --from notation's shape that reads in it is replaced by its text in
@@ -264,22 +337,27 @@ void Converter::convert_tokens(std::string_view line, const Origin& origin) {
   std::size_t end = 0;
   while (tokens_->next(line, at, &begin, &end)) {
     const std::string_view token = line.substr(begin, end - begin);
-    timepkg::result<timepkg::text> value = timepkg::text();
+    value_.clear();
     bool read = false;
+    const char* reason = nullptr;
     if (to_duration_) {
       long long seconds = 0;
       read = read_duration(*options_.from, token, &seconds) == nullptr;
-      if (read) value = write_duration(*options_.to, seconds);
+      if (read) {
+        const timepkg::result<timepkg::text> value = write_duration(*options_.to, seconds);
+        if (value) value_.append(value->view());
+        reason = value ? nullptr : reason_of(value.error());
+      }
     } else {
       Instant instant;
       read = timeconv::read(*options_.from, token, &instant) == nullptr;
-      if (read) value = write(*options_.to, instant);
+      if (read) reason = write_to(instant, &value_);
     }
-    if (read && value) {
+    if (read && reason == nullptr) {
       out_.append(line.substr(at, begin - at));
-      out_.append(value->view());
+      out_.append(value_);
     } else {
-      if (read) report(origin, token, reason_of(value.error()));
+      if (read) report(origin, token, reason);
       out_.append(line.substr(at, end - at));
     }
     at = end;

@@ -12,6 +12,7 @@
 #include <getopt.h>
 
 #include "messages.h"
+#include "time_format.h"
 #include "tokens.h"
 
 namespace timeconv {
@@ -48,6 +49,18 @@ int resolve_notation(const char* name, bool for_reading, const Notation** out) {
                 n == nullptr ? "unknown notation" : (for_reading ? "cannot read" : "cannot write"),
                 Shown(name).c_str(), for_reading ? "--from" : "--to", names);
   return kUsage;
+}
+
+// A format string of --from or --to ("+%Y-%m-%d"), checked; `*format` is the text after
+// the '+'.
+int resolve_format(const char* text, bool for_reading, const char** format) {
+  TimeFormat compiled;
+  if (const char* reason = compiled.compile(text + 1, for_reading)) {
+    usage_message("%s for %s: '%s'", reason, for_reading ? "--from" : "--to", Shown(text).c_str());
+    return kUsage;
+  }
+  *format = text + 1;
+  return kSuccess;
 }
 
 // The fields of --field: a number of 1 to 1000000, a range of them such as 2-4, or a
@@ -238,8 +251,15 @@ int take_option(int code, Options* options) {
       options->inputs.push_back(optarg);
       return kSuccess;
     case 'f':
+      // The last --from counts, a notation or a format.
+      options->from = nullptr;
+      options->from_format = nullptr;
+      if (optarg[0] == '+') return resolve_format(optarg, true, &options->from_format);
       return resolve_notation(optarg, true, &options->from);
     case 't':
+      options->to = nullptr;
+      options->to_format = nullptr;
+      if (optarg[0] == '+') return resolve_format(optarg, false, &options->to_format);
       return resolve_notation(optarg, false, &options->to);
     case 'l':
       options->local = true;
@@ -323,7 +343,7 @@ int parse_options(int argc, char** argv, Options* options) {
 int check_combination(Options* options) {
   if (!options->deltas.empty() &&
       (!options->inputs.empty() || !options->files.empty() || options->from != nullptr ||
-       options->to != nullptr || !options->fields.empty())) {
+       converts(*options) || options->from_format != nullptr || !options->fields.empty())) {
     usage_message("%s", "--delta takes no INPUTs and no --from or --to, --file or --field");
     return kUsage;
   }
@@ -335,19 +355,19 @@ int check_combination(Options* options) {
   options->fields.erase(std::unique(options->fields.begin(), options->fields.end()),
                         options->fields.end());
   if (!options->fields.empty()) options->field.number = options->fields.front();
-  if (options->header_lines > 0 && (options->to == nullptr || !options->inputs.empty())) {
+  if (options->header_lines > 0 && (!converts(*options) || !options->inputs.empty())) {
     usage_message("%s", "--header needs --to and standard input or --file");
     return kUsage;
   }
   if ((!options->files.empty() || options->field.number != 0) && options->deltas.empty() &&
-      options->to == nullptr) {
+      !converts(*options)) {
     usage_message("%s needs --to NOTATION", options->files.empty() ? "--field" : "--file");
     return kUsage;
   }
   if (options->sed) {
     const char* problem = nullptr;
-    if (options->from == nullptr || options->to == nullptr) {
-      problem = "--sed needs --from NOTATION and --to NOTATION";
+    if (options->from == nullptr || !converts(*options)) {
+      problem = "--sed needs --from NOTATION (not a format) and --to";
     } else if (!options->fields.empty()) {
       problem = "--sed finds the values in the whole line; it takes no --field";
     } else if (!TokenFinder(*options->from).usable()) {
@@ -360,6 +380,11 @@ int check_combination(Options* options) {
   }
   if (options->delimiter_given && options->field.number == 0) {
     usage_message("%s", "--delimiter needs --field");
+    return kUsage;
+  }
+  if ((options->from_format != nullptr && options->to != nullptr && is_duration(*options->to)) ||
+      (options->to_format != nullptr && options->from != nullptr && is_duration(*options->from))) {
+    usage_message("%s", "a format string reads and writes instants, not durations");
     return kUsage;
   }
   if (options->from != nullptr && options->to != nullptr &&
@@ -384,7 +409,7 @@ int check_combination(Options* options) {
       return kUsage;
     }
   }
-  if (options->deltas.empty() && options->inputs.empty() && options->to == nullptr) {
+  if (options->deltas.empty() && options->inputs.empty() && !converts(*options)) {
     usage_message("%s", "no INPUT given; give one, or --to NOTATION to convert standard input");
     return kUsage;
   }

@@ -19,6 +19,8 @@ constexpr int kUsage = 2;
 struct Options {
   const Notation* from = nullptr;
   const Notation* to = nullptr;
+  const char* from_format = nullptr;  // --from '+FORMAT': the text after the '+'
+  const char* to_format = nullptr;    // --to '+FORMAT'
   bool local = false;
   bool lenient = false;             // time strings read as the library reads them, carries included
   const char* zone = nullptr;       // --tz: both zones
@@ -39,6 +41,11 @@ struct Options {
   std::vector<const char*> files;
   std::vector<std::string_view> deltas;
 };
+
+// Whether the run converts (--to NOTATION or --to '+FORMAT') rather than explains.
+inline bool converts(const Options& options) {
+  return options.to != nullptr || options.to_format != nullptr;
+}
 
 // Reads the command line into `options` (GNU conventions: getopt_long, abbreviations,
 // bundles, negative numbers taken as INPUTs). Returns kSuccess or kUsage (said on

@@ -25,6 +25,7 @@
 #include "messages.h"
 #include "notations.h"
 #include "options.h"
+#include "time_format.h"
 
 namespace timeconv {
 namespace {
@@ -79,6 +80,9 @@ void print_help(LineWriter& out) {
             "                       shape of its first value tells (said on standard\n"
             "                       error); a later value of another shape is an error\n"
             "  -t, --to=NOTATION    write only NOTATION\n"
+            "  -t, --to='+FORMAT'   write the text of FORMAT, as date +FORMAT does\n"
+            "  -f, --from='+FORMAT' read texts of FORMAT, the whole text, every field in\n"
+            "                       its range; local time unless %z, %Z or %s is given\n"
             "  -F, --file=FILE      convert the lines of FILE (- for standard input); may be\n"
             "                       given more than once\n"
             "  -k, --field=LIST     convert field N of each line in place, keeping the rest\n"
@@ -135,7 +139,15 @@ void print_help(LineWriter& out) {
   }
   out.print("%s",
             "\n"
+            "A FORMAT's conversions, in the C locale: %Y %y %m %d %e %H %M %S %j %a %A %b\n"
+            "%B %F %T %D %R %s %z %:z %Z %u %w %N (nanoseconds) %1N..%9N (that many\n"
+            "decimals, cut) %t %%, and written only, %V %G (ISO 8601 week and year).\n"
+            "\n"
             "Examples:\n"
+            "  $ timeconv -f unix -t '+%a %d %b %Y %T.%3N %Z' 1115129109.25\n"
+            "    Tue 03 May 2005 14:05:09.250 UTC\n"
+            "  $ timeconv -f '+%d/%b/%Y:%T %z' -t iso8601 '03/May/2005:16:05:09 +0200'\n"
+            "    2005-05-03T14:05:09Z\n"
             "  $ printf '0 x 1\\n' | timeconv -f unix -t bb -k 1,3\n"
             "    00000000 x 00000001\n"
             "  $ printf 'unix\\n0\\n' | timeconv --header -f unix -t bb\n"
@@ -224,7 +236,7 @@ void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
 constexpr std::size_t kMostRows = 64;
 
 void print_explanation(LineWriter& out, std::string_view text, const Notation* read_as,
-                       const Instant& instant) {
+                       const Instant& instant, const char* read_by = nullptr) {
   static Row rows[kMostRows];
   std::size_t count = 0;
   for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
@@ -238,6 +250,7 @@ void print_explanation(LineWriter& out, std::string_view text, const Notation* r
   }
   char heading[160] = "the current time";
   if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading, true, true);
+  if (read_by != nullptr) (void)std::snprintf(heading, sizeof heading, "%s", read_by);
   char zone[96];
   describe_local_zone(instant, zone, sizeof zone);
   out.print("%.*s as %s\n  local times in %s\n", static_cast<int>(text.size()), text.data(),
@@ -285,6 +298,19 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
     if (explain_duration(out, text, *options.from, &reason, blocks)) return kSuccess;
     message("%s: '%s'", reason, Shown(text).c_str());
     return kUnreadable;
+  }
+  if (options.from_format != nullptr && !is_now(text)) {
+    TimeFormat format;
+    (void)format.compile(options.from_format, true);  // checked with the options
+    if (const char* reason = format.read(text, &instant)) {
+      message("%s: '%s'", reason, Shown(text).c_str());
+      return kUnreadable;
+    }
+    if ((*blocks)++ > 0) out.line("");
+    char heading[160];
+    (void)std::snprintf(heading, sizeof heading, "the format +%s", options.from_format);
+    print_explanation(out, text, nullptr, instant, heading);
+    return kSuccess;
   }
   if (is_now(text) || options.from != nullptr) {
     const Notation* read_as = is_now(text) ? nullptr : options.from;
@@ -353,7 +379,7 @@ int run(const Options& options, LineWriter& out) {
     }
     return status;
   }
-  if (options.to != nullptr) return convert_inputs(options, out);
+  if (converts(options)) return convert_inputs(options, out);
   int status = kSuccess;
   int blocks = 0;
   for (std::string_view input : options.inputs) {
