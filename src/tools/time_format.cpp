@@ -36,16 +36,44 @@ std::int64_t day_number(timepkg::instant t) {
   return floor_div(t.time_since_epoch().count(), kSecondsPerDay * kTicksPerSecond);
 }
 
-void put_number(std::string* out, long long value, int width, char pad = '0') {
+// The text written, in a buffer large enough for the longest text of the format.
+struct Buffer {
+  char* p;
+  void push_back(char c) { *p++ = c; }
+  void append(std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+  }
+  void append(const char* text, std::size_t size) { append(std::string_view(text, size)); }
+  void append(std::size_t count, char c) {
+    std::memset(p, c, count);
+    p += count;
+  }
+};
+
+// `value` in decimal digits, at least `width` of them (padded with `pad`), a '-' before a
+// negative one.
+void put_number(Buffer* out, long long value, int width, char pad = '0') {
+  if (width == 2 && value >= 10 && value < 100) {  // the common case: months to seconds
+    out->push_back(static_cast<char>('0' + value / 10));
+    out->push_back(static_cast<char>('0' + value % 10));
+    return;
+  }
   char digits[24];
-  const int size = std::snprintf(digits, sizeof digits, "%lld", value < 0 ? -value : value);
+  int size = 0;
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  do {
+    digits[size++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   if (value < 0) out->push_back('-');
-  for (int i = size; i < width; ++i)
-    out->push_back(pad);
-  out->append(digits, static_cast<std::size_t>(size));
+  if (size < width) out->append(static_cast<std::size_t>(width - size), pad);
+  while (size > 0)
+    out->push_back(digits[--size]);
 }
 
-void put_offset(std::string* out, long long seconds, bool colon) {
+void put_offset(Buffer* out, long long seconds, bool colon) {
   out->push_back(seconds < 0 ? '-' : '+');
   const long long magnitude = seconds < 0 ? -seconds : seconds;
   put_number(out, magnitude / 3600, 2);
@@ -150,6 +178,12 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
     }
   }
   add('\0', 0, false);
+  // The longest text: the literals, and 24 bytes for any conversion (a name of 9 letters,
+  // an abbreviation of 15, 20 digits and a sign).
+  std::size_t longest = 0;
+  for (const Item& item : items_)
+    longest += item.conversion == '\0' ? item.literal.size() : 24;
+  buffer_.assign(longest, '\0');
   return nullptr;
 }
 
@@ -187,7 +221,9 @@ const char* TimeFormat::day_of(std::int64_t number) {
   return nullptr;
 }
 
-const char* TimeFormat::write(const Instant& instant, std::string* out) {
+const char* TimeFormat::write(const Instant& instant, std::string* text) {
+  Buffer buffer{buffer_.data()};
+  Buffer* out = &buffer;
   const std::int64_t ticks = instant.time.time_since_epoch().count();
   const timepkg::result<timepkg::local_offset> offset =
       timepkg::offset_at(this_run::g_to_zone, instant.time);
@@ -277,6 +313,7 @@ const char* TimeFormat::write(const Instant& instant, std::string* out) {
       }
     }
   }
+  text->append(buffer_.data(), static_cast<std::size_t>(buffer.p - buffer_.data()));
   return nullptr;
 }
 

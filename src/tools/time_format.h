@@ -30,7 +30,7 @@ class TimeFormat {
 
   // Appends the text of `instant` in the zone local times are written in to `*out`.
   // Returns nullptr, or the reason there is none (a year outside 0000-9999).
-  const char* write(const Instant& instant, std::string* out);
+  const char* write(const Instant& instant, std::string* text);
 
   // Reads `text`, the whole of it, every field in its range; a text without %z, %Z or %s
   // is local time in the zone local times are read in. Returns nullptr with `*out` set, or
@@ -58,6 +58,7 @@ class TimeFormat {
   const char* day_of(std::int64_t number);
 
   std::vector<Item> items_;
+  std::vector<char> buffer_;  // as long as the longest text
   Day day_;
 };
 
