@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "fields.h"
+#include "jobs.h"
 #include "messages.h"
 #include "notations.h"
 #include "time_format.h"
@@ -22,72 +23,39 @@
 namespace timeconv {
 namespace {
 
-// Where a converted line comes from, for its messages: an argument (no name), a numbered
-// line of standard input (an empty name) or of a named file.
-struct Origin {
-  const char* name;
-  unsigned long long line;
-};
-
 // The bytes that may be read at a text's characters: its whole buffer.
 constexpr std::size_t kTextBuffer = timepkg::text::capacity + 1;
 
-// Converts INPUTs and lines to the --to notation: whole lines, or fields of each in place.
-// Every input gives one output line, in order.
-class Converter {
- public:
-  Converter(const Options& options, LineWriter& out)
-      : options_(options),
-        out_(out),
-        to_duration_(options.to != nullptr && is_duration(*options.to)),
-        values_(options.fields.size()),
-        tokens_(options.sed ? std::make_unique<TokenFinder>(*options.from) : nullptr) {
-    // Checked when the options were read.
-    if (options.to_format != nullptr) (void)to_format_.emplace().compile(options.to_format, false);
-    if (options.from_format != nullptr) {
-      (void)from_format_.emplace().compile(options.from_format, true);
-    }
-  }
-
-  // A stream (standard input or a file) starts: without --from, its notation is told again
-  // by the shape of its first value.
-  void begin_stream(const char* name);
-  void convert(std::string_view line, const Origin& origin);
-  int status() const { return status_; }
-
- private:
-  const char* read_value(std::string_view text, const Origin& origin, Instant* instant);
-  const char* tell_stream(std::string_view text, const Origin& origin, Instant* instant);
-  timepkg::result<timepkg::text> convert_value(std::string_view text, const Origin& origin);
-  timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
-  void convert_fields(std::string_view line, std::string_view body, const Origin& origin);
-  void convert_tokens(std::string_view line, const Origin& origin);
-  void convert_formatted(std::string_view line, std::string_view body, const Origin& origin);
-  const char* produce(std::string_view text, const Origin& origin, std::string* out);
-  const char* write_to(const Instant& instant, std::string* out);
-  void report(const Origin& origin, std::string_view text, const char* reason, unsigned field = 0);
-
-  const Options& options_;
-  LineWriter& out_;
-  const bool to_duration_;  // asked for every line: kept
-  int status_ = kSuccess;
-  // Without --from: the notation of the stream being read, told by its first value's shape
-  // (nullptr until a value has told it), and the name of the stream in messages.
-  const Notation* told_ = nullptr;
-  const char* stream_name_ = "";
-  char other_shape_[160] = "";             // the reason for a value of another shape
-  std::optional<TimeFormat> to_format_;    // --to '+FORMAT'
-  std::optional<TimeFormat> from_format_;  // --from '+FORMAT'
-  // The converted fields of a line, kept until the line is written.
-  std::vector<std::string> values_;
-  std::string value_;  // a value written in a format
-  std::vector<std::size_t> bounds_;
-  std::unique_ptr<TokenFinder> tokens_;  // --sed: the values of the --from notation
-};
+}  // namespace
 
 void Converter::begin_stream(const char* name) {
   told_ = nullptr;
   stream_name_ = name;
+}
+
+void Converter::set_told(const Notation* n) {
+  told_ = n;
+  if (n != nullptr) {
+    (void)std::snprintf(other_shape_, sizeof other_shape_,
+                        "not the shape of %s, the notation of this input (give --from)", n->name);
+  }
+}
+
+bool Converter::tells() const {
+  return options_.from == nullptr && from_format_ == std::nullopt && !to_duration_;
+}
+
+unsigned long long Converter::convert_chunk(std::string_view text, const char* name) {
+  Origin origin = {name, 0};
+  while (!text.empty() && !out_.failed()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    ++origin.line;
+    convert(line, origin);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return origin.line;
 }
 
 // The first value of a stream without --from whose shape fits one notation tells the
@@ -102,13 +70,13 @@ const char* Converter::tell_stream(std::string_view text, const Origin& origin, 
   told_ = recognition.candidates[0];
   const bool standard_input =
       stream_name_[0] == '\0' || std::strcmp(stream_name_, "standard input") == 0;
-  const char* quote = standard_input ? "" : "'";
-  message("reading %s%s%s as %s (%s, told by the shape of line %llu); give --from to choose", quote,
-          standard_input ? "standard input" : Shown(stream_name_).c_str(), quote, told_->name,
-          told_->label, origin.line);
-  (void)std::snprintf(other_shape_, sizeof other_shape_,
-                      "not the shape of %s, the notation of line %llu (give --from)", told_->name,
-                      origin.line);
+  const std::string stream =
+      standard_input ? "standard input" : "'" + std::string(Shown(stream_name_).c_str()) + "'";
+  say(origin,
+      "reading " + stream + " as " + told_->name + " (" + told_->label +
+          ", told by the shape of line ",
+      "); give --from to choose");
+  set_told(told_);
   return read(*told_, text, instant);
 }
 
@@ -193,16 +161,26 @@ const char* Converter::produce(std::string_view text, const Origin& origin, std:
 void Converter::report(const Origin& origin, std::string_view text, const char* reason,
                        unsigned field) {
   status_ = kUnreadable;
-  char where[256] = "";
-  if (origin.name != nullptr) {
-    (void)std::snprintf(where, sizeof where, "%s%sline %llu: ", Shown(origin.name).c_str(),
-                        origin.name[0] != '\0' ? ": " : "", origin.line);
+  std::string after = ": ";
+  if (field != 0) after += "field " + std::to_string(field) + ": ";
+  after += reason;
+  after += ": '";
+  after += Shown(text).c_str();
+  after += "'";
+  if (origin.name == nullptr) {  // an INPUT: no line
+    message("%s", after.c_str() + 2);
+    return;
   }
-  if (field != 0) {
-    const std::size_t used = std::strlen(where);
-    (void)std::snprintf(where + used, sizeof where - used, "field %u: ", field);
+  std::string before = origin.name[0] != '\0' ? std::string(Shown(origin.name).c_str()) + ": " : "";
+  say(origin, before + "line ", after);
+}
+
+void Converter::say(const Origin& origin, const std::string& before, const std::string& after) {
+  if (kept_ != nullptr) {
+    kept_->push_back({before, origin.line, after, out_.written()});
+    return;
   }
-  message("%s%s: '%s'", where, reason, Shown(text).c_str());
+  message("%s%llu%s", before.c_str(), origin.line, after.c_str());
 }
 
 __attribute__((always_inline)) inline void Converter::convert(std::string_view line,
@@ -365,6 +343,8 @@ void Converter::convert_tokens(std::string_view line, const Origin& origin) {
   out_.line(line.substr(at));
 }
 
+namespace {
+
 // Converts the lines of `fd` until its end, a read error or a failed write.
 int convert_lines(Converter& converter, LineWriter& out, int fd, const char* name,
                   unsigned long long header_lines) {
@@ -417,7 +397,10 @@ int convert_inputs(const Options& options, LineWriter& out) {
         status = kUnreadable;
         continue;
       }
-      status = std::max(status, convert_lines(converter, out, fd, file, options.header_lines));
+      const int in_jobs = options.jobs > 1 ? convert_file_in_jobs(options, out, fd, file) : -1;
+      status = std::max(
+          status,
+          in_jobs >= 0 ? in_jobs : convert_lines(converter, out, fd, file, options.header_lines));
       (void)close(fd);
     }
   }

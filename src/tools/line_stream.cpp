@@ -61,7 +61,14 @@ void LineWriter::print(const char* format, ...) {
   used_ = kSize - 1;
 }
 
+LineWriter::LineWriter(std::string* memory) : fd_(-1), memory_(memory), buffer_(new char[kSize]) {}
+
 bool LineWriter::flush() {
+  if (memory_ != nullptr) {
+    memory_->append(buffer_.get(), used_);
+    used_ = 0;
+    return true;
+  }
   const char* next = buffer_.get();
   std::size_t left = used_;
   used_ = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace timeconv {
@@ -17,6 +18,16 @@ namespace timeconv {
 class LineWriter {
  public:
   explicit LineWriter(int fd);
+  // Output to memory: each flush appends to `*memory`, which never fails.
+  explicit LineWriter(std::string* memory);
+
+  // The bytes written so far (flushed or buffered), to memory or since the last redirect.
+  std::size_t written() const { return (memory_ != nullptr ? memory_->size() : 0) + used_; }
+  // Flushes, then writes to `*memory` from now on.
+  void redirect(std::string* memory) {
+    if (memory_ != nullptr) flush();
+    memory_ = memory;
+  }
 
   // Appends `text` and a '\n'.
   void line(std::string_view text);
@@ -115,6 +126,7 @@ class LineWriter {
 
   static constexpr std::size_t kSize = 1 << 20;
   int fd_;
+  std::string* memory_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;

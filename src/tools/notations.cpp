@@ -197,23 +197,25 @@ const Notation kNotations[] = {
 
 // "a bare number needs --from julian, since1980, ..." with the numeric notations built in.
 const char* bare_number_reason() {
-  static char reason[160];
-  if (reason[0] == '\0') {
+  // Made once, by the first thread that asks (threads of --jobs may ask at once).
+  static const std::array<char, 160> kReason = [] {
+    std::array<char, 160> reason{};
     std::size_t used = static_cast<std::size_t>(
-        std::snprintf(reason, sizeof reason, "a bare number needs --from"));
+        std::snprintf(reason.data(), reason.size(), "a bare number needs --from"));
     const char* separator = " ";
     for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
       if (!n->readable || n->looks_like != nullptr || n->zone != Zone::kNone || is_duration(*n)) {
         continue;
       }
       const int written =
-          std::snprintf(reason + used, sizeof reason - used, "%s%s", separator, n->name);
-      if (written < 0 || static_cast<std::size_t>(written) >= sizeof reason - used) break;
+          std::snprintf(reason.data() + used, reason.size() - used, "%s%s", separator, n->name);
+      if (written < 0 || static_cast<std::size_t>(written) >= reason.size() - used) break;
       used += static_cast<std::size_t>(written);
       separator = ", ";
     }
-  }
-  return reason;
+    return reason;
+  }();
+  return kReason.data();
 }
 
 }  // namespace

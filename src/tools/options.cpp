@@ -98,13 +98,15 @@ int resolve_fields(const char* text, std::vector<unsigned>* fields) {
 
 // A count of 0 to `most`: the value of --decimals and --header.
 template <typename Count>
-int resolve_count(const char* option, const char* text, unsigned long long most, Count* count) {
+int resolve_count(const char* option, const char* text, unsigned long long most, Count* count,
+                  unsigned long long least = 0) {
   unsigned long long value = 0;
   const char* p = text;
   for (; *p >= '0' && *p <= '9' && value <= most; ++p)
     value = value * 10 + static_cast<unsigned>(*p - '0');
-  if (p == text || *p != '\0' || value > most) {
-    usage_message("%s takes a number of 0 to %llu: '%s'", option, most, Shown(text).c_str());
+  if (p == text || *p != '\0' || value > most || value < least) {
+    usage_message("%s takes a number of %llu to %llu: '%s'", option, least, most,
+                  Shown(text).c_str());
     return kUsage;
   }
   *count = static_cast<Count>(value);
@@ -186,6 +188,7 @@ constexpr option kLongOptions[] = {
     {"delimiter", required_argument, nullptr, 'd'},
     {"delta", required_argument, nullptr, kDelta},
     {"sed", no_argument, nullptr, 'S'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"list", no_argument, nullptr, kList},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -193,7 +196,7 @@ constexpr option kLongOptions[] = {
 };
 // '-': the inputs come back in order (as 1), so that a negative number can be told from an
 // option; ':': a missing value comes back as ':' and getopt_long prints nothing.
-constexpr char kShortOptions[] = "-:f:t:lF:k:d:ShV";
+constexpr char kShortOptions[] = "-:f:t:lF:k:d:Sj:hV";
 
 // The message for the long option `arg` ("--na" or "--na=value") that getopt_long refused:
 // unknown, ambiguous (with the options it abbreviates) or given a value it does not take.
@@ -302,6 +305,8 @@ int take_option(int code, Options* options) {
     case 'S':
       options->sed = true;
       return kSuccess;
+    case 'j':
+      return resolve_count("--jobs", optarg, 1024, &options->jobs, 1);
     case kList:
       options->list = true;
       return kSuccess;

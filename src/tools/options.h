@@ -32,7 +32,8 @@ struct Options {
   FieldSplit field = {0, '\0'};  // number 0: whole lines; else the first of `fields`
   std::vector<unsigned> fields;  // --field: the fields converted, ascending, each once
   bool delimiter_given = false;
-  bool sed = false;  // --sed: every value of the --from notation inside a line converted
+  unsigned jobs = 1;  // --jobs: threads converting a regular file
+  bool sed = false;   // --sed: every value of the --from notation inside a line converted
   unsigned long long header_lines = 0;             // --header: lines of each input passed through
   std::optional<timepkg::repeated_time> repeated;  // --repeated, when given
   std::optional<timepkg::skipped_time> skipped;    // --skipped, when given

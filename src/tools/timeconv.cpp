@@ -91,6 +91,8 @@ void print_help(LineWriter& out) {
             "  -S, --sed            convert every value of the --from notation found inside\n"
             "                       a line (a whole token: x495c0781 is no blackboard\n"
             "                       time), keeping every other byte\n"
+            "  -j, --jobs=N         convert each regular FILE of --file in N threads (the\n"
+            "                       same output as one thread); a pipe is read as a stream\n"
             "  -d, --delimiter=C    fields are separated by each C, not by runs of blanks\n"
             "                       (no quoting: a C inside quotes separates too)\n"
             "  -l, --local          read time strings as local time instead of UTC\n"

@@ -98,7 +98,7 @@ printf '%s\n' '' 2005-05-03T14:05:09Z '' 1715-05-03T12:34:56Z >"$work/want"
 cat >"$work/want_err" <<'EOF2'
 timeconv: line 1: 8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb: '20050503'
 timeconv: reading standard input as compact (compact string, told by the shape of line 2); give --from to choose
-timeconv: line 3: not the shape of compact, the notation of line 2 (give --from): '2005.123:14:05:09.250'
+timeconv: line 3: not the shape of compact, the notation of this input (give --from): '2005.123:14:05:09.250'
 EOF2
 TZ=UTC "$timeconv" --to iso8601 <"$work/in" >"$work/out" 2>"$work/err"
 expect "a stream's notation told by its first value" 1 $? "$work/want" "$work/want_err"
@@ -124,6 +124,57 @@ expect "two header lines of each file" 0 $? "$work/want" "$work/want_err"
 printf '2005.123\n' >"$work/want"
 printf '2005.123\n' | TZ=UTC "$timeconv" --header=5 --to unix >"$work/out" 2>"$work/err"
 expect "a header longer than the input" 0 $? "$work/want" "$work/want_err"
+
+# --jobs: a regular file converted in several threads gives the bytes and messages of one
+# thread, in the same order: over many chunks, with bad lines, headers, a CR LF line and a
+# last line without its line break; with a notation told only after the first chunks (by
+# 8-digit values that tell none), fields, tokens and formats.
+awk -v dir="$work" 'BEGIN {
+  srand(7)
+  print "header" > (dir "/big"); print "unix x unix" > (dir "/big3")
+  for (i = 1; i <= 10000; ++i) printf "20050503%60s\n", "" > (dir "/big")
+  for (i = 1; i <= 250000; ++i) {
+    if (i % 50000 == 3) { print "bad value" > (dir "/big"); print "1 x" > (dir "/big3"); continue }
+    if (i % 70001 == 9) { printf "2005.123\r\n" > (dir "/big"); continue }
+    if (i % 90001 == 50) { print "2005123140509" > (dir "/big"); continue }
+    printf "%04d.%03d:%02d:%02d:%02d\n", 1980 + int(rand() * 50), 1 + int(rand() * 365),
+      int(rand() * 24), int(rand() * 60), int(rand() * 60) > (dir "/big")
+    printf "%d x %d bb=%x\n", int(rand() * 4000000000), int(rand() * 4000000000) - 100,
+      int(rand() * 4000000000) > (dir "/big3")
+  }
+  printf "2005.001" > (dir "/big")
+}'
+jobs_ok=true
+for arguments in "--header -t unix big" "--header -k 1 -t tpipe big" \
+  "--header -f timestring -t +%F big" "--header -S -f bb -t iso8601 big3" \
+  "--header -k 1,3 -f unix -t bb big3"; do
+  read -ra words <<<"$arguments"
+  file=${words[-1]}
+  unset 'words[-1]'
+  TZ=Europe/Berlin "$timeconv" "${words[@]}" -F "$work/$file" >"$work/want" 2>"$work/want_err"
+  one=$?
+  for jobs in 2 5; do
+    TZ=Europe/Berlin "$timeconv" "${words[@]}" -j "$jobs" -F "$work/$file" >"$work/out" \
+      2>"$work/err"
+    several=$?
+    if [[ $one != "$several" ]] || ! cmp -s "$work/want" "$work/out" ||
+      ! cmp -s "$work/want_err" "$work/err" || [[ ! -s $work/want ]]; then
+      jobs_ok=false
+      echo "FAIL: --jobs $jobs $arguments: status $several (one thread: $one)"
+      cmp "$work/want" "$work/out"
+      diff "$work/want_err" "$work/err" | head -4
+    fi
+  done
+done
+# Standard output and standard error in one file: the messages where one thread puts them.
+TZ=UTC "$timeconv" -t unix -F "$work/big" >"$work/want" 2>&1
+TZ=UTC "$timeconv" -t unix -j 3 -F "$work/big" >"$work/out" 2>&1
+cmp -s "$work/want" "$work/out" || { jobs_ok=false; echo "FAIL: --jobs, messages among the lines"; }
+# Standard input is read as a stream, whatever --jobs says.
+TZ=UTC "$timeconv" -t unix <"$work/big" >"$work/want" 2>&1
+TZ=UTC "$timeconv" -t unix -j 4 <"$work/big" >"$work/out" 2>&1
+cmp -s "$work/want" "$work/out" || { jobs_ok=false; echo "FAIL: --jobs on standard input"; }
+if $jobs_ok; then echo "ok: --jobs gives the bytes of one thread"; else failures=$((failures + 1)); fi
 
 # Local stamps of a stream, in the zone of --tz.
 printf '%s\n' 2005.001:12:00:00 2005.182:12:00:00 now >"$work/in"
