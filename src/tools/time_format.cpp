@@ -2,6 +2,7 @@
 
 #include "time_format_detail.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -60,6 +61,9 @@ void put_offset(Buffer* out, long long seconds, bool colon) {
 
 const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   items_.clear();
+  writes_iso_week_ = false;
+  for (Year& kept : years_)
+    kept = {LLONG_MIN, INT64_MIN};
   std::string literal;
   const auto add = [this, &literal](char conversion, int digits, bool colon) {
     if (!literal.empty()) items_.push_back({'\0', 0, false, literal});
@@ -104,6 +108,7 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
       case 'V':
       case 'G':
         if (for_reading) return "%V and %G can be written, not read";
+        writes_iso_week_ = true;
         add(c, 0, false);
         continue;
       case 'Y':
@@ -141,34 +146,55 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   return nullptr;
 }
 
+// The day number of 1 January of `year`, from the library's reader of compact dates, kept
+// for the years asked for (one in each of kYears places). INT64_MIN for a year without
+// such a date.
+std::int64_t TimeFormat::january_first(long long year) {
+  Year& kept = years_[static_cast<unsigned long long>(year) % kYears];
+  if (kept.year == year) return kept.number;
+  std::int64_t number = INT64_MIN;
+  if (year >= 0 && year <= 9999) {
+    char text[9] = "00000101";
+    for (int i = 3, y = static_cast<int>(year); i >= 0; --i, y /= 10)
+      text[i] = static_cast<char>('0' + y % 10);
+    const timepkg::result<timepkg::instant> first =
+        timepkg::parse(timepkg::notation::yyyymmdd, std::string_view(text, 8));
+    if (first) number = day_number(*first);
+  }
+  kept = {year, number};
+  return number;
+}
+
 const char* TimeFormat::day_of(std::int64_t number) {
   day_.number = INT64_MIN;
   const timepkg::result<timepkg::text> iso =
       timepkg::format(timepkg::notation::iso8601, instant_of_day(number));
-  const timepkg::result<timepkg::text> ordinal =
-      timepkg::format(timepkg::notation::time_string, instant_of_day(number));
-  if (!iso || !ordinal) return reason_of(iso ? ordinal.error() : iso.error());
+  if (!iso) return reason_of(iso.error());
   const std::string_view date = iso->view();  // YYYY-MM-DDT00:00:00Z
   day_.year = digits_value(date, 0, 4);
   day_.month = digits_value(date, 5, 2);
   day_.day = digits_value(date, 8, 2);
-  day_.yday = digits_value(ordinal->view(), 5, 3);  // YYYY.DDD:...
+  const std::int64_t january = january_first(day_.year);
+  if (january == INT64_MIN) return "its year lies outside 0000-9999";
+  day_.yday = static_cast<int>(number - january + 1);
   day_.wday = weekday_of(number);
-  // The ISO week: that of its Thursday, counted from the first Thursday of its year.
-  const int iso_wday = day_.wday == 0 ? 7 : day_.wday;
-  const std::int64_t thursday = number - iso_wday + 4;
   day_.iso_week = 0;
-  const timepkg::result<timepkg::text> thursday_date =
-      timepkg::format(timepkg::notation::yyyymmdd, instant_of_day(thursday));
-  if (thursday_date) {
-    char january[9];
-    std::memcpy(january, thursday_date->c_str(), 4);
-    std::memcpy(january + 4, "0101", 5);
-    const timepkg::result<timepkg::instant> first =
-        timepkg::parse(timepkg::notation::yyyymmdd, std::string_view(january, 8));
-    if (first) {
-      day_.iso_year = digits_value(thursday_date->view(), 0, 4);
-      day_.iso_week = static_cast<int>((thursday - day_number(*first)) / 7 + 1);
+  if (writes_iso_week_) {
+    // The ISO week: that of its Thursday, counted from the first Thursday of its year.
+    const int iso_wday = day_.wday == 0 ? 7 : day_.wday;
+    const std::int64_t thursday = number - iso_wday + 4;
+    long long year = day_.year;
+    std::int64_t first = january;
+    if (thursday < january) {
+      first = january_first(--year);
+    } else if (const std::int64_t next = january_first(year + 1);
+               next != INT64_MIN && thursday >= next) {
+      first = next;
+      ++year;
+    }
+    if (first != INT64_MIN) {
+      day_.iso_year = year;
+      day_.iso_week = static_cast<int>((thursday - first) / 7 + 1);
     }
   }
   day_.number = number;

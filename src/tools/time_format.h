@@ -56,10 +56,18 @@ class TimeFormat {
     long long iso_year = 0;
   };
   const char* day_of(std::int64_t number);
+  std::int64_t january_first(long long year);
+  struct Year {
+    long long year;
+    std::int64_t number;
+  };
 
   std::vector<Item> items_;
   std::vector<char> buffer_;  // as long as the longest text
   Day day_;
+  static constexpr std::size_t kYears = 64;
+  Year years_[kYears] = {};  // set by compile(): no year kept
+  bool writes_iso_week_ = false;
 };
 
 }  // namespace timeconv

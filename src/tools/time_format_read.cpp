@@ -72,25 +72,39 @@ const char* compose(const Read& r, Instant* out) {
   if (r.year < 0) return "the format gives no year (%Y or %y)";
   if (r.month == 0 && r.yday == 0) return "the format gives no date (%m and %d, %b and %d, or %j)";
   if (r.month != 0 && r.day == 0) return "the format gives no day of the month (%d or %e)";
-  char text[48];
+  // The text of the fields in the notation that takes them, digits written without printf.
+  char text[24];
+  char* p = text;
+  const auto put = [&p](int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+      p[i] = static_cast<char>('0' + value % 10);
+    p += width;
+  };
+  const auto put_char = [&p](char c) { *p++ = c; };
   const bool by_day_of_year = r.month == 0;
   const bool utc = r.has_offset || r.abbreviation == "UTC" || r.abbreviation == "GMT";
+  static const Notation* const kTimeString = find_notation("timestring");
+  static const Notation* const kLocalString = find_notation("localstring");
+  static const Notation* const kIso = find_notation("iso8601");
+  static const Notation* const kStamp = find_notation("tpipe");
   const Notation* n = nullptr;
-  if (by_day_of_year) {
-    (void)std::snprintf(text, sizeof text, "%04d.%03d:%02d:%02d:%02d", r.year, r.yday, r.hour,
-                        r.minute, r.second);
-    n = find_notation(utc ? "timestring" : "localstring");
-  } else if (utc) {
-    (void)std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", r.year, r.month, r.day,
-                        r.hour, r.minute, r.second);
-    n = find_notation("iso8601");
-  } else {
-    (void)std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", r.year, r.month, r.day,
-                        r.hour, r.minute, r.second);
-    n = find_notation("tpipe");
+  put(r.year, 4);
+  if (by_day_of_year) {  // YYYY.DDD:HH:MM:SS
+    put_char('.'), put(r.yday, 3), put_char(':'), put(r.hour, 2), put_char(':');
+    put(r.minute, 2), put_char(':'), put(r.second, 2);
+    n = utc ? kTimeString : kLocalString;
+  } else if (utc) {  // YYYY-MM-DDTHH:MM:SSZ
+    put_char('-'), put(r.month, 2), put_char('-'), put(r.day, 2), put_char('T');
+    put(r.hour, 2), put_char(':'), put(r.minute, 2), put_char(':'), put(r.second, 2);
+    put_char('Z');
+    n = kIso;
+  } else {  // YYYYMMDDHHMMSS
+    put(r.month, 2), put(r.day, 2), put(r.hour, 2), put(r.minute, 2), put(r.second, 2);
+    n = kStamp;
   }
+  const std::string_view written(text, static_cast<std::size_t>(p - text));
   Instant read{};
-  if (const char* reason = timeconv::read(*n, text, &read)) return reason;
+  if (const char* reason = timeconv::read(*n, written, &read)) return reason;
   std::int64_t ticks = read.time.time_since_epoch().count();
   if (utc) ticks -= r.offset * kTicksPerSecond;
   if (!utc && !r.abbreviation.empty()) {
@@ -103,7 +117,7 @@ const char* compose(const Read& r, Instant* out) {
     if (abbreviation_at(ticks) != r.abbreviation) {
       timepkg::read_options latest;
       latest.repeated = timepkg::repeated_time::latest;
-      const auto later = timepkg::parse(n->id, text, this_run::g_zone, latest);
+      const auto later = timepkg::parse(n->id, written, this_run::g_zone, latest);
       if (!later || abbreviation_at(later->time_since_epoch().count()) != r.abbreviation) {
         return "the zone abbreviation (%Z) is not that of the local time";
       }
