@@ -315,6 +315,11 @@ void Converter::convert_tokens(std::string_view line, const Origin& origin) {
   std::size_t end = 0;
   while (tokens_->next(line, at, &begin, &end)) {
     const std::string_view token = line.substr(begin, end - begin);
+    if (!tokens_->may_be_value(token)) {
+      out_.append(line.substr(at, end - at));
+      at = end;
+      continue;
+    }
     value_.clear();
     bool read = false;
     const char* reason = nullptr;

@@ -13,7 +13,7 @@ bool is_number_notation(const Notation& n) {
 
 }  // namespace
 
-TokenFinder::TokenFinder(const Notation& n) {
+TokenFinder::TokenFinder(const Notation& n) : notation_(n) {
   for (int c = 0; c < 256; ++c)
     continues_[c] = is_alnum(static_cast<unsigned char>(c)) || c == '_';
   // The punctuation of the notation's texts, taken from its example and its form.
@@ -33,6 +33,15 @@ TokenFinder::TokenFinder(const Notation& n) {
     continues_[static_cast<unsigned char>('-')] = true;
     continues_[static_cast<unsigned char>('+')] = true;
   }
+}
+
+bool TokenFinder::may_be_value(std::string_view token) const {
+  if (is_duration(notation_)) return true;
+  if (notation_.looks_like != nullptr || notation_.zone != Zone::kNone) {
+    return fits_shape(notation_, token) || notation_.looks_like == nullptr;
+  }
+  const char c = token[0];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
 bool TokenFinder::next(std::string_view line, std::size_t from, std::size_t* begin,

@@ -25,7 +25,12 @@ class TokenFinder {
   // The first token of `line` at or after `from`: true with [*begin, *end).
   bool next(std::string_view line, std::size_t from, std::size_t* begin, std::size_t* end) const;
 
+  // Whether a token may be a value at all, told cheaply before it is read: it has the
+  // notation's shape, or, for a number, starts as one.
+  bool may_be_value(std::string_view token) const;
+
  private:
+  const Notation& notation_;
   bool continues_[256] = {};
   bool usable_ = true;
 };
