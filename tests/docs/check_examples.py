@@ -104,13 +104,19 @@ def examples_of_help_section(text):
 
 
 def examples_of(blocks):
+    """A command line ending in a backslash goes on on the next line."""
     for first_line, lines in blocks:
         example = None
+        continued = False
         for offset, line in enumerate(lines):
-            if line.startswith("$ "):
+            if continued:
+                example = (example[0], example[1][:-1] + line.strip(), example[2])
+                continued = example[1].endswith("\\")
+            elif line.startswith("$ "):
                 if example is not None:
                     yield example
                 example = (first_line + offset + 1, line[2:], [])
+                continued = example[1].endswith("\\")
             elif example is not None:
                 example[2].append(line)
         if example is not None:
