@@ -212,27 +212,29 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
     convert_fields(line, body, origin);
     return;
   }
-  const unsigned field = options_.field.number;
   std::size_t begin = 0;
   std::size_t end = 0;
-  if (!find_field(body, options_.field, &begin, &end)) {
-    out_.line(line);
-    report(origin, body, "no such field", field);
-    return;
-  }
+  if (!field_of(line, body, origin, &begin, &end)) return;
   const std::string_view text = body.substr(begin, end - begin);
-  if (text.empty()) {
-    out_.line(line);
-    report(origin, text, "empty field", field);
-    return;
-  }
   const timepkg::result<timepkg::text> value = convert_value(text, origin);
   if (!value) {
     out_.line(line);
-    report(origin, text, reason_of(value.error()), field);
+    report(origin, text, reason_of(value.error()), options_.field.number);
     return;
   }
   out_.spliced_line(line, begin, end, value->view(), kTextBuffer);
+}
+
+// The bytes [*begin, *end) of the field of --field in `body`; false, with the line written
+// as it was and reported, for a line without it or with an empty one.
+bool Converter::field_of(std::string_view line, std::string_view body, const Origin& origin,
+                         std::size_t* begin, std::size_t* end) {
+  const bool found = find_field(body, options_.field, begin, end);
+  if (found && *end > *begin) return true;
+  out_.line(line);
+  report(origin, found ? std::string_view() : body, found ? "empty field" : "no such field",
+         options_.field.number);
+  return false;
 }
 
 // Several fields: each is converted, and the line is written with all of them replaced, or
@@ -286,19 +288,13 @@ void Converter::convert_formatted(std::string_view line, std::string_view body,
     out_.line(value_);
     return;
   }
-  const unsigned field = options_.field.number;
   std::size_t begin = 0;
   std::size_t end = 0;
-  if (!find_field(body, options_.field, &begin, &end)) {
-    out_.line(line);
-    report(origin, body, "no such field", field);
-    return;
-  }
+  if (!field_of(line, body, origin, &begin, &end)) return;
   const std::string_view text = body.substr(begin, end - begin);
-  const char* reason = text.empty() ? "empty field" : produce(text, origin, &value_);
-  if (reason != nullptr) {
+  if (const char* reason = produce(text, origin, &value_)) {
     out_.line(line);
-    report(origin, text, reason, field);
+    report(origin, text, reason, options_.field.number);
     return;
   }
   out_.append(line.substr(0, begin));

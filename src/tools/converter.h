@@ -72,6 +72,8 @@ class Converter {
   timepkg::result<timepkg::text> convert_value(std::string_view text, const Origin& origin);
   timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
   void convert_fields(std::string_view line, std::string_view body, const Origin& origin);
+  bool field_of(std::string_view line, std::string_view body, const Origin& origin,
+                std::size_t* begin, std::size_t* end);
   void convert_tokens(std::string_view line, const Origin& origin);
   void convert_formatted(std::string_view line, std::string_view body, const Origin& origin);
   const char* produce(std::string_view text, const Origin& origin, std::string* out);

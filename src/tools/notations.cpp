@@ -260,19 +260,6 @@ void set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time 
 
 void set_decimals(int decimals) { this_run::g_decimals = decimals; }
 
-bool takes_decimals(const Notation& n) {
-  switch (n.id) {
-    case notation::julian_seconds:
-    case notation::seconds_since_1980:
-    case notation::unix_seconds:
-    case notation::mjd:
-    case notation::julian_date:
-      return true;
-    default:
-      return false;
-  }
-}
-
 const char* read_with_options(const Notation& n, std::string_view text, Instant* out) {
   const timepkg::result<timepkg::instant> t =
       timepkg::parse(n.id, text, this_run::g_zone, reading(n.id));

@@ -86,15 +86,14 @@ inline const char* read(const Notation& n, std::string_view text, Instant* out) 
   return nullptr;
 }
 
-// The number notations that --decimals applies to.
-bool takes_decimals(const Notation& n);
-
 // The instant in the instant notation `n`, or the error that says why it has no text there.
 // Every text written reads back, through read(), to the same instant at the notation's
 // resolution (a local time that a change repeats: to the earlier of its instants).
 inline timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
-  if (this_run::g_decimals >= 0 && takes_decimals(n)) {
-    return timepkg::format_decimals(n.id, instant.time, this_run::g_decimals);
+  if (this_run::g_decimals >= 0) {  // the decimal notations with --decimals
+    timepkg::result<timepkg::text> cut =
+        timepkg::format_decimals(n.id, instant.time, this_run::g_decimals);
+    if (cut || cut.error().code() != timepkg::errc::wrong_kind) return cut;
   }
   return timepkg::format(n.id, instant.time, this_run::g_to_zone);
 }
