@@ -64,6 +64,8 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   writes_iso_week_ = false;
   for (Year& kept : years_)
     kept = {LLONG_MIN, INT64_MIN};
+  day_ = Day();
+  days_.assign(for_reading ? 0 : kDaysKept, Day());
   std::string literal;
   const auto add = [this, &literal](char conversion, int digits, bool colon) {
     if (!literal.empty()) items_.push_back({'\0', 0, false, literal});
@@ -172,12 +174,12 @@ const char* TimeFormat::day_of(std::int64_t number) {
   if (!iso) return reason_of(iso.error());
   const std::string_view date = iso->view();  // YYYY-MM-DDT00:00:00Z
   day_.year = digits_value(date, 0, 4);
-  day_.month = digits_value(date, 5, 2);
-  day_.day = digits_value(date, 8, 2);
+  day_.month = static_cast<std::int8_t>(digits_value(date, 5, 2));
+  day_.day = static_cast<std::int8_t>(digits_value(date, 8, 2));
   const std::int64_t january = january_first(day_.year);
   if (january == INT64_MIN) return "its year lies outside 0000-9999";
-  day_.yday = static_cast<int>(number - january + 1);
-  day_.wday = weekday_of(number);
+  day_.yday = static_cast<std::int16_t>(number - january + 1);
+  day_.wday = static_cast<std::int8_t>(weekday_of(number));
   day_.iso_week = 0;
   if (writes_iso_week_) {
     // The ISO week: that of its Thursday, counted from the first Thursday of its year.
@@ -193,8 +195,8 @@ const char* TimeFormat::day_of(std::int64_t number) {
       ++year;
     }
     if (first != INT64_MIN) {
-      day_.iso_year = year;
-      day_.iso_week = static_cast<int>((thursday - first) / 7 + 1);
+      day_.iso_year = static_cast<std::int32_t>(year);
+      day_.iso_week = static_cast<std::int8_t>((thursday - first) / 7 + 1);
     }
   }
   day_.number = number;
@@ -215,7 +217,13 @@ const char* TimeFormat::write(const Instant& instant, std::string* text) {
   const std::int64_t number = floor_div(second, kSecondsPerDay);
   const auto of_day = static_cast<int>(second - number * kSecondsPerDay);
   if (number != day_.number) {
-    if (const char* reason = day_of(number)) return reason;
+    Day& kept = days_[static_cast<std::uint64_t>(number) % kDaysKept];
+    if (kept.number == number) {
+      day_ = kept;
+    } else {
+      if (const char* reason = day_of(number)) return reason;
+      kept = day_;
+    }
   }
   for (const Item& item : items_) {
     switch (item.conversion) {

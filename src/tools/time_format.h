@@ -44,17 +44,21 @@ class TimeFormat {
     bool colon;       // %:z
     std::string literal;
   };
-  // The calendar of one local day, kept while the instants written stay in it.
+  // The calendar of one local day, kept while the instants written stay in it, and in a
+  // table of the days met (by the day number's low bits), so that a local day's calendar
+  // is asked of the library once.
   struct Day {
     std::int64_t number = INT64_MIN;  // days since 1970-01-01, local
-    long long year = 0;
-    int month = 0;
-    int day = 0;
-    int yday = 0;
-    int wday = 0;  // 0 Sunday
-    int iso_week = 0;
-    long long iso_year = 0;
+    std::int32_t year = 0;
+    std::int32_t iso_year = 0;
+    std::int16_t yday = 0;
+    std::int8_t month = 0;
+    std::int8_t day = 0;
+    std::int8_t wday = 0;  // 0 Sunday
+    std::int8_t iso_week = 0;
   };
+  static constexpr std::size_t kDaysKept = std::size_t{1} << 16;
+  std::vector<Day> days_;
   const char* day_of(std::int64_t number);
   std::int64_t january_first(long long year);
   struct Year {
