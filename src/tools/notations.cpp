@@ -244,18 +244,26 @@ const Notation* time_string_notation(bool local) {
 
 bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
 
+namespace {
+
+// Whether any option changes how a notation is read.
+void update_default_reading() {
+  this_run::g_default_reading = !g_lenient && !g_skipped_given &&
+                                g_ambiguous.repeated == timepkg::read_options().repeated;
+}
+
+}  // namespace
+
 void set_lenient(bool lenient) {
   g_lenient = lenient;
-  if (lenient) this_run::g_default_reading = false;
+  update_default_reading();
 }
 
 void set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped) {
   g_ambiguous.repeated = repeated;
   g_ambiguous.skipped = skipped;
   g_skipped_given = skipped != timepkg::read_options().skipped;
-  if (repeated != timepkg::read_options().repeated || g_skipped_given) {
-    this_run::g_default_reading = false;
-  }
+  update_default_reading();
 }
 
 void set_decimals(int decimals) { this_run::g_decimals = decimals; }
