@@ -279,13 +279,20 @@ void Converter::convert_fields(std::string_view line, std::string_view body, con
 void Converter::convert_formatted(std::string_view line, std::string_view body,
                                   const Origin& origin) {
   value_.clear();
-  if (options_.field.number == 0) {
+  if (options_.field.number == 0) {  // written where the output is buffered
     const std::string_view text = trim_blanks(body);
-    if (const char* reason = produce(text, origin, &value_)) {
-      value_.clear();
+    Instant instant;
+    const char* reason = read_value(text, origin, &instant);
+    char* at = out_.reserve(to_format_->longest() + 1);
+    std::size_t size = 0;
+    if (reason == nullptr) reason = to_format_->write(instant, at, &size);
+    if (reason != nullptr) {
+      size = 0;
       report(origin, text, reason);
+      at = out_.reserve(1);  // a message may have flushed the output
     }
-    out_.line(value_);
+    at[size] = '\n';
+    out_.commit(size + 1);
     return;
   }
   std::size_t begin = 0;

@@ -82,6 +82,13 @@ class LineWriter {
     out[size] = '\n';
     used_ += size + 1;
   }
+  // Room for `size` bytes (at most the buffer's size) at the end of what is buffered, which
+  // commit() then appends.
+  char* reserve(std::size_t size) {
+    if (size > kSize - used_) flush();
+    return buffer_.get() + used_;
+  }
+  void commit(std::size_t size) { used_ += size; }
   // Appends the printf-style text.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -248,8 +248,8 @@ namespace {
 
 // Whether any option changes how a notation is read.
 void update_default_reading() {
-  this_run::g_default_reading = !g_lenient && !g_skipped_given &&
-                                g_ambiguous.repeated == timepkg::read_options().repeated;
+  this_run::g_default_reading =
+      !g_lenient && !g_skipped_given && g_ambiguous.repeated == timepkg::read_options().repeated;
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ struct Buffer {
 
 // `value` in decimal digits, at least `width` of them (padded with `pad`), a '-' before a
 // negative one.
-void put_number(Buffer* out, long long value, int width, char pad = '0') {
+__attribute__((always_inline)) inline void put_number(Buffer* out, long long value, int width,
+                                                      char pad = '0') {
   if (width == 2 && value >= 10 && value < 100) {  // the common case: months to seconds
     out->push_back(static_cast<char>('0' + value / 10));
     out->push_back(static_cast<char>('0' + value % 10));
@@ -144,6 +145,8 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   std::size_t longest = 0;
   for (const Item& item : items_)
     longest += item.conversion == '\0' ? item.literal.size() : 24;
+  constexpr std::size_t kLongest = 65536;  // well within the output's buffer
+  if (longest > kLongest) return "a format's text may be at most 65536 bytes long";
   buffer_.assign(longest, '\0');
   return nullptr;
 }
@@ -204,7 +207,14 @@ const char* TimeFormat::day_of(std::int64_t number) {
 }
 
 const char* TimeFormat::write(const Instant& instant, std::string* text) {
-  Buffer buffer{buffer_.data()};
+  std::size_t size = 0;
+  const char* reason = write(instant, buffer_.data(), &size);
+  if (reason == nullptr) text->append(buffer_.data(), size);
+  return reason;
+}
+
+const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* size) {
+  Buffer buffer{at};
   Buffer* out = &buffer;
   const std::int64_t ticks = instant.time.time_since_epoch().count();
   const timepkg::result<timepkg::local_offset> offset =
@@ -301,7 +311,7 @@ const char* TimeFormat::write(const Instant& instant, std::string* text) {
       }
     }
   }
-  text->append(buffer_.data(), static_cast<std::size_t>(buffer.p - buffer_.data()));
+  *size = static_cast<std::size_t>(buffer.p - at);
   return nullptr;
 }
 

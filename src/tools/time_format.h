@@ -31,6 +31,9 @@ class TimeFormat {
   // Appends the text of `instant` in the zone local times are written in to `*out`.
   // Returns nullptr, or the reason there is none (a year outside 0000-9999).
   const char* write(const Instant& instant, std::string* text);
+  // The same, written at `at`, where longest() bytes may be written; `*size` is the text's.
+  const char* write(const Instant& instant, char* at, std::size_t* size);
+  std::size_t longest() const { return buffer_.size(); }
 
   // Reads `text`, the whole of it, every field in its range; a text without %z, %Z or %s
   // is local time in the zone local times are read in. Returns nullptr with `*out` set, or
