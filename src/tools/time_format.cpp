@@ -2,6 +2,7 @@
 
 #include "time_format_detail.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -145,6 +146,9 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   std::size_t longest = 0;
   for (const Item& item : items_)
     longest += item.conversion == '\0' ? item.literal.size() : 24;
+  shows_local_time_ = std::any_of(items_.begin(), items_.end(), [](const Item& item) {
+    return item.conversion != '\0' && item.conversion != 's' && item.conversion != 'N';
+  });
   constexpr std::size_t kLongest = 65536;  // well within the output's buffer
   if (longest > kLongest) return "a format's text may be at most 65536 bytes long";
   buffer_.assign(longest, '\0');
@@ -217,8 +221,9 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
   Buffer buffer{at};
   Buffer* out = &buffer;
   const std::int64_t ticks = instant.time.time_since_epoch().count();
-  const timepkg::result<timepkg::local_offset> offset =
-      timepkg::offset_at(this_run::g_to_zone, instant.time);
+  // The local time only where a conversion shows it (not for %s and %N alone).
+  timepkg::result<timepkg::local_offset> offset = timepkg::local_offset();
+  if (shows_local_time_) offset = timepkg::offset_at(this_run::g_to_zone, instant.time);
   if (!offset) return reason_of(offset.error());
   const std::int64_t offset_seconds = offset->utc_offset.count();
   const std::int64_t unix_second = floor_div(ticks, kTicksPerSecond);
@@ -226,7 +231,7 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
   const std::int64_t second = unix_second + offset_seconds;  // of the local wall clock
   const std::int64_t number = floor_div(second, kSecondsPerDay);
   const auto of_day = static_cast<int>(second - number * kSecondsPerDay);
-  if (number != day_.number) {
+  if (shows_local_time_ && number != day_.number) {
     Day& kept = days_[static_cast<std::uint64_t>(number) % kDaysKept];
     if (kept.number == number) {
       day_ = kept;

@@ -75,6 +75,7 @@ class TimeFormat {
   static constexpr std::size_t kYears = 64;
   Year years_[kYears] = {};  // set by compile(): no year kept
   bool writes_iso_week_ = false;
+  bool shows_local_time_ = true;  // a conversion other than %s and %N
 };
 
 }  // namespace timeconv
