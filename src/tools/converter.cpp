@@ -135,15 +135,6 @@ __attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::
   return write(*options_.to, instant);
 }
 
-// Appends `instant` in the --to notation or format to `*out`; nullptr, or the reason.
-const char* Converter::write_to(const Instant& instant, std::string* out) {
-  if (to_format_) return to_format_->write(instant, out);
-  const timepkg::result<timepkg::text> value = write(*options_.to, instant);
-  if (!value) return reason_of(value.error());
-  out->append(value->view());
-  return nullptr;
-}
-
 // Appends the value of `text` in the --to notation or format to `*out`; nullptr, or the
 // reason there is none.
 const char* Converter::produce(std::string_view text, const Origin& origin, std::string* out) {
@@ -313,39 +304,35 @@ void Converter::convert_formatted(std::string_view line, std::string_view body,
 // the --to notation; every other byte is kept. A token that does not read is text like any
 // other; one that reads but has no text in the --to notation is kept and reported.
 void Converter::convert_tokens(std::string_view line, const Origin& origin) {
-  std::size_t at = 0;
+  std::size_t at = 0;  // the bytes before it are written
   std::size_t begin = 0;
   std::size_t end = 0;
-  while (tokens_->next(line, at, &begin, &end)) {
+  for (std::size_t from = 0; tokens_->next(line, from, &begin, &end); from = end) {
     const std::string_view token = line.substr(begin, end - begin);
-    if (!tokens_->may_be_value(token)) {
-      out_.append(line.substr(at, end - at));
-      at = end;
-      continue;
-    }
-    value_.clear();
-    bool read = false;
+    if (!tokens_->may_be_value(token)) continue;
     const char* reason = nullptr;
+    timepkg::result<timepkg::text> value = timepkg::text();
     if (to_duration_) {
       long long seconds = 0;
-      read = read_duration(*options_.from, token, &seconds) == nullptr;
-      if (read) {
-        const timepkg::result<timepkg::text> value = write_duration(*options_.to, seconds);
-        if (value) value_.append(value->view());
-        reason = value ? nullptr : reason_of(value.error());
-      }
+      if (read_duration(*options_.from, token, &seconds) != nullptr) continue;
+      value = write_duration(*options_.to, seconds);
     } else {
       Instant instant;
-      read = timeconv::read(*options_.from, token, &instant) == nullptr;
-      if (read) reason = write_to(instant, &value_);
+      if (timeconv::read(*options_.from, token, &instant) != nullptr) continue;
+      if (to_format_) {
+        value_.clear();
+        reason = to_format_->write(instant, &value_);
+      } else {
+        value = write(*options_.to, instant);
+      }
     }
-    if (read && reason == nullptr) {
-      out_.append(line.substr(at, begin - at));
-      out_.append(value_);
-    } else {
-      if (read) report(origin, token, reason);
-      out_.append(line.substr(at, end - at));
+    if (reason == nullptr && !value) reason = reason_of(value.error());
+    if (reason != nullptr) {
+      report(origin, token, reason);
+      continue;
     }
+    out_.append(line.substr(at, begin - at));
+    out_.append(to_format_ && !to_duration_ ? std::string_view(value_) : value->view());
     at = end;
   }
   out_.line(line.substr(at));

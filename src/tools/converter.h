@@ -77,7 +77,6 @@ class Converter {
   void convert_tokens(std::string_view line, const Origin& origin);
   void convert_formatted(std::string_view line, std::string_view body, const Origin& origin);
   const char* produce(std::string_view text, const Origin& origin, std::string* out);
-  const char* write_to(const Instant& instant, std::string* out);
   void report(const Origin& origin, std::string_view text, const char* reason, unsigned field = 0);
   // Says or keeps a message about line `line` of `origin`: `before`, the number, `after`.
   void say(const Origin& origin, const std::string& before, const std::string& after);
