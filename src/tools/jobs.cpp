@@ -120,11 +120,11 @@ bool Jobs::emit(LineWriter& out, std::size_t k) {
   Chunk& chunk = *chunks_[k];
   std::size_t at = 0;
   for (const Converter::Kept& kept : chunk.kept) {
-    out.append(std::string_view(chunk.output).substr(at, kept.output_at - at));
+    out.write_through(std::string_view(chunk.output).substr(at, kept.output_at - at));
     at = kept.output_at;
     message("%s%llu%s", kept.before.c_str(), line_base_ + kept.line, kept.after.c_str());
   }
-  out.append(std::string_view(chunk.output).substr(at));
+  out.write_through(std::string_view(chunk.output).substr(at));
   line_base_ += chunk.lines;
   chunks_[k].reset();
   return !out.failed();

@@ -35,6 +35,14 @@ void LineWriter::line(std::string_view text) {
   buffer_[used_++] = '\n';
 }
 
+void LineWriter::write_through(std::string_view text) {
+  if (memory_ != nullptr || text.size() < kSize / 4) {
+    append(text);
+    return;
+  }
+  if (flush()) (void)write_out(text.data(), text.size());
+}
+
 void LineWriter::append_in_parts(std::string_view text) {
   while (!text.empty()) {
     make_room(text.size());
@@ -69,9 +77,12 @@ bool LineWriter::flush() {
     used_ = 0;
     return true;
   }
-  const char* next = buffer_.get();
-  std::size_t left = used_;
+  const std::size_t size = used_;
   used_ = 0;
+  return write_out(buffer_.get(), size);
+}
+
+bool LineWriter::write_out(const char* next, std::size_t left) {
   while (left > 0 && error_ == 0) {
     const ssize_t written = ::write(fd_, next, left);
     if (written < 0) {

@@ -89,6 +89,8 @@ class LineWriter {
     return buffer_.get() + used_;
   }
   void commit(std::size_t size) { used_ += size; }
+  // Appends `text`, which a large one does by a write of its own, not through the buffer.
+  void write_through(std::string_view text);
   // Appends the printf-style text.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -130,6 +132,8 @@ class LineWriter {
   }
   void make_room(std::size_t size);
   void append_in_parts(std::string_view text);
+  // write(2) of the bytes, until all are written or one fails.
+  bool write_out(const char* next, std::size_t left);
 
   static constexpr std::size_t kSize = 1 << 20;
   int fd_;
