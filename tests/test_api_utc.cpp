@@ -893,6 +893,12 @@ TEST(ApiValues, UnixCountsBothWays) {
   EXPECT_EQ(timepkg::format(notation::unix_ms, instant(timepkg::ticks(INT64_MIN))).error().code(),
             errc::outside_span);
   EXPECT_TRUE(timepkg::format(notation::unix_ns, instant(timepkg::ticks(INT64_MIN))));
+  // Past the span the readers take (after the year 31086): no text either.
+  for (notation n : {notation::unix_ms, notation::unix_us, notation::unix_ns}) {
+    SCOPED_TRACE(std::string(timepkg::notation_name(n)));
+    EXPECT_EQ(timepkg::format(n, instant(timepkg::ticks(INT64_MAX))).error().code(),
+              errc::outside_span);
+  }
 }
 
 // N decimals cut toward the past, as date +%s and %N cut.

@@ -514,11 +514,12 @@ result<instant> read_unix_count(notation n, std::string_view text) noexcept {
 
 result<text> write_unix_count(notation n, instant t) noexcept {
   const std::int64_t per_count = ticks_per_count(n);
-  if (per_count == 0) return fixed_point_text(Int128{ticks_of(t)} * 100, 0);
-  const std::int64_t counts = civil::floor_div(ticks_of(t), per_count);
-  // The reader takes the text back exactly: a count cut below the span has no text.
-  if (Int128{counts} * per_count < kFirstTicks) return kOutsideReadSpan;
-  return fixed_point_text(counts, 0);
+  const std::int64_t counts =
+      per_count == 0 ? ticks_of(t) : civil::floor_div(ticks_of(t), per_count);
+  // The reader takes the text back exactly: a count outside the span it reads has no text.
+  const Int128 read_back = per_count == 0 ? Int128{counts} : Int128{counts} * per_count;
+  if (read_back < kFirstTicks || read_back > kLastTicks) return kOutsideReadSpan;
+  return fixed_point_text(per_count == 0 ? Int128{counts} * 100 : Int128{counts}, 0);
 }
 
 result<instant> read_blackboard(std::string_view text) noexcept {
