@@ -133,23 +133,24 @@ const error* write_layout(notation n, const api::Fields& f, int offset_seconds, 
   }
 }
 
-// The notations that are numbers rather than layouts: read without a zone or options.
-constexpr bool is_number(notation n) {
+// The decimal counts of seconds or days from an epoch.
+constexpr bool is_decimal(notation n) {
   switch (n) {
     case notation::julian_seconds:
     case notation::seconds_since_1980:
     case notation::unix_seconds:
     case notation::mjd:
     case notation::julian_date:
-    case notation::blackboard:
-    case notation::quadword:
-    case notation::unix_ms:
-    case notation::unix_us:
-    case notation::unix_ns:
       return true;
     default:
       return false;
   }
+}
+
+// The notations that are numbers rather than layouts: read without a zone or options.
+constexpr bool is_number(notation n) {
+  return is_decimal(n) || n == notation::blackboard || n == notation::quadword ||
+         n == notation::unix_ms || n == notation::unix_us || n == notation::unix_ns;
 }
 
 result<instant> parse_number(notation n, std::string_view text) {
@@ -361,16 +362,8 @@ result<text> format(notation n, instant t, const zone& z) noexcept {
 }
 
 result<text> format_decimals(notation n, instant t, int decimals) noexcept {
-  switch (n) {
-    case notation::julian_seconds:
-    case notation::seconds_since_1980:
-    case notation::unix_seconds:
-    case notation::mjd:
-    case notation::julian_date:
-      return api::numbers::write_decimal_cut(n, t, decimals);
-    default:
-      return kNotDecimal;
-  }
+  if (!is_decimal(n)) return kNotDecimal;
+  return api::numbers::write_decimal_cut(n, t, decimals);
 }
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {
