@@ -14,6 +14,14 @@ bool is_number_notation(const Notation& n) {
 }  // namespace
 
 TokenFinder::TokenFinder(const Notation& n) : notation_(n) {
+  // What tells a token that cannot be a value: the notation's shape, or a number's start.
+  if (is_duration(n)) {
+    check_ = Check::kAny;
+  } else if (n.looks_like != nullptr || &n == time_string_notation(true)) {
+    check_ = Check::kShape;
+  } else if (n.zone == Zone::kNone) {
+    check_ = Check::kNumber;
+  }
   for (int c = 0; c < 256; ++c)
     continues_[c] = is_alnum(static_cast<unsigned char>(c)) || c == '_';
   // The punctuation of the notation's texts, taken from its example and its form.
@@ -36,12 +44,16 @@ TokenFinder::TokenFinder(const Notation& n) : notation_(n) {
 }
 
 bool TokenFinder::may_be_value(std::string_view token) const {
-  if (is_duration(notation_)) return true;
-  if (notation_.looks_like != nullptr || notation_.zone != Zone::kNone) {
-    return fits_shape(notation_, token) || notation_.looks_like == nullptr;
+  switch (check_) {
+    case Check::kShape:
+      return fits_shape(notation_, token);
+    case Check::kNumber: {
+      const char c = token[0];
+      return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+    }
+    default:
+      return true;
   }
-  const char c = token[0];
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
 bool TokenFinder::next(std::string_view line, std::size_t from, std::size_t* begin,

@@ -31,6 +31,7 @@ class TokenFinder {
 
  private:
   const Notation& notation_;
+  enum class Check { kAny, kShape, kNumber } check_ = Check::kAny;
   bool continues_[256] = {};
   bool usable_ = true;
 };
