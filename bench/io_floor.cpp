@@ -15,9 +15,8 @@ int main() {
   timeconv::LineWriter out(STDOUT_FILENO);
   timeconv::LineReader in(STDIN_FILENO, &out);
   std::string_view line;
-  bool too_long;
   constexpr std::size_t kWidth = 16;
-  while (!out.failed() && in.next(&line, &too_long)) {
+  while (!out.failed() && in.next(&line)) {
     char value[kWidth];
     for (std::size_t i = 0; i < kWidth; ++i) {
       const char c = i < line.size() ? line[i] : '0';

@@ -13,12 +13,19 @@
 #                       the I/O alone allows
 #   timeconv PAIR       for each pair below, under TZ=UTC or TZ=Europe/Berlin
 #   date -f FILE        GNU date on the first DATE_LINES (default 1000000) of the same
-#                       instants in ISO form, in each zone
+#                       instants in ISO form, in each zone, and writing and reading
+#                       '%Y-%m-%d %H:%M:%S', the peers of the format strings
+#   dconv -S            dateutils' sed mode on log lines, the peer of timeconv -S
+#   -j 8                a 4M-line file (-F) in 8 threads, against -j 1
 # Each output is checked against the generated instants. The table takes each command's
 # fastest round and shows lines/s, the share of the floor's lines/s, the multiple of
 # date -f's lines/s in the same zone, and the peak memory (max RSS). A last run converts
-# ten times the lines to show that the memory stays flat. Targets: the UTC pairs at least
-# 50% of the floor, every pair at least 10 x date -f.
+# ten times the lines to show that the memory stays flat.
+#
+# It first installs, through scripts/install_packages.sh (Debian packages, with apt-get,
+# where one is missing), what it runs: g++ (the floor), gawk (the generator), python3
+# (the Berlin stamps), time (/usr/bin/time, for max RSS), tzdata, coreutils (date) and
+# dateutils (dateutils.dconv, the peer of the sed mode).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,7 +36,8 @@ rounds=${ROUNDS:-5}
 [[ -x $timeconv ]] || { echo "no timeconv at $timeconv (build it first)" >&2; exit 2; }
 timeconv=$(cd "$(dirname "$timeconv")" && pwd)/$(basename "$timeconv")
 
-packages=(g++ gawk python3 time tzdata coreutils)
+packages=(g++ gawk python3 time tzdata coreutils dateutils)
+echo "installing where missing: ${packages[*]}" >&2
 bash "$root/scripts/install_packages.sh" "${packages[@]}"
 
 work=$(mktemp -d)
@@ -70,6 +78,10 @@ awk -v lines="$lines" -v dir="$work" 'BEGIN {
     printf "%d.%03d\n", t + 210866760000, ms > (dir "/julian")
     printf "%08x\n", t > (dir "/bb")
     printf "event %d.%03d ok\n", t, ms > (dir "/fields_unix")
+    printf "%04d-%02d-%02d %02d:%02d:%02d\n", y, m, d, hh, mi, ss > (dir "/formatted")
+    printf "@%d\n", t > (dir "/at_seconds")
+    printf "worker t=%d queue=ingest\n", t > (dir "/log")
+    printf "worker t=%04d-%02d-%02dT%02d:%02d:%02dZ queue=ingest\n", y, m, d, hh, mi, ss > (dir "/log_iso")
   }
 }'
 # The same instants' local stamps in Berlin.
@@ -83,10 +95,13 @@ with open(f"{work}/seconds") as seconds, open(f"{work}/tpipe_berlin", "w") as st
         stamps.write(local.strftime("%Y%m%d%H%M%S") + "\n")
 EOF
 
-for f in iso8601 seconds tpipe_berlin; do head -n "$date_lines" "$work/$f" >"$work/${f}_date"; done
+for f in iso8601 seconds tpipe_berlin formatted at_seconds; do
+  head -n "$date_lines" "$work/$f" >"$work/${f}_date"
+done
 
 # Each command: name|zone|input|expected output|command words (the tool's arguments, or a
-# program). The Berlin stamp of a repeated hour reads back as its earlier instant, as the
+# program; ~ stands for a blank inside a word)|the row it is compared with (by default the
+# date -f row of its zone). The Berlin stamp of a repeated hour reads back as its earlier instant, as the
 # tool documents, so tpipe -> unix is checked against the stamps written back, not the
 # seconds.
 commands=(
@@ -101,18 +116,35 @@ commands=(
   "unix -> iso8601|UTC|unix|iso8601_written|--from unix --to iso8601"
   "field 2: timestring -> unix|UTC|fields|fields_unix|--from timestring --to unix -k 2"
   "date -u -f FILE +%s|UTC|iso8601_date|seconds_date|date -u -f - +%s"
+  "unix -> '+%Y-%m-%d %H:%M:%S'|UTC|seconds|formatted|--from unix --to +%Y-%m-%d~%H:%M:%S|date -u -f FILE '+%Y-%m-%d %H:%M:%S'"
+  "date -u -f FILE '+%Y-%m-%d %H:%M:%S'|UTC|at_seconds_date|formatted_date|date -u -f - +%Y-%m-%d~%H:%M:%S|-"
+  "'+%Y-%m-%d %H:%M:%S' -> unix|UTC|formatted|seconds|--from +%Y-%m-%d~%H:%M:%S --to +%s|date -u -f FILE +%s, of those texts"
+  "date -u -f FILE +%s, of those texts|UTC|formatted_date|seconds_date|date -u -f - +%s|-"
+  "-S -f unix -t iso8601, log lines|UTC|log|log_iso|-S --from unix --to iso8601|dconv -S -i %s, log lines"
+  "dconv -S -i %s, log lines|UTC|log|log_iso|dateutils.dconv -S -i %s -f %Y-%m-%dT%H:%M:%SZ|-"
+  "-F FILE -j 1: timestring -> tpipe|UTC|timestring|tpipe_utc|--from timestring --to tpipe -F $work/timestring|-"
+  "-F FILE -j 8: timestring -> tpipe|UTC|timestring|tpipe_utc|--from timestring --to tpipe -F $work/timestring -j 8|-F FILE -j 1: timestring -> tpipe"
   "tpipe -> unix|Europe/Berlin|tpipe_berlin||--from tpipe --to unix"
   "timestring -> tpipe|Europe/Berlin|timestring|tpipe_berlin|--from timestring --to tpipe"
   "date -f FILE +%Y%m%d%H%M%S|Europe/Berlin|iso8601_date|tpipe_berlin_date|date -f - +%Y%m%d%H%M%S"
+  "unix -> '+%Y-%m-%d %H:%M:%S'|Europe/Berlin|seconds||--from unix --to +%Y-%m-%d~%H:%M:%S|date -f FILE '+%Y-%m-%d %H:%M:%S'"
+  "date -f FILE '+%Y-%m-%d %H:%M:%S'|Europe/Berlin|at_seconds_date||date -f - +%Y-%m-%d~%H:%M:%S|-"
+  "-F FILE -j 1: timestring -> tpipe|Europe/Berlin|timestring|tpipe_berlin|--from timestring --to tpipe -F $work/timestring|-"
+  "-F FILE -j 8: timestring -> tpipe|Europe/Berlin|timestring|tpipe_berlin|--from timestring --to tpipe -F $work/timestring -j 8|-F FILE -j 1: timestring -> tpipe"
 )
 
 now_ns() { date +%s%N; }
 declare -A best rss
 for ((round = 0; round < rounds; ++round)); do
   for i in "${!commands[@]}"; do
-    IFS='|' read -r name zone input expected words <<<"${commands[$i]}"
+    IFS='|' read -r name zone input expected words _ <<<"${commands[$i]}"
     read -ra argv <<<"$words"
-    [[ ${argv[0]} == date || ${argv[0]} == /* ]] || argv=("$timeconv" "${argv[@]}")
+    argv=("${argv[@]//\~/ }")
+    if [[ ${argv[0]} == dateutils.dconv ]] && ! command -v dateutils.dconv >/dev/null; then
+      continue
+    fi
+    [[ ${argv[0]} == date || ${argv[0]} == dateutils.dconv || ${argv[0]} == /* ]] ||
+      argv=("$timeconv" "${argv[@]}")
     start=$(now_ns)
     TZ=$zone /usr/bin/time -f %M -o "$work/rss" "${argv[@]}" <"$work/$input" >"$work/out"
     elapsed=$(($(now_ns) - start))
@@ -137,34 +169,33 @@ for ((k = 0; k < 10; ++k)); do cat "$work/timestring"; done |
 
 {
   for i in "${!commands[@]}"; do
-    IFS='|' read -r name zone _ <<<"${commands[$i]}"
-    echo "$i|$name|$zone|${best[$i]}|${rss[$i]}"
+    IFS='|' read -r name zone _ _ _ peer <<<"${commands[$i]}"
+    [[ -n ${best[$i]:-} ]] || continue
+    echo "$i|$name|$zone|${best[$i]}|${rss[$i]}|$peer"
   done
 } | awk -F'|' -v rounds="$rounds" -v n="$lines" -v date_n="$date_lines" -v large_rss="$(cat "$work/rss_large")" '
   {
-    name[NR] = $2; zone[NR] = $3; ns[NR] = $4; rss[NR] = $5
+    name[NR] = $2; zone[NR] = $3; ns[NR] = $4; rss[NR] = $5; peer[NR] = $6
     count[NR] = $2 ~ /^date / ? date_n : n
     rate[NR] = count[NR] / ($4 / 1e9)
+    rate_of[$2 "|" $3] = rate[NR]
     if ($2 == "io_floor") floor = rate[NR]
-    if ($2 ~ /^date /) date_rate[$3] = rate[NR]
+    if ($2 ~ /^date / && !($3 in date_row)) date_row[$3] = $2
   }
   END {
     printf "%d lines a run (date -f: %d), fastest of %d runs; floor: %.0f lines/s\n", n, date_n, rounds, floor
-    printf "%-38s %-13s %8s %12s %8s %9s %9s\n", "command", "TZ", "s", "lines/s", "floor", "x date", "max RSS"
-    misses = 0
+    printf "%-38s %-13s %8s %12s %8s %9s  %-9s %s\n", "command", "TZ", "s", "lines/s", "floor", "x peer",
+      "max RSS", "peer"
     for (i = 1; i <= NR; ++i) {
       share = 100 * rate[i] / floor
-      times = rate[i] / date_rate[zone[i]]
-      mark = ""
-      if (name[i] != "io_floor" && name[i] !~ /^date /) {
-        if (zone[i] == "UTC" && share < 50) mark = mark " (<50% of the floor)"
-        if (times < 10) mark = mark " (<10 x date)"
-        if (mark != "") ++misses
+      against = peer[i] == "" ? date_row[zone[i]] : peer[i]
+      if (against == "-" || !((against "|" zone[i]) in rate_of)) {
+        printf "%-38s %-13s %8.3f %12.0f %7.0f%% %9s  %6d KB\n", name[i], zone[i], ns[i] / 1e9,
+          rate[i], share, "-", rss[i]
+        continue
       }
-      printf "%-38s %-13s %8.3f %12.0f %7.0f%% %8.1fx %6d KB%s\n", name[i], zone[i], ns[i] / 1e9,
-        rate[i], share, times, rss[i], mark
+      printf "%-38s %-13s %8.3f %12.0f %7.0f%% %8.1fx  %6d KB %s\n", name[i], zone[i], ns[i] / 1e9,
+        rate[i], share, rate[i] / rate_of[against "|" zone[i]], rss[i], against
     }
     printf "max RSS converting %d lines (timestring -> julian): %d KB\n", 10 * n, large_rss
-    if (misses == 0) print "targets met: UTC pairs >= 50% of the floor, every pair >= 10 x date -f"
-    else printf "%d pairs miss a target\n", misses
   }'

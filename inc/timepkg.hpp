@@ -268,9 +268,9 @@ inline std::ostream& operator<<(std::ostream& out, const text& t) { return out <
 //   slash_date          slash            local_weekday       localweekday
 //   weekday             weekday          local_week          localweek
 //   week                week             seconds             seconds
-//   local_time_string   localstring
-//   tpipe               tpipe
-//   time_vector         tvec
+//   local_time_string   localstring      unix_ms             unixms
+//   tpipe               tpipe            unix_us             unixus
+//   time_vector         tvec             unix_ns             unixns
 //   fits_date           fits
 //
 // The forms below are those the readers accept by default (strict: the notation's fixed
@@ -326,6 +326,12 @@ enum class notation : unsigned char {
   local_week,          // "localweek"   the week of the local date, as week; written only
   seconds,             // "seconds"     a duration: a whole number of seconds, "-" before a
                        //               negative one ("93784", "-79200")
+  unix_ms,             // "unixms"      milliseconds since 1970-01-01 00:00:00 UTC, an
+                       //               integer with an optional sign; written cut toward the
+                       //               past (as date +%s%3N writes it)
+  unix_us,             // "unixus"      microseconds since 1970, the same way
+  unix_ns,             // "unixns"      nanoseconds since 1970, the same way; read to the
+                       //               nearest 100 ns tick (halves away from zero)
 };
 
 // Every notation, in the order above.
@@ -358,6 +364,9 @@ inline constexpr notation all_notations[] = {
     notation::local_weekday,
     notation::local_week,
     notation::seconds,
+    notation::unix_ms,
+    notation::unix_us,
+    notation::unix_ns,
 };
 
 // Which zone a notation is read and written in.
@@ -582,6 +591,13 @@ TIMEPKG_CXX_API result<civil_time> to_civil(instant t, const zone& z) noexcept;
 // without an instant (years -27257 to 31086 have one).
 TIMEPKG_CXX_API result<instant> from_civil(const civil_time& c, const zone& z,
                                            const read_options& options = {}) noexcept;
+
+// Writes `t` in a decimal notation (julian_seconds, seconds_since_1980, unix_seconds, mjd,
+// julian_date) with `decimals` decimals (0 to 9) of its unit, cut toward the past (as
+// date +%s and %N cut: -0.25 s with 0 decimals is "-1"); decimals finer than a tick are 0.
+// Errors: errc::wrong_kind for another notation, errc::outside_span for decimals outside
+// 0-9 or a value whose cut lies outside the span parse() reads.
+TIMEPKG_CXX_API result<text> format_decimals(notation n, instant t, int decimals) noexcept;
 
 // ---- durations --------------------------------------------------------------------------
 

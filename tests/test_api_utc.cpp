@@ -911,6 +911,101 @@ TEST(ApiValues, QuadwordsAndJulianSeconds) {
             text);
 }
 
+// Counts of milliseconds, microseconds and nanoseconds since 1970: read exactly (ns to the
+// nearest tick), written cut toward the past, as date +%s%3N, %6N and %N write them.
+TEST(ApiValues, UnixCountsBothWays) {
+  struct Row {
+    const char* label;
+    notation n;
+    std::int64_t ticks;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"ms", notation::unix_ms, 11151291092500000, "1115129109250"},
+      {"us", notation::unix_us, 11151291092500000, "1115129109250000"},
+      {"ns", notation::unix_ns, 11151291092500000, "1115129109250000000"},
+      {"ms before 1970, cut", notation::unix_ms, -5, "-1"},
+      {"us before 1970, cut", notation::unix_us, -15, "-2"},
+      {"ns before 1970", notation::unix_ns, -1, "-100"},
+      {"ms of 1970", notation::unix_ms, 0, "0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const auto written = timepkg::format(row.n, instant(timepkg::ticks(row.ticks)));
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_EQ(written->view(), row.text);
+    const auto read = timepkg::parse(row.n, row.text);
+    ASSERT_TRUE(read);
+    // The cut toward the past, read back.
+    const std::int64_t unit = row.n == notation::unix_ms   ? 10000
+                              : row.n == notation::unix_us ? 10
+                                                           : 1;
+    EXPECT_EQ(ticks_of(*read), (row.ticks - ((row.ticks % unit) + unit) % unit));
+  }
+  // Nanoseconds to the nearest tick, halves away from zero; an explicit sign.
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::unix_ns, "149")), 1);
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::unix_ns, "150")), 2);
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::unix_ns, "-150")), -2);
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::unix_ms, "+1")), 10000);
+  for (const char* bad : {"", "-", "1.5", "1e3", " 1", "0x10"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(timepkg::parse(notation::unix_ms, bad).error().code(), errc::malformed);
+  }
+  EXPECT_EQ(timepkg::parse(notation::unix_ms, "922337203685477581").error().code(),
+            errc::outside_span);
+  EXPECT_EQ(timepkg::parse(notation::unix_ns, "99999999999999999999999999").error().code(),
+            errc::outside_span);
+  // The first instants of the span cut to a count that lies below it: no text.
+  EXPECT_EQ(timepkg::format(notation::unix_ms, instant(timepkg::ticks(INT64_MIN))).error().code(),
+            errc::outside_span);
+  EXPECT_TRUE(timepkg::format(notation::unix_ns, instant(timepkg::ticks(INT64_MIN))));
+  // Past the span the readers take (after the year 31086): no text either.
+  for (notation n : {notation::unix_ms, notation::unix_us, notation::unix_ns}) {
+    SCOPED_TRACE(std::string(timepkg::notation_name(n)));
+    EXPECT_EQ(timepkg::format(n, instant(timepkg::ticks(INT64_MAX))).error().code(),
+              errc::outside_span);
+  }
+}
+
+// N decimals cut toward the past, as date +%s and %N cut.
+TEST(ApiFormat, DecimalsCutTowardThePast) {
+  struct Row {
+    const char* label;
+    notation n;
+    std::int64_t ticks;
+    int decimals;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"unix, 0", notation::unix_seconds, 11151291092500000, 0, "1115129109"},
+      {"unix, 2", notation::unix_seconds, 11151291092599999, 2, "1115129109.25"},
+      {"unix, 7", notation::unix_seconds, 11151291092599999, 7, "1115129109.2599999"},
+      {"unix, 9", notation::unix_seconds, 11151291092599999, 9, "1115129109.259999900"},
+      {"unix, before 1970", notation::unix_seconds, -2500000, 0, "-1"},
+      {"unix, before 1970, 1", notation::unix_seconds, -2500000, 1, "-0.3"},
+      {"julian, 1", notation::julian_seconds, 11151291092500000, 1, "211981889109.2"},
+      {"since1980, 0", notation::seconds_since_1980, 11151291092500000, 0, "799596309"},
+      {"mjd, 2", notation::mjd, 11151291092500000, 2, "53493.58"},
+      {"jd, 9", notation::julian_date, 11151291092500000, 9, "2453494.086912615"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const auto written =
+        timepkg::format_decimals(row.n, instant(timepkg::ticks(row.ticks)), row.decimals);
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_EQ(written->view(), row.text);
+  }
+  EXPECT_EQ(timepkg::format_decimals(notation::unix_seconds, kSample, 10).error().code(),
+            errc::outside_span);
+  EXPECT_EQ(timepkg::format_decimals(notation::unix_seconds, kSample, -1).error().code(),
+            errc::outside_span);
+  EXPECT_EQ(timepkg::format_decimals(notation::tpipe, kSample, 3).error().code(), errc::wrong_kind);
+  EXPECT_EQ(timepkg::format_decimals(notation::unix_seconds, instant(timepkg::ticks(INT64_MIN)), 0)
+                .error()
+                .code(),
+            errc::outside_span);
+}
+
 // ---- durations ------------------------------------------------------------------------------
 
 TEST(ApiDurations, ReadBothNotationsStrictly) {

@@ -83,14 +83,15 @@ DURATIONS = ["93784", "-79200", "0", "86399", "-1", "999999999999", "-8640000000
 
 @pytest.mark.parametrize("to", ["vmsdelta", "bbdelta", "seconds"])
 def test_durations_both_ways(timeconv, to):
-    notation = next(n for n in timepkg.notations() if n.name == to)
+    by_name = {n.name: n for n in timepkg.notations()}
+    notation = by_name[to]
     written = [t for t, _ in timeconv("seconds", to, DURATIONS)]
     check_all(timepkg.convert(DURATIONS, "seconds", to, errors="coerce"),
               as_values(notation, written), DURATIONS)
     texts = [t for t in written if t is not None]
     back = [t for t, _ in timeconv(to, "seconds", texts)]
     check_all(timepkg.convert(texts, to, "seconds", errors="coerce"),
-              as_values(timepkg.notations()[-1], back), texts)
+              as_values(by_name["seconds"], back), texts)
 
 
 def test_notations_are_the_librarys():

@@ -21,6 +21,8 @@ using api::layouts::Wall;
 constexpr error kNotReadable(errc::not_readable,
                              "written only: no instant can be read back from it");
 constexpr error kUnknownNotation(errc::unknown_notation, "not a notation of timepkg");
+constexpr error kNotDecimal(errc::wrong_kind,
+                            "not a decimal notation (julian, since1980, unix, mjd, jd)");
 constexpr error kUnknownNotationName(errc::unknown_notation,
                                      "unknown notation (see timepkg::all_notations)");
 constexpr error kZoneRequired(errc::zone_required,
@@ -142,20 +144,24 @@ const error* write_layout(notation n, const api::Fields& f, int offset_seconds, 
   }
 }
 
-// The notations that are numbers rather than layouts: read without a zone or options.
-constexpr bool is_number(notation n) {
+// The decimal counts of seconds or days from an epoch.
+constexpr bool is_decimal(notation n) {
   switch (n) {
     case notation::julian_seconds:
     case notation::seconds_since_1980:
     case notation::unix_seconds:
     case notation::mjd:
     case notation::julian_date:
-    case notation::blackboard:
-    case notation::quadword:
       return true;
     default:
       return false;
   }
+}
+
+// The notations that are numbers rather than layouts: read without a zone or options.
+constexpr bool is_number(notation n) {
+  return is_decimal(n) || n == notation::blackboard || n == notation::quadword ||
+         n == notation::unix_ms || n == notation::unix_us || n == notation::unix_ns;
 }
 
 // Where a decimal point lacks a digit on one side ("12.", ".5", "-.5"): the index of the
@@ -192,6 +198,13 @@ result<instant> parse_number(notation n, std::string_view text, bool lenient) {
     case notation::quadword: {
       result<instant> r = n == notation::blackboard ? api::numbers::read_blackboard(text)
                                                     : api::numbers::read_quadword(text);
+      if (!r) return located(n, text, r.error());
+      return r;
+    }
+    case notation::unix_ms:
+    case notation::unix_us:
+    case notation::unix_ns: {
+      result<instant> r = api::numbers::read_unix_count(n, text);
       if (!r) return located(n, text, r.error());
       return r;
     }
@@ -396,6 +409,10 @@ __attribute__((always_inline)) inline result<text> format_in(notation n, instant
       return api::numbers::write_blackboard(t);
     case notation::quadword:
       return api::numbers::write_quadword(t);
+    case notation::unix_ms:
+    case notation::unix_us:
+    case notation::unix_ns:
+      return api::numbers::write_unix_count(n, t);
     case notation::iso8601:
       return format_iso8601(t);
     case notation::vms_delta:
@@ -415,6 +432,11 @@ __attribute__((always_inline)) inline result<text> format_in(notation n, instant
 result<text> format(notation n, instant t) noexcept { return format_in(n, t, nullptr); }
 
 result<text> format(notation n, instant t, const zone& z) noexcept { return format_in(n, t, &z); }
+
+result<text> format_decimals(notation n, instant t, int decimals) noexcept {
+  if (!is_decimal(n)) return kNotDecimal;
+  return api::numbers::write_decimal_cut(n, t, decimals);
+}
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {
   if (!api::notations::info(n).duration) return api::kWrongKindDuration;

@@ -48,6 +48,9 @@ inline constexpr Info kNotations[] = {
     {notation::local_weekday, "localweekday", zone_use::local, false, false},
     {notation::local_week, "localweek", zone_use::local, false, false},
     {notation::seconds, "seconds", zone_use::none, false, true},
+    {notation::unix_ms, "unixms", zone_use::none, true, false},
+    {notation::unix_us, "unixus", zone_use::none, true, false},
+    {notation::unix_ns, "unixns", zone_use::none, true, false},
 };
 
 constexpr bool table_follows_enumeration() {

@@ -367,6 +367,7 @@ constexpr error kQuadwordBeforeInstant =
 constexpr error kInstantBeyondQuadword =
     outside_span("outside the span of a VMS quadword (after the year 31086)");
 constexpr error kNotFinite = outside_span("not a finite number");
+constexpr error kDecimalsOutOfRange = outside_span("decimals must be 0 to 9");
 
 constexpr std::int64_t kQuadOffset = constants::kQuadOffset;
 
@@ -454,6 +455,71 @@ __attribute__((always_inline)) inline result<text> write_decimal_in(instant t) {
 result<text> write_decimal(notation n, instant t) noexcept {
   return with_decimal_notation(
       n, [t](auto decimal) { return write_decimal_in<decltype(decimal)::value>(t); });
+}
+
+result<text> write_decimal_cut(notation n, instant t, int decimals) noexcept {
+  if (decimals < 0 || decimals > 9) return kDecimalsOutOfRange;
+  const DecimalForm form = form_of(n);
+  const Int128 count = Int128{ticks_of(t)} + form.epoch_ticks;  // from the notation's zero
+  const Int128 scale = power_of_ten(decimals);
+  if (form.ticks_per_unit % scale != 0) {  // decimals finer than a tick: exact
+    return fixed_point_text(count * (scale / form.ticks_per_unit), decimals);
+  }
+  const Int128 unit = form.ticks_per_unit / scale;
+  Int128 units = count / unit;
+  if (count % unit < 0) --units;
+  const Int128 read_back = units * unit - form.epoch_ticks;
+  if (read_back < kFirstTicks) return kOutsideReadSpan;
+  return fixed_point_text(units, decimals);
+}
+
+namespace {
+
+constexpr error kNotCount = malformed("expected an integer (digits with an optional sign)");
+
+std::int64_t ticks_per_count(notation n) {
+  switch (n) {
+    case notation::unix_ms:
+      return kTicksPerMilli;
+    case notation::unix_us:
+      return kTicksPerSecond / 1000000;
+    default:  // unix_ns: 100 to a tick
+      return 0;
+  }
+}
+
+}  // namespace
+
+result<instant> read_unix_count(notation n, std::string_view text) noexcept {
+  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (text.size() == sign) return kNotCount;
+  constexpr std::size_t kMostDigits = 24;  // beyond every span, and within 128 bits
+  Int128 value = 0;
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    if (!digits::is_digit(text[i])) return kNotCount;
+    if (i - sign >= kMostDigits) return kOutsideReadSpan;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (text[0] == '-') value = -value;
+  const std::int64_t per_count = ticks_per_count(n);
+  Int128 ticks = 0;
+  if (per_count != 0) {
+    ticks = value * per_count;
+  } else {  // nanoseconds: to the nearest tick of 100, halves away from zero
+    ticks = (value + (value < 0 ? -50 : 50)) / 100;
+  }
+  if (ticks < kFirstTicks || ticks > kLastTicks) return kOutsideReadSpan;
+  return instant_of(static_cast<std::int64_t>(ticks));
+}
+
+result<text> write_unix_count(notation n, instant t) noexcept {
+  const std::int64_t per_count = ticks_per_count(n);
+  const std::int64_t counts =
+      per_count == 0 ? ticks_of(t) : civil::floor_div(ticks_of(t), per_count);
+  // The reader takes the text back exactly: a count outside the span it reads has no text.
+  const Int128 read_back = per_count == 0 ? Int128{counts} : Int128{counts} * per_count;
+  if (read_back < kFirstTicks || read_back > kLastTicks) return kOutsideReadSpan;
+  return fixed_point_text(per_count == 0 ? Int128{counts} * 100 : Int128{counts}, 0);
 }
 
 result<instant> read_blackboard(std::string_view text) noexcept {

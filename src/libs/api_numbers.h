@@ -17,6 +17,15 @@ namespace timepkg::api::numbers {
 result<instant> read_decimal(notation n, std::string_view text) noexcept;
 result<text> write_decimal(notation n, instant t) noexcept;
 
+// A decimal notation with `decimals` (0 to 9) decimals, cut toward the past.
+result<text> write_decimal_cut(notation n, instant t, int decimals) noexcept;
+
+// Integer counts since 1970-01-01 00:00:00 UTC: unix_ms, unix_us, unix_ns. Read exactly
+// (nanoseconds rounded to the nearest tick, halves away from zero), written cut toward
+// the past.
+result<instant> read_unix_count(notation n, std::string_view text) noexcept;
+result<text> write_unix_count(notation n, instant t) noexcept;
+
 // 8 hexadecimal digits of Unix seconds, "0x" or "0X" before them allowed.
 result<instant> read_blackboard(std::string_view text) noexcept;
 result<text> write_blackboard(instant t) noexcept;

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,11 +25,22 @@ void LineWriter::make_room(std::size_t size) {
 }
 
 void LineWriter::line(std::string_view text) {
-  if (text.size() + 1 > kSize) text = text.substr(0, kSize - 1);
-  make_room(text.size() + 1);
-  if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
-  used_ += text.size();
+  if (text.size() + 1 > kSize - used_) {
+    append_in_parts(text);
+    make_room(1);
+  } else if (!text.empty()) {
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
   buffer_[used_++] = '\n';
+}
+
+void LineWriter::write_through(std::string_view text) {
+  if (memory_ != nullptr || text.size() < kSize / 4) {
+    append(text);
+    return;
+  }
+  if (flush()) (void)write_out(text.data(), text.size());
 }
 
 void LineWriter::append_in_parts(std::string_view text) {
@@ -56,10 +69,20 @@ void LineWriter::print(const char* format, ...) {
   used_ = kSize - 1;
 }
 
+LineWriter::LineWriter(std::string* memory) : fd_(-1), memory_(memory), buffer_(new char[kSize]) {}
+
 bool LineWriter::flush() {
-  const char* next = buffer_.get();
-  std::size_t left = used_;
+  if (memory_ != nullptr) {
+    memory_->append(buffer_.get(), used_);
+    used_ = 0;
+    return true;
+  }
+  const std::size_t size = used_;
   used_ = 0;
+  return write_out(buffer_.get(), size);
+}
+
+bool LineWriter::write_out(const char* next, std::size_t left) {
   while (left > 0 && error_ == 0) {
     const ssize_t written = ::write(fd_, next, left);
     if (written < 0) {
@@ -75,7 +98,23 @@ bool LineWriter::flush() {
 // ---- input ----
 
 LineReader::LineReader(int fd, LineWriter* idle_output)
-    : fd_(fd), idle_output_(idle_output), buffer_(new char[kSize]) {}
+    : fd_(fd), idle_output_(idle_output), buffer_(new char[kInitialSize]) {}
+
+bool LineReader::grow() {
+  const std::size_t size = size_ * 2;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+  if (buffer == nullptr) {
+    error_ = ENOMEM;
+    at_end_ = true;
+    return false;
+  }
+  std::memcpy(buffer.get(), buffer_.get() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  buffer_ = std::move(buffer);
+  size_ = size;
+  return true;
+}
 
 bool LineReader::refill() {
   if (at_end_) return false;
@@ -84,13 +123,13 @@ bool LineReader::refill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == kSize) return false;
+  if (end_ == size_ && !grow()) return false;
   if (idle_output_ != nullptr) {
     pollfd input = {fd_, POLLIN, 0};
     if (poll(&input, 1, 0) == 0) idle_output_->flush();
   }
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.get() + end_, kSize - end_);
+    const ssize_t got = ::read(fd_, buffer_.get() + end_, size_ - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       return true;
@@ -110,37 +149,17 @@ bool LineReader::take_line(std::size_t length, std::string_view* line) {
   return true;
 }
 
-bool LineReader::skip_long_line(std::string_view* line) {
-  std::memcpy(long_line_start_, buffer_.get() + begin_, sizeof long_line_start_);
-  begin_ = end_ = 0;
-  while (refill()) {
-    const void* newline = std::memchr(buffer_.get(), '\n', end_);
-    if (newline != nullptr) {
-      begin_ = static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_.get()) + 1;
-      break;
-    }
-    begin_ = end_ = 0;
-  }
-  *line = std::string_view(long_line_start_, sizeof long_line_start_);
-  return true;
-}
-
-bool LineReader::next(std::string_view* line, bool* too_long) {
-  *too_long = false;
-  std::size_t scanned = begin_;  // no '\n' lies before `scanned`
+bool LineReader::next(std::string_view* line) {
+  std::size_t scanned = 0;  // no '\n' lies in the first `scanned` bytes of the line
   for (;;) {
-    const void* newline = std::memchr(buffer_.get() + scanned, '\n', end_ - scanned);
+    const void* newline =
+        std::memchr(buffer_.get() + begin_ + scanned, '\n', end_ - begin_ - scanned);
     if (newline != nullptr) {
       const char* start = buffer_.get() + begin_;
       return take_line(static_cast<std::size_t>(static_cast<const char*>(newline) - start), line);
     }
-    const std::size_t pending = end_ - begin_;
-    if (pending == kSize) {
-      *too_long = true;
-      return skip_long_line(line);
-    }
+    scanned = end_ - begin_;
     if (!refill()) break;
-    scanned = begin_ + pending;
   }
   if (end_ == begin_ || error_ != 0) return false;
   return take_line(end_ - begin_, line);  // the last line, without a '\n'

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace timeconv {
@@ -17,6 +18,16 @@ namespace timeconv {
 class LineWriter {
  public:
   explicit LineWriter(int fd);
+  // Output to memory: each flush appends to `*memory`, which never fails.
+  explicit LineWriter(std::string* memory);
+
+  // The bytes written so far (flushed or buffered), to memory or since the last redirect.
+  std::size_t written() const { return (memory_ != nullptr ? memory_->size() : 0) + used_; }
+  // Flushes, then writes to `*memory` from now on.
+  void redirect(std::string* memory) {
+    if (memory_ != nullptr) flush();
+    memory_ = memory;
+  }
 
   // Appends `text` and a '\n'.
   void line(std::string_view text);
@@ -71,6 +82,15 @@ class LineWriter {
     out[size] = '\n';
     used_ += size + 1;
   }
+  // Room for `size` bytes (at most the buffer's size) at the end of what is buffered, which
+  // commit() then appends.
+  char* reserve(std::size_t size) {
+    if (size > kSize - used_) flush();
+    return buffer_.get() + used_;
+  }
+  void commit(std::size_t size) { used_ += size; }
+  // Appends `text`, which a large one does by a write of its own, not through the buffer.
+  void write_through(std::string_view text);
   // Appends the printf-style text.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -112,9 +132,12 @@ class LineWriter {
   }
   void make_room(std::size_t size);
   void append_in_parts(std::string_view text);
+  // write(2) of the bytes, until all are written or one fails.
+  bool write_out(const char* next, std::size_t left);
 
   static constexpr std::size_t kSize = 1 << 20;
   int fd_;
+  std::string* memory_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
@@ -122,36 +145,34 @@ class LineWriter {
 
 // Lines of a file descriptor. Before it waits for more input (nothing more has arrived
 // yet), it flushes `idle_output`, so that what has been converted is not held back while
-// the writer of the input is quiet.
+// the writer of the input is quiet. A line longer than the buffer makes it grow to hold
+// the whole line (the buffer stays at that size); only memory limits a line's length.
 class LineReader {
  public:
   LineReader(int fd, LineWriter* idle_output);
 
   // The next line, without its '\n' (a '\r' before it is kept); a last line without a '\n'
-  // counts too. `too_long` is set for a line longer than the buffer, of which only the
-  // first kLongLineStart bytes are returned (the rest is skipped). False at the end of the
-  // input or after an error.
-  bool next(std::string_view* line, bool* too_long);
+  // counts too. False at the end of the input or after an error (a read error, or no
+  // memory for a longer line: error() is then ENOMEM).
+  bool next(std::string_view* line);
 
   // The errno of a failed read, or 0.
   int error() const { return error_; }
 
-  static constexpr std::size_t kLongLineStart = 64;
-
  private:
   bool refill();
+  bool grow();
   bool take_line(std::size_t length, std::string_view* line);
-  bool skip_long_line(std::string_view* line);
 
-  static constexpr std::size_t kSize = 1 << 20;
+  static constexpr std::size_t kInitialSize = 1 << 20;
   int fd_;
   LineWriter* idle_output_;
+  std::size_t size_ = kInitialSize;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
   int error_ = 0;
-  char long_line_start_[kLongLineStart];
 };
 
 }  // namespace timeconv

@@ -14,17 +14,24 @@ namespace {
 
 using timepkg::notation;
 
-// Time strings strictly or as the legacy readers read them; every other notation strictly.
+bool g_lenient = false;  // time strings read with the legacy carries
+// The readings of repeated and skipped local times; whether --skipped chose one.
+timepkg::read_options g_ambiguous;
+bool g_skipped_given = false;
+
+// Time strings strictly or as the legacy readers read them; every other notation strictly;
+// repeated and skipped local times as the options chose.
 timepkg::read_options reading(notation n) {
-  timepkg::read_options options;
-  if (this_run::g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
+  timepkg::read_options options = g_ambiguous;
+  if (g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
     options.carries = true;
-    options.skipped = timepkg::skipped_time::offset_before;
+    if (!g_skipped_given) options.skipped = timepkg::skipped_time::offset_before;
   }
   return options;
 }
 
-const char* g_zone_name = "system zone";  // in labels
+const char* g_zone_name = "system zone";     // in labels: the zone local forms are read in
+const char* g_to_zone_name = "system zone";  // and the one they are written in
 
 // ---- recognition by shape ----
 
@@ -129,6 +136,12 @@ const Notation kNotations[] = {
      "799596309.250", notation::seconds_since_1980, true, true, nullptr},
     {"unix", "Unix seconds", Zone::kNone, "seconds since 1970-01-01 00:00:00 UTC", "1115129109.250",
      notation::unix_seconds, true, true, nullptr},
+    {"unixms", "Unix milliseconds", Zone::kNone, "milliseconds since 1970, an integer",
+     "1115129109250", notation::unix_ms, true, true, nullptr},
+    {"unixus", "Unix microseconds", Zone::kNone, "microseconds since 1970, an integer",
+     "1115129109250000", notation::unix_us, true, true, nullptr},
+    {"unixns", "Unix nanoseconds", Zone::kNone, "nanoseconds since 1970, an integer",
+     "1115129109250000000", notation::unix_ns, true, true, nullptr},
     {"mjd", "Modified Julian Date", Zone::kNone, "Julian Date - 2400000.5", "53493.586912616",
      notation::mjd, true, true, nullptr},
     {"jd", "Julian Date", Zone::kNone, "days since 1 January 4713 BC 12:00 UTC",
@@ -143,7 +156,7 @@ const Notation kNotations[] = {
      true, looks_like_slash_date},
     {"weekday", "weekday", Zone::kUtc, "weekday of the date", "Tuesday", notation::weekday, false,
      true, nullptr},
-    {"week", "week, Monday to Sunday", Zone::kUtc, "YYYY/MM/DD to YYYY/MM/DD",
+    {"week", "week (Monday-Sunday)", Zone::kUtc, "YYYY/MM/DD to YYYY/MM/DD",
      "2005/05/02 to 2005/05/08", notation::week, false, true, nullptr},
     {"localstring", "time string", Zone::kLocal, "YYYY.DDD:HH:MM:SS.sss", "2005.123:16:05:09.250",
      notation::local_time_string, true, true, nullptr},
@@ -155,7 +168,7 @@ const Notation kNotations[] = {
      notation::fits_date, true, true, looks_like_fits_date},
     {"localweekday", "weekday", Zone::kLocal, "weekday of the local date", "Tuesday",
      notation::local_weekday, false, true, nullptr},
-    {"localweek", "week, Monday to Sunday", Zone::kLocal, "YYYY/MM/DD to YYYY/MM/DD",
+    {"localweek", "week (Monday-Sunday)", Zone::kLocal, "YYYY/MM/DD to YYYY/MM/DD",
      "2005/05/02 to 2005/05/08", notation::local_week, false, true, nullptr},
     {"localcompact", "compact string", Zone::kLocal, "YYYYDDDHHMMSS, cut to the second",
      "2005123160509", notation::local_compact, true, true, nullptr},
@@ -184,23 +197,25 @@ const Notation kNotations[] = {
 
 // "a bare number needs --from julian, since1980, ..." with the numeric notations built in.
 const char* bare_number_reason() {
-  static char reason[160];
-  if (reason[0] == '\0') {
+  // Made once, by the first thread that asks (threads of --jobs may ask at once).
+  static const std::array<char, 160> kReason = [] {
+    std::array<char, 160> reason{};
     std::size_t used = static_cast<std::size_t>(
-        std::snprintf(reason, sizeof reason, "a bare number needs --from"));
+        std::snprintf(reason.data(), reason.size(), "a bare number needs --from"));
     const char* separator = " ";
     for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
       if (!n->readable || n->looks_like != nullptr || n->zone != Zone::kNone || is_duration(*n)) {
         continue;
       }
       const int written =
-          std::snprintf(reason + used, sizeof reason - used, "%s%s", separator, n->name);
-      if (written < 0 || static_cast<std::size_t>(written) >= sizeof reason - used) break;
+          std::snprintf(reason.data() + used, reason.size() - used, "%s%s", separator, n->name);
+      if (written < 0 || static_cast<std::size_t>(written) >= reason.size() - used) break;
       used += static_cast<std::size_t>(written);
       separator = ", ";
     }
-  }
-  return reason;
+    return reason;
+  }();
+  return kReason.data();
 }
 
 }  // namespace
@@ -229,9 +244,31 @@ const Notation* time_string_notation(bool local) {
 
 bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
 
-void set_lenient(bool lenient) { this_run::g_lenient = lenient; }
+namespace {
 
-const char* read_lenient(const Notation& n, std::string_view text, Instant* out) {
+// Whether any option changes how a notation is read.
+void update_default_reading() {
+  this_run::g_default_reading =
+      !g_lenient && !g_skipped_given && g_ambiguous.repeated == timepkg::read_options().repeated;
+}
+
+}  // namespace
+
+void set_lenient(bool lenient) {
+  g_lenient = lenient;
+  update_default_reading();
+}
+
+void set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped) {
+  g_ambiguous.repeated = repeated;
+  g_ambiguous.skipped = skipped;
+  g_skipped_given = skipped != timepkg::read_options().skipped;
+  update_default_reading();
+}
+
+void set_decimals(int decimals) { this_run::g_decimals = decimals; }
+
+const char* read_with_options(const Notation& n, std::string_view text, Instant* out) {
   const timepkg::result<timepkg::instant> t =
       timepkg::parse(n.id, text, this_run::g_zone, reading(n.id));
   if (!t) return reason_of(t.error());
@@ -319,6 +356,11 @@ Recognition recognise(std::string_view text, bool local) {
   return result;
 }
 
+bool fits_shape(const Notation& n, std::string_view text) {
+  if (&n == time_string_notation(true)) return looks_like_time_string(text);
+  return n.looks_like != nullptr && n.looks_like(text);
+}
+
 Recognition recognise_duration(std::string_view text, bool bare_numbers) {
   Recognition result = recognise_among(text, true, false, bare_numbers);
   if (result.count == 0) {
@@ -341,18 +383,29 @@ const char* read_blackboard_delta(std::string_view text, long long* seconds) {
 }
 
 void set_local_zone(const timepkg::zone& zone, const char* zone_name) {
+  set_input_zone(zone, zone_name);
+  set_output_zone(zone, zone_name);
+}
+
+void set_input_zone(const timepkg::zone& zone, const char* zone_name) {
   this_run::g_zone = zone;
   g_zone_name = zone_name;
 }
 
-void describe_local_zone(const Instant& instant, char* out, std::size_t size) {
-  const timepkg::result<timepkg::local_offset> offset =
-      timepkg::offset_at(this_run::g_zone, instant.time);
+void set_output_zone(const timepkg::zone& zone, const char* zone_name) {
+  this_run::g_to_zone = zone;
+  g_to_zone_name = zone_name;
+}
+
+void describe_local_zone(const Instant& instant, char* out, std::size_t size, bool input) {
+  const timepkg::zone& zone = input ? this_run::g_zone : this_run::g_to_zone;
+  const char* name = input ? g_zone_name : g_to_zone_name;
+  const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(zone, instant.time);
   const char* abbreviation = offset ? offset->abbreviation : "";
-  if (abbreviation[0] == '\0' || std::strcmp(g_zone_name, abbreviation) == 0) {
-    (void)std::snprintf(out, size, "%s", g_zone_name);
+  if (abbreviation[0] == '\0' || std::strcmp(name, abbreviation) == 0) {
+    (void)std::snprintf(out, size, "%s", name);
   } else {
-    (void)std::snprintf(out, size, "%s %s", g_zone_name, abbreviation);
+    (void)std::snprintf(out, size, "%s %s", name, abbreviation);
   }
 }
 

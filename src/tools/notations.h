@@ -54,23 +54,31 @@ const Notation* time_string_notation(bool local);
 // before the change. Every other notation is read strictly, a repeated local time as its
 // earlier instant.
 void set_lenient(bool lenient);
+// What local times that a change repeats or skips read as for the rest of the run (the
+// library's read_options; --lenient's choice for skipped time strings yields to it).
+void set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped);
+// The decimals the number notations are written with (cut toward the past), or -1 for
+// each notation's own.
+void set_decimals(int decimals);
 
-// The run's zone of the local notations and its way of reading time strings (set by
-// set_local_zone and set_lenient), which read() and write() take for every line.
+// The run's zones of the local notations (read in one, written in the other) and its way
+// of reading (set by the functions above), which read() and write() take for every line.
 namespace this_run {
-inline timepkg::zone g_zone;
-inline bool g_lenient = false;  // time strings read with the legacy carries
+inline timepkg::zone g_zone;           // local forms are read in it
+inline timepkg::zone g_to_zone;        // and written in it
+inline bool g_default_reading = true;  // no option changes how a notation is read
+inline int g_decimals = -1;
 }  // namespace this_run
 
 // An error's message as a NUL-terminated text (the library's messages are literals).
 inline const char* reason_of(const timepkg::error& e) { return e.message().data(); }
 
-// read() with --lenient.
-const char* read_lenient(const Notation& n, std::string_view text, Instant* out);
+// read() with options that change the library's default reading.
+const char* read_with_options(const Notation& n, std::string_view text, Instant* out);
 
 // Reads `text` in the instant notation `n`. Returns nullptr with `*out` set, or the reason.
 inline const char* read(const Notation& n, std::string_view text, Instant* out) {
-  if (this_run::g_lenient) return read_lenient(n, text, out);
+  if (!this_run::g_default_reading) return read_with_options(n, text, out);
   // The default options: the library reads a time string fastest without any.
   const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, this_run::g_zone);
   if (!t) return reason_of(t.error());
@@ -82,7 +90,12 @@ inline const char* read(const Notation& n, std::string_view text, Instant* out) 
 // Every text written reads back, through read(), to the same instant at the notation's
 // resolution (a local time that a change repeats: to the earlier of its instants).
 inline timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
-  return timepkg::format(n.id, instant.time, this_run::g_zone);
+  if (this_run::g_decimals >= 0) {  // the decimal notations with --decimals
+    timepkg::result<timepkg::text> cut =
+        timepkg::format_decimals(n.id, instant.time, this_run::g_decimals);
+    if (cut || cut.error().code() != timepkg::errc::wrong_kind) return cut;
+  }
+  return timepkg::format(n.id, instant.time, this_run::g_to_zone);
 }
 
 // The same for the duration notations, in seconds.
@@ -126,6 +139,9 @@ inline const Notation* time_string_by_shape(std::string_view text, bool local) {
   }
   return time_string_notation(local);
 }
+// Whether `text` has the shape of the instant notation `n` (the UTC time string's for the
+// local one); false for a notation read only with --from.
+bool fits_shape(const Notation& n, std::string_view text);
 // The duration notations it fits: a delta time D:HH:MM:SS, or with `bare_numbers` an
 // integer as seconds.
 Recognition recognise_duration(std::string_view text, bool bare_numbers);
@@ -139,10 +155,14 @@ const char* read_now(Instant* out);
 const char* read_vms_delta(std::string_view text, long long* seconds);
 const char* read_blackboard_delta(std::string_view text, long long* seconds);
 
-// The zone of the local notations, and its name in labels ("Europe/Berlin", "system zone").
+// The zone of the local notations, and its name in labels ("Europe/Berlin", "system zone"):
+// both zones, or the one they are read in, or the one they are written in.
 void set_local_zone(const timepkg::zone& zone, const char* zone_name);
-// The zone's name and its abbreviation at `instant`, e.g. "Europe/Berlin CEST".
-void describe_local_zone(const Instant& instant, char* out, std::size_t size);
+void set_input_zone(const timepkg::zone& zone, const char* zone_name);
+void set_output_zone(const timepkg::zone& zone, const char* zone_name);
+// A zone's name and its abbreviation at `instant`, e.g. "Europe/Berlin CEST": the zone
+// local forms are written in, or with `input` the one they are read in.
+void describe_local_zone(const Instant& instant, char* out, std::size_t size, bool input = false);
 
 }  // namespace timeconv
 

@@ -18,242 +18,17 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <getopt.h>
 #include <unistd.h>
 
-#include "fields.h"
+#include "converter.h"
 #include "line_stream.h"
 #include "messages.h"
 #include "notations.h"
+#include "options.h"
+#include "time_format.h"
 
 namespace timeconv {
 namespace {
-
-constexpr int kSuccess = 0;
-constexpr int kUnreadable = 1;
-constexpr int kUsage = 2;
-
-struct Options {
-  const Notation* from = nullptr;
-  const Notation* to = nullptr;
-  bool local = false;
-  bool lenient = false;  // time strings read as the library reads them, carries included
-  const char* zone = nullptr;
-  bool help = false;
-  bool version = false;
-  bool list = false;
-  FieldSplit field = {0, '\0'};  // number 0: whole lines
-  bool delimiter_given = false;
-  std::vector<std::string_view> inputs;
-  std::vector<const char*> files;
-  std::vector<std::string_view> deltas;
-};
-
-__attribute__((always_inline)) inline std::string_view trim_blanks(std::string_view text) {
-  const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
-  // The common case first: every line of a stream comes here.
-  if (text.empty() || (!is_blank(text.front()) && !is_blank(text.back()))) return text;
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
-}
-
-// The names of the notations that can be read (or written), comma-separated.
-void list_names(bool readable, char* out, std::size_t size) {
-  std::size_t used = 0;
-  out[0] = '\0';
-  for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-    if (readable ? !n->readable : !n->writable) continue;
-    const int written =
-        std::snprintf(out + used, size - used, "%s%s", used > 0 ? ", " : "", n->name);
-    if (written < 0 || static_cast<std::size_t>(written) >= size - used) break;
-    used += static_cast<std::size_t>(written);
-  }
-}
-
-// ---- options ----
-
-bool is_negative_number(const char* arg) {
-  return arg[0] == '-' && (arg[1] == '.' || (arg[1] >= '0' && arg[1] <= '9'));
-}
-
-int resolve_notation(const char* name, bool for_reading, const Notation** out) {
-  const Notation* n = find_notation(name);
-  if (n != nullptr && (for_reading ? n->readable : n->writable)) {
-    *out = n;
-    return kSuccess;
-  }
-  char names[1024];
-  list_names(for_reading, names, sizeof names);
-  message("%s '%s' for %s; expected one of: %s",
-          n == nullptr ? "unknown notation" : (for_reading ? "cannot read" : "cannot write"),
-          Shown(name).c_str(), for_reading ? "--from" : "--to", names);
-  return kUsage;
-}
-
-// The field number of --field: 1 to 1000000.
-int resolve_field(const char* text, unsigned* number) {
-  constexpr unsigned kLastField = 1000000;
-  unsigned value = 0;
-  const char* p = text;
-  for (; *p >= '0' && *p <= '9' && value <= kLastField; ++p)
-    value = value * 10 + static_cast<unsigned>(*p - '0');
-  if (p == text || *p != '\0' || value == 0 || value > kLastField) {
-    usage_message("field number must be 1 to %u: '%s'", kLastField, Shown(text).c_str());
-    return kUsage;
-  }
-  *number = value;
-  return kSuccess;
-}
-
-int resolve_delimiter(const char* text, char* delimiter) {
-  if (text[0] == '\0' || text[1] != '\0' || text[0] == '\n') {
-    usage_message("the delimiter must be one character other than a line break: '%s'",
-                  Shown(text).c_str());
-    return kUsage;
-  }
-  *delimiter = text[0];
-  return kSuccess;
-}
-
-// The values getopt_long returns for the options that have no short form.
-enum LongOnly : int { kZone = 256, kDelta, kList, kLenient };
-
-constexpr option kLongOptions[] = {
-    {"from", required_argument, nullptr, 'f'},
-    {"to", required_argument, nullptr, 't'},
-    {"local", no_argument, nullptr, 'l'},
-    {"lenient", no_argument, nullptr, kLenient},
-    {"tz", required_argument, nullptr, kZone},
-    {"file", required_argument, nullptr, 'F'},
-    {"field", required_argument, nullptr, 'k'},
-    {"delimiter", required_argument, nullptr, 'd'},
-    {"delta", required_argument, nullptr, kDelta},
-    {"list", no_argument, nullptr, kList},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
-// '-': the inputs come back in order (as 1), so that a negative number can be told from an
-// option; ':': a missing value comes back as ':' and getopt_long prints nothing.
-constexpr char kShortOptions[] = "-:f:t:lF:k:d:hV";
-
-// The message for the long option `arg` ("--na" or "--na=value") that getopt_long refused:
-// unknown, ambiguous (with the options it abbreviates) or given a value it does not take.
-void report_long_option(const char* arg) {
-  const char* name = arg + 2;
-  const std::size_t length = std::strcspn(name, "=");
-  char matches[256] = "";
-  std::size_t used = 0;
-  int count = 0;
-  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
-    if (std::strncmp(o->name, name, length) != 0) continue;
-    ++count;
-    const int written = std::snprintf(matches + used, sizeof matches - used, " '--%s'", o->name);
-    if (written > 0 && static_cast<std::size_t>(written) < sizeof matches - used) {
-      used += static_cast<std::size_t>(written);
-    }
-  }
-  if (count > 1) {
-    usage_message("option '--%s' is ambiguous; possibilities:%s",
-                  Shown(std::string_view(name, length)).c_str(), matches);
-  } else if (count == 1 && name[length] == '=') {
-    usage_message("option '%s' takes no value", Shown(arg).c_str());
-  } else {
-    usage_message("unknown option '%s'", Shown(arg).c_str());
-  }
-}
-
-// The option at argv[optind - 1] (or in the short-option cluster there) that getopt_long
-// refused with `code`.
-int report_refused_option(int code, char** argv) {
-  const char* arg = argv[optind - 1];
-  if (arg[0] == '-' && arg[1] == '-') {
-    if (code == ':') {
-      const option* o = kLongOptions;
-      while (o->name != nullptr && o->val != optopt)
-        ++o;
-      usage_message("option '--%s' needs a value", o->name);
-    } else {
-      report_long_option(arg);
-    }
-    return kUsage;
-  }
-  const char option_text[] = {'-', static_cast<char>(optopt), '\0'};
-  if (code == ':') {
-    usage_message("option '%s' needs a value", option_text);
-  } else {
-    usage_message("unknown option '%s'", Shown(option_text).c_str());
-  }
-  return kUsage;
-}
-
-int take_option(int code, Options* options) {
-  switch (code) {
-    case 1:
-      options->inputs.push_back(optarg);
-      return kSuccess;
-    case 'f':
-      return resolve_notation(optarg, true, &options->from);
-    case 't':
-      return resolve_notation(optarg, false, &options->to);
-    case 'l':
-      options->local = true;
-      return kSuccess;
-    case kLenient:
-      options->lenient = true;
-      return kSuccess;
-    case kZone:
-      options->zone = optarg;
-      return kSuccess;
-    case 'F':
-      options->files.push_back(optarg);
-      return kSuccess;
-    case 'k':
-      return resolve_field(optarg, &options->field.number);
-    case 'd':
-      options->delimiter_given = true;
-      return resolve_delimiter(optarg, &options->field.delimiter);
-    case kDelta:
-      options->deltas.push_back(optarg);
-      return kSuccess;
-    case kList:
-      options->list = true;
-      return kSuccess;
-    case 'h':
-      options->help = true;
-      return kSuccess;
-    default:  // 'V'
-      options->version = true;
-      return kSuccess;
-  }
-}
-
-int parse_options(int argc, char** argv, Options* options) {
-  opterr = 0;
-  optind = 1;
-  // True while getopt_long is between arguments rather than inside a cluster such as -lt:
-  // only then can the next argument be a negative number.
-  bool at_argument = true;
-  for (;;) {
-    if (at_argument && optind < argc && is_negative_number(argv[optind])) {
-      options->inputs.push_back(argv[optind++]);
-      continue;
-    }
-    const int before = optind;
-    const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
-    if (code == -1) break;
-    at_argument = optind != before;
-    if (code == '?' || code == ':') return report_refused_option(code, argv);
-    if (const int status = take_option(code, options); status != kSuccess) return status;
-  }
-  // After "--", every argument is an input.
-  for (int i = optind; i < argc; ++i)
-    options->inputs.push_back(argv[i]);
-  return kSuccess;
-}
 
 // ---- help ----
 
@@ -300,12 +75,24 @@ void print_help(LineWriter& out) {
             "Options (a long option may be abbreviated while it stays unambiguous; short\n"
             "options may be bundled, as in -lt julian, and take attached values, -funix):\n"
             "  -f, --from=NOTATION  read the inputs in NOTATION instead of telling it by\n"
-            "                       shape; needed for bare numbers (julian, unix, ...)\n"
+            "                       shape; needed for bare numbers (julian, unix, ...).\n"
+            "                       Without it, a stream is read in the notation that the\n"
+            "                       shape of its first value tells (said on standard\n"
+            "                       error); a later value of another shape is an error\n"
             "  -t, --to=NOTATION    write only NOTATION\n"
+            "  -t, --to='+FORMAT'   write the text of FORMAT, as date +FORMAT does\n"
+            "  -f, --from='+FORMAT' read texts of FORMAT, the whole text, every field in\n"
+            "                       its range; local time unless %z, %Z or %s is given\n"
             "  -F, --file=FILE      convert the lines of FILE (- for standard input); may be\n"
             "                       given more than once\n"
-            "  -k, --field=N        convert field N of each line in place, keeping the rest\n"
-            "                       of the line as it is\n"
+            "  -k, --field=LIST     convert field N of each line in place, keeping the rest\n"
+            "                       of the line as it is; LIST is N, a range N-M or a list\n"
+            "                       of both, as in -k 1,3-4\n"
+            "  -S, --sed            convert every value of the --from notation found inside\n"
+            "                       a line (a whole token: x495c0781 is no blackboard\n"
+            "                       time), keeping every other byte\n"
+            "  -j, --jobs=N         convert each regular FILE of --file in N threads (the\n"
+            "                       same output as one thread); a pipe is read as a stream\n"
             "  -d, --delimiter=C    fields are separated by each C, not by runs of blanks\n"
             "                       (no quoting: a C inside quotes separates too)\n"
             "  -l, --local          read time strings as local time instead of UTC\n"
@@ -314,6 +101,16 @@ void print_help(LineWriter& out) {
             "                       (2005.123:24:00:00 is day 124), and a local time that a\n"
             "                       change skips reads with the offset before the change\n"
             "      --tz=ZONE        the local time zone of this run (instead of TZ)\n"
+            "      --from-zone=ZONE the zone local inputs are read in (instead of --tz)\n"
+            "      --to-zone=ZONE   the zone local outputs are written in (instead of --tz)\n"
+            "      --repeated=WHICH a local time that a change repeats reads as its\n"
+            "                       earliest (the default) or latest instant, or reject\n"
+            "      --skipped=WHICH  a local time that a change skips is an error (reject,\n"
+            "                       the default), or read with the offset before or after\n"
+            "      --decimals=N     write julian, since1980, unix, mjd and jd with N (0-9)\n"
+            "                       decimals, cut toward the past as date +%s and %N cut\n"
+            "      --header[=N]     pass the first N lines (1) of each input through as\n"
+            "                       they are\n"
             "      --delta=TEXT     print the seconds of a VMS delta time (D:HH:MM:SS or\n"
             "                       HH:MM:SS) or blackboard delta text (days:HH:MM:SS)\n"
             "      --list           list the notation names\n"
@@ -344,6 +141,36 @@ void print_help(LineWriter& out) {
   }
   out.print("%s",
             "\n"
+            "A FORMAT's conversions, in the C locale: %Y %y %m %d %e %H %M %S %j %a %A %b\n"
+            "%B %F %T %D %R %s %z %:z %Z %u %w %N (nanoseconds) %1N..%9N (that many\n"
+            "decimals, cut) %t %%, and written only, %V %G (ISO 8601 week and year).\n"
+            "\n"
+            "Examples:\n"
+            "  $ timeconv -f unix -t '+%a %d %b %Y %T.%3N %Z' 1115129109.25\n"
+            "    Tue 03 May 2005 14:05:09.250 UTC\n"
+            "  $ timeconv -f '+%d/%b/%Y:%T %z' -t iso8601 '03/May/2005:16:05:09 +0200'\n"
+            "    2005-05-03T14:05:09Z\n"
+            "  $ printf '0 x 1\\n' | timeconv -f unix -t bb -k 1,3\n"
+            "    00000000 x 00000001\n"
+            "  $ printf 'unix\\n0\\n' | timeconv --header -f unix -t bb\n"
+            "    unix\n"
+            "    00000000\n"
+            "  $ timeconv --from-zone UTC --to-zone Asia/Tokyo -f tpipe -t tpipe \\\n"
+            "      20050503140509\n"
+            "    20050503230509\n"
+            "  $ timeconv --tz Europe/Berlin --repeated=latest -f db -t iso8601 \\\n"
+            "      '10/30/2005 02:30:00'\n"
+            "    2005-10-30T01:30:00Z\n"
+            "  $ timeconv --tz Europe/Berlin --skipped=after -f tpipe -t iso8601 \\\n"
+            "      20050327023000\n"
+            "    2005-03-27T00:30:00Z\n"
+            "  $ timeconv --decimals 0 -f unix -t unix -- -0.25\n"
+            "    -1\n"
+            "  $ echo 'bb=495c077f x495c0781' | timeconv -S -f bb -t iso8601\n"
+            "    bb=2008-12-31T23:59:59Z x495c0781\n"
+            "  $ timeconv -f unixms -t iso8601 1715123123456\n"
+            "    2024-05-07T23:05:23.456Z\n"
+            "\n"
             "Exit status: 0 success, 1 an input that cannot be read or an output that\n"
             "cannot be written, 2 a usage error.\n");
 }
@@ -360,15 +187,21 @@ void print_list(LineWriter& out) {
 
 // ---- explanation ----
 
-void full_label(const Notation& n, const Instant& instant, char* out, std::size_t size) {
+// "time string (UTC)", "TPIPE stamp (local)"; with `zone`, the local zone named: that of
+// the reading with `input`, else that of the writing ("TPIPE stamp (local, Europe/Berlin
+// CEST)").
+void full_label(const Notation& n, const Instant& instant, char* out, std::size_t size, bool zone,
+                bool input) {
   if (n.zone == Zone::kNone) {
     (void)std::snprintf(out, size, "%s", n.label);
   } else if (n.zone == Zone::kUtc) {
     (void)std::snprintf(out, size, "%s (UTC)", n.label);
+  } else if (!zone) {
+    (void)std::snprintf(out, size, "%s (local)", n.label);
   } else {
-    char zone[96];
-    describe_local_zone(instant, zone, sizeof zone);
-    (void)std::snprintf(out, size, "%s (local, %s)", n.label, zone);
+    char name[96];
+    describe_local_zone(instant, name, sizeof name, input);
+    (void)std::snprintf(out, size, "%s (local, %s)", n.label, name);
   }
 }
 
@@ -381,6 +214,8 @@ struct Row {
   const char* reason;
 };
 
+// The rows in columns; a value (or reason) that would pass the 80th column is broken at
+// its blanks, its lines continued under its first.
 void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
   std::size_t name_width = 0;
   std::size_t label_width = 0;
@@ -388,32 +223,40 @@ void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
     name_width = std::max(name_width, std::strlen(rows[i].notation->name));
     label_width = std::max(label_width, std::strlen(rows[i].label));
   }
+  const std::size_t value_column = 2 + name_width + 1 + label_width + 2;
   for (std::size_t i = 0; i < count; ++i) {
     const Row& row = rows[i];
-    out.print(row.reason == nullptr ? "  %-*s %-*s  %s\n" : "  %-*s %-*s  (%s)\n",
-              static_cast<int>(name_width), row.notation->name, static_cast<int>(label_width),
-              row.label, row.reason == nullptr ? row.value.c_str() : row.reason);
+    out.print("  %-*s %-*s  ", static_cast<int>(name_width), row.notation->name,
+              static_cast<int>(label_width), row.label);
+    char value[256];
+    (void)std::snprintf(value, sizeof value, row.reason == nullptr ? "%s" : "(%s)",
+                        row.reason == nullptr ? row.value.c_str() : row.reason);
+    print_wrapped(out, value, value_column, value_column);
   }
 }
 
 constexpr std::size_t kMostRows = 64;
 
 void print_explanation(LineWriter& out, std::string_view text, const Notation* read_as,
-                       const Instant& instant) {
+                       const Instant& instant, const char* read_by = nullptr) {
   static Row rows[kMostRows];
   std::size_t count = 0;
   for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
     if (!n->writable || is_duration(*n)) continue;
     Row& row = rows[count++];
     row.notation = n;
-    full_label(*n, instant, row.label, sizeof row.label);
+    full_label(*n, instant, row.label, sizeof row.label, false, false);
     const timepkg::result<timepkg::text> written = write(*n, instant);
     row.value = written.value_or(timepkg::text());
     row.reason = written ? nullptr : reason_of(written.error());
   }
   char heading[160] = "the current time";
-  if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading);
-  out.print("%.*s as %s\n", static_cast<int>(text.size()), text.data(), heading);
+  if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading, true, true);
+  if (read_by != nullptr) (void)std::snprintf(heading, sizeof heading, "%s", read_by);
+  char zone[96];
+  describe_local_zone(instant, zone, sizeof zone);
+  out.print("%.*s as %s\n  local times in %s\n", static_cast<int>(text.size()), text.data(),
+            heading, zone);
   print_rows(out, rows, count);
 }
 
@@ -458,6 +301,19 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
     message("%s: '%s'", reason, Shown(text).c_str());
     return kUnreadable;
   }
+  if (options.from_format != nullptr && !is_now(text)) {
+    TimeFormat format;
+    (void)format.compile(options.from_format, true);  // checked with the options
+    if (const char* reason = format.read(text, &instant)) {
+      message("%s: '%s'", reason, Shown(text).c_str());
+      return kUnreadable;
+    }
+    if ((*blocks)++ > 0) out.line("");
+    char heading[160];
+    (void)std::snprintf(heading, sizeof heading, "the format +%s", options.from_format);
+    print_explanation(out, text, nullptr, instant, heading);
+    return kSuccess;
+  }
   if (is_now(text) || options.from != nullptr) {
     const Notation* read_as = is_now(text) ? nullptr : options.from;
     if (const char* reason =
@@ -499,198 +355,6 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
   return kUnreadable;
 }
 
-// ---- conversion ----
-
-// Where a converted line comes from, for its messages: an argument (no name), a numbered
-// line of standard input (an empty name) or of a named file.
-struct Origin {
-  const char* name;
-  unsigned long long line;
-};
-
-// The bytes that may be read at a text's characters: its whole buffer.
-constexpr std::size_t kTextBuffer = timepkg::text::capacity + 1;
-
-// Converts INPUTs and lines to the --to notation: whole lines, or one field of each in
-// place. Every input gives one output line, in order.
-class Converter {
- public:
-  Converter(const Options& options, LineWriter& out)
-      : options_(options), out_(out), to_duration_(is_duration(*options.to)) {}
-
-  void convert(std::string_view line, const Origin& origin);
-  // A line longer than the input buffer, of which `start` is the beginning.
-  void refuse_long_line(std::string_view start, const Origin& origin);
-  int status() const { return status_; }
-
- private:
-  const char* read_value(std::string_view text, Instant* instant) const;
-  timepkg::result<timepkg::text> convert_value(std::string_view text) const;
-  timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
-  void report(const Origin& origin, std::string_view text, const char* reason);
-
-  const Options& options_;
-  LineWriter& out_;
-  const bool to_duration_;  // asked for every line: kept
-  int status_ = kSuccess;
-};
-
-// Reads one value: "now", the --from notation, or the one notation its shape fits.
-__attribute__((always_inline)) inline const char* Converter::read_value(std::string_view text,
-                                                                        Instant* instant) const {
-  if (text.empty()) return "empty input";
-  if (is_now(text)) return read_now(instant);
-  if (options_.from != nullptr) return read(*options_.from, text, instant);
-  if (const Notation* n = time_string_by_shape(text, options_.local))
-    return read(*n, text, instant);
-  const Recognition recognition = recognise(text, options_.local);
-  if (recognition.count == 0) return recognition.reason;
-  if (recognition.count > 1) {
-    return "8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb";
-  }
-  return read(*recognition.candidates[0], text, instant);
-}
-
-// Reads one duration in the --from notation, or in the one its shape fits, and writes it.
-timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text) const {
-  const auto refused = [](const char* reason) {
-    return timepkg::error(timepkg::errc::malformed, reason);
-  };
-  if (text.empty()) return refused("empty input");
-  const Notation* from = options_.from;
-  if (from == nullptr) {
-    const Recognition recognition = recognise_duration(text, true);
-    if (recognition.count == 0) return refused(recognition.reason);
-    from = recognition.candidates[0];
-  }
-  long long seconds = 0;
-  if (const char* reason = read_duration(*from, text, &seconds)) return refused(reason);
-  return write_duration(*options_.to, seconds);
-}
-
-// The text of the value in the --to notation, or the reason there is none (the error's
-// message; its code is not used).
-__attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::convert_value(
-    std::string_view text) const {
-  if (to_duration_) return convert_duration(text);
-  Instant instant;
-  if (const char* reason = read_value(text, &instant)) {
-    return timepkg::error(timepkg::errc::malformed, reason);
-  }
-  return write(*options_.to, instant);
-}
-
-void Converter::report(const Origin& origin, std::string_view text, const char* reason) {
-  status_ = kUnreadable;
-  char where[256] = "";
-  if (origin.name != nullptr) {
-    (void)std::snprintf(where, sizeof where, "%s%sline %llu: ", Shown(origin.name).c_str(),
-                        origin.name[0] != '\0' ? ": " : "", origin.line);
-  }
-  if (options_.field.number != 0) {
-    const std::size_t used = std::strlen(where);
-    (void)std::snprintf(where + used, sizeof where - used, "field %u: ", options_.field.number);
-  }
-  message("%s%s: '%s'", where, reason, Shown(text).c_str());
-}
-
-__attribute__((always_inline)) inline void Converter::convert(std::string_view line,
-                                                              const Origin& origin) {
-  // The '\r' of a CR LF line ending stays in the output of --field, as every byte but the
-  // field's does.
-  std::string_view body = line;
-  if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-  if (options_.field.number == 0) {
-    const std::string_view text = trim_blanks(body);
-    const timepkg::result<timepkg::text> value = convert_value(text);
-    if (!value) {
-      out_.line(std::string_view());
-      report(origin, text, reason_of(value.error()));
-      return;
-    }
-    out_.line(value->view(), kTextBuffer);
-    return;
-  }
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  if (!find_field(body, options_.field, &begin, &end)) {
-    out_.line(line);
-    report(origin, body, "no such field");
-    return;
-  }
-  const std::string_view text = body.substr(begin, end - begin);
-  if (text.empty()) {
-    out_.line(line);
-    report(origin, text, "empty field");
-    return;
-  }
-  const timepkg::result<timepkg::text> value = convert_value(text);
-  if (!value) {
-    out_.line(line);
-    report(origin, text, reason_of(value.error()));
-    return;
-  }
-  out_.spliced_line(line, begin, end, value->view(), kTextBuffer);
-}
-
-void Converter::refuse_long_line(std::string_view start, const Origin& origin) {
-  out_.line(std::string_view());
-  report(origin, start, "line too long");
-}
-
-// Converts the lines of `fd` until its end, a read error or a failed write.
-int convert_lines(Converter& converter, LineWriter& out, int fd, const char* name) {
-  LineReader reader(fd, &out);
-  Origin origin = {name, 0};
-  std::string_view line;
-  bool too_long;
-  while (!out.failed() && reader.next(&line, &too_long)) {
-    ++origin.line;
-    if (too_long) {
-      converter.refuse_long_line(line, origin);
-    } else {
-      converter.convert(line, origin);
-    }
-  }
-  if (reader.error() == 0) return kSuccess;
-  if (name[0] == '\0') {
-    message("cannot read the input: %s", std::strerror(reader.error()));
-  } else {
-    message("cannot read '%s': %s", Shown(name).c_str(), std::strerror(reader.error()));
-  }
-  return kUnreadable;
-}
-
-int convert_inputs(const Options& options, LineWriter& out) {
-  Converter converter(options, out);
-  int status = kSuccess;
-  if (!options.inputs.empty()) {
-    for (std::string_view input : options.inputs) {
-      if (out.failed()) break;
-      converter.convert(input, Origin{nullptr, 0});
-    }
-  } else if (options.files.empty()) {
-    status = convert_lines(converter, out, STDIN_FILENO, "");
-  } else {
-    for (const char* file : options.files) {
-      if (out.failed()) break;
-      if (std::strcmp(file, "-") == 0) {
-        status = std::max(status, convert_lines(converter, out, STDIN_FILENO, "standard input"));
-        continue;
-      }
-      const int fd = open(file, O_RDONLY | O_CLOEXEC);
-      if (fd < 0) {
-        message("cannot open '%s': %s", Shown(file).c_str(), std::strerror(errno));
-        status = kUnreadable;
-        continue;
-      }
-      status = std::max(status, convert_lines(converter, out, fd, file));
-      (void)close(fd);
-    }
-  }
-  return std::max(status, converter.status());
-}
-
 // ---- durations ----
 
 int explain_delta(LineWriter& out, std::string_view text) {
@@ -717,7 +381,7 @@ int run(const Options& options, LineWriter& out) {
     }
     return status;
   }
-  if (options.to != nullptr) return convert_inputs(options, out);
+  if (converts(options)) return convert_inputs(options, out);
   int status = kSuccess;
   int blocks = 0;
   for (std::string_view input : options.inputs) {
@@ -727,25 +391,30 @@ int run(const Options& options, LineWriter& out) {
   return status;
 }
 
+// Sets the zone that `option` names with `set`; a usage error when it names none.
+int named_zone(const char* option, const char* zone_text,
+               void (*set)(const timepkg::zone&, const char*)) {
+  const timepkg::result<timepkg::zone> zone = timepkg::zone::named(zone_text);
+  if (!zone) {
+    const std::string_view reason = zone.error().message();
+    usage_message(
+        "unknown time zone '%s' for %s: %.*s (expected a zone such as Europe/Berlin, UTC or "
+        "a TZ rule such as CET-1CEST,M3.5.0,M10.5.0/3)",
+        Shown(zone_text).c_str(), option, static_cast<int>(reason.size()), reason.data());
+    return kUsage;
+  }
+  set(*zone, zone_text);
+  return kSuccess;
+}
+
 // The zone of the local notations: the one --tz names (refused when it is none), or the
 // one TZ names at the start (unset: the system's /etc/localtime). A TZ that names no zone
 // (a misspelt name, a file that is no zone file, a malformed rule) is read as UTC, as glibc
 // would read it, but with a warning; the library's zone reader decides, never the
 // platform's tzset, which waits on a FIFO.
 int set_zone(const char* zone_text) {
-  if (zone_text != nullptr) {
-    const timepkg::result<timepkg::zone> zone = timepkg::zone::named(zone_text);
-    if (!zone) {
-      const std::string_view reason = zone.error().message();
-      usage_message(
-          "unknown time zone '%s' for --tz: %.*s (expected a zone such as Europe/Berlin, UTC or "
-          "a TZ rule such as CET-1CEST,M3.5.0,M10.5.0/3)",
-          Shown(zone_text).c_str(), static_cast<int>(reason.size()), reason.data());
-      return kUsage;
-    }
-    set_local_zone(*zone, zone_text);
-    return kSuccess;
-  }
+  if (zone_text != nullptr) return named_zone("--tz", zone_text, set_local_zone);
+
   const char* tz = std::getenv("TZ");
   if (tz == nullptr) {
     set_local_zone(timepkg::zone::current(), "system zone");
@@ -768,55 +437,6 @@ int set_zone(const char* zone_text) {
   return kSuccess;
 }
 
-int check_combination(Options* options) {
-  if (!options->deltas.empty() &&
-      (!options->inputs.empty() || !options->files.empty() || options->from != nullptr ||
-       options->to != nullptr || options->field.number != 0)) {
-    usage_message("%s", "--delta takes no INPUTs and no --from or --to, --file or --field");
-    return kUsage;
-  }
-  if (!options->files.empty() && !options->inputs.empty()) {
-    usage_message("%s", "give INPUTs or --file FILE, not both");
-    return kUsage;
-  }
-  if ((!options->files.empty() || options->field.number != 0) && options->deltas.empty() &&
-      options->to == nullptr) {
-    usage_message("%s needs --to NOTATION", options->files.empty() ? "--field" : "--file");
-    return kUsage;
-  }
-  if (options->delimiter_given && options->field.number == 0) {
-    usage_message("%s", "--delimiter needs --field");
-    return kUsage;
-  }
-  if (options->from != nullptr && options->to != nullptr &&
-      is_duration(*options->from) != is_duration(*options->to)) {
-    usage_message("--from %s reads %s; --to %s writes %s", options->from->name,
-                  is_duration(*options->from) ? "durations" : "instants", options->to->name,
-                  is_duration(*options->to) ? "durations" : "instants");
-    return kUsage;
-  }
-  if (options->local) {
-    const Notation* time_string = time_string_notation(false);
-    const Notation* local_time_string = time_string_notation(true);
-    if (local_time_string == time_string) {
-      usage_message("%s", "--local needs the library's VMS functions, which are not built in");
-      return kUsage;
-    }
-    if (options->from == time_string) {
-      options->from = local_time_string;
-    } else if (options->from != nullptr && options->from != local_time_string) {
-      usage_message("--local reads time strings; it does not apply to --from %s",
-                    options->from->name);
-      return kUsage;
-    }
-  }
-  if (options->deltas.empty() && options->inputs.empty() && options->to == nullptr) {
-    usage_message("%s", "no INPUT given; give one, or --to NOTATION to convert standard input");
-    return kUsage;
-  }
-  return kSuccess;
-}
-
 int start(int argc, char** argv, LineWriter& out) {
   Options options;
   if (const int status = parse_options(argc, argv, &options); status != kSuccess) return status;
@@ -834,7 +454,22 @@ int start(int argc, char** argv, LineWriter& out) {
   }
   if (const int status = check_combination(&options); status != kSuccess) return status;
   if (const int status = set_zone(options.zone); status != kSuccess) return status;
+  if (options.from_zone != nullptr) {
+    if (const int status = named_zone("--from-zone", options.from_zone, set_input_zone);
+        status != kSuccess) {
+      return status;
+    }
+  }
+  if (options.to_zone != nullptr) {
+    if (const int status = named_zone("--to-zone", options.to_zone, set_output_zone);
+        status != kSuccess) {
+      return status;
+    }
+  }
   set_lenient(options.lenient);
+  set_ambiguous_times(options.repeated.value_or(timepkg::read_options().repeated),
+                      options.skipped.value_or(timepkg::read_options().skipped));
+  set_decimals(options.decimals);
   return run(options, out);
 }
 

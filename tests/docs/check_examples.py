@@ -13,7 +13,8 @@ output line "..." means the output goes on: the lines shown must be its first li
 example that reads the clock (its command says "now") is compared for shape: every digit
 stands for any digit.
 
-The examples of `timeconv --help` are its table of notations: each one written shows one
+The examples of `timeconv --help` are its Examples section (run as the others are) and its
+table of notations: each one written shows one
 instant, 2005-05-03 14:05:09.250 UTC, with the local forms in Europe/Berlin, or (the
 durations) one duration, 93784 seconds; each is checked against what `--to` writes.
 
@@ -82,14 +83,45 @@ def examples_of_help(text):
         yield (number, command, [example])
 
 
+def examples_of_help_section(text):
+    """(line, command, [expected]) of the Examples section of --help: "  $ COMMAND" (a line
+    ending in a backslash continued on the next), its output indented by four blanks."""
+    lines = text.splitlines()
+    if "Examples:" not in lines:
+        return
+    number = lines.index("Examples:") + 1
+    example = None
+    while number < len(lines) and lines[number] != "":
+        line = lines[number]
+        number += 1
+        if line.startswith("  $ "):
+            if example is not None:
+                yield example
+            command = line[4:]
+            while command.endswith("\\") and number < len(lines):
+                command = command[:-1] + lines[number].strip()
+                number += 1
+            example = (number, command, [])
+        elif example is not None and line.startswith("    "):
+            example[2].append(line[4:])
+    if example is not None:
+        yield example
+
+
 def examples_of(blocks):
+    """A command line ending in a backslash goes on on the next line."""
     for first_line, lines in blocks:
         example = None
+        continued = False
         for offset, line in enumerate(lines):
-            if line.startswith("$ "):
+            if continued:
+                example = (example[0], example[1][:-1] + line.strip(), example[2])
+                continued = example[1].endswith("\\")
+            elif line.startswith("$ "):
                 if example is not None:
                     yield example
                 example = (first_line + offset + 1, line[2:], [])
+                continued = example[1].endswith("\\")
             elif example is not None:
                 example[2].append(line)
         if example is not None:
@@ -190,7 +222,8 @@ def main():
     ]
     failures = count = 0
     for source, examples in [(source, examples_of(blocks)) for source, blocks in sources] + [
-            ("timeconv --help", examples_of_help(help_text))]:
+            ("timeconv --help", examples_of_help(help_text)),
+            ("timeconv --help, Examples", examples_of_help_section(help_text))]:
         in_source = 0
         for line, command, expected in examples:
             count += 1

@@ -47,7 +47,12 @@ inline Resolution resolution_of(timepkg::notation n) {
       return {864, true};  // 10^-9 days
     case notation::compact:
       return {kTicksPerSecond, true};
+    case notation::unix_ms:
+      return {kTicksPerMilli, false};
+    case notation::unix_us:
+      return {10, false};
     case notation::quadword:
+    case notation::unix_ns:
     case notation::iso8601:
     case notation::iso8601_offset:
       return {1, false};

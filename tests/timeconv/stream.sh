@@ -57,18 +57,31 @@ printf '%s\n' "timeconv: line 150001: expected a decimal number: '0x1234'" \
 TZ=UTC "$timeconv" --from unix --to bb <"$work/in" >"$work/out" 2>"$work/err"
 expect "300001 lines across the buffers" 1 $? "$work/want" "$work/want_err"
 
-# A line longer than the input buffer is reported, cut, and skipped as one line.
+# Lines longer than the input buffer are read whole: a field converted in place keeps every
+# other byte of its line, and a line without the field is kept as it is.
 {
-  echo 2005.123
-  head -c 1500000 /dev/zero | tr '\0' '7'
+  printf 'x 1115129109 '
+  head -c 1048576 /dev/zero | tr '\0' y
+  printf '\nx 1115129110\n'
+  head -c 3000000 /dev/zero | tr '\0' 7
   echo
-  echo 2005.124
 } >"$work/in"
-printf '%s\n' 211981838400.000 '' 211981924800.000 >"$work/want"
-printf "timeconv: line 2: line too long: '%s...'\n" "$(head -c 60 /dev/zero | tr '\0' '7')" \
+sed -e '1s/1115129109/2005-05-03T14:05:09Z/' -e '2s/1115129110/2005-05-03T14:05:10Z/' \
+  "$work/in" >"$work/want"
+printf "timeconv: line 3: field 2: no such field: '%s...'\n" "$(head -c 60 /dev/zero | tr '\0' 7)" \
   >"$work/want_err"
+(cd "$work" && TZ=UTC "$timeconv" --from unix --to iso8601 -k2 -F in >out 2>err)
+status=$?
+sed -i 's|^timeconv: in: |timeconv: |' "$work/err"
+expect "lines longer than the buffer, a field of each" 1 $status "$work/want" "$work/want_err"
+{
+  head -c 2000000 /dev/zero | tr '\0' ' '
+  echo 2005.123
+} >"$work/in"
+printf '%s\n' 211981838400.000 >"$work/want"
+: >"$work/want_err"
 TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
-expect "a line longer than the buffer" 1 $? "$work/want" "$work/want_err"
+expect "a value after 2 MB of blanks" 0 $? "$work/want" "$work/want_err"
 
 # No input, no output.
 : >"$work/in"
@@ -77,15 +90,91 @@ expect "a line longer than the buffer" 1 $? "$work/want" "$work/want_err"
 TZ=UTC "$timeconv" --from timestring --to julian <"$work/in" >"$work/out" 2>"$work/err"
 expect "empty input" 0 $? "$work/want" "$work/want_err"
 
-# Without --from every line is recognised by its shape; 8 digits need --from.
-printf '%s\n' 2005.123:14:05:09.250 2005123140509 20050503140509 0x42778515 \
-  46218274592851730 20050503 2005:123:14:05:09 >"$work/in"
-printf '%s\n' 1115129109.250 1115129109.000 1115129109.000 1115129109.000 1115129109.250 '' \
-  1115129109.000 >"$work/want"
-echo "timeconv: line 6: 8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb: '20050503'" \
-  >"$work/want_err"
-TZ=UTC "$timeconv" --to unix <"$work/in" >"$work/out" 2>"$work/err"
-expect "shapes recognised line by line" 1 $? "$work/want" "$work/want_err"
+# Without --from the first value whose shape fits one notation tells the stream's (said once
+# on standard error); 8 digits tell none, and a later value of another shape is an error of
+# its line.
+printf '%s\n' 20050503 2005123140509 2005.123:14:05:09.250 1715123123456 >"$work/in"
+printf '%s\n' '' 2005-05-03T14:05:09Z '' 1715-05-03T12:34:56Z >"$work/want"
+cat >"$work/want_err" <<'EOF2'
+timeconv: line 1: 8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb: '20050503'
+timeconv: reading standard input as compact (compact string, told by the shape of line 2); give --from to choose
+timeconv: line 3: not the shape of compact, the notation of this input (give --from): '2005.123:14:05:09.250'
+EOF2
+TZ=UTC "$timeconv" --to iso8601 <"$work/in" >"$work/out" 2>"$work/err"
+expect "a stream's notation told by its first value" 1 $? "$work/want" "$work/want_err"
+printf '%s\n' 2005.123:14:05:09.250 2005.124 >"$work/in"
+printf '%s\n' 1115129109.250 1115164800.000 1115129109.250 1115164800.000 >"$work/want"
+cat >"$work/want_err" <<'EOF2'
+timeconv: reading 'in' as timestring (time string, told by the shape of line 1); give --from to choose
+timeconv: reading standard input as timestring (time string, told by the shape of line 1); give --from to choose
+EOF2
+(cd "$work" && TZ=UTC "$timeconv" --to unix -F in -F - <in >out 2>err)
+expect "told once for each input" 0 $? "$work/want" "$work/want_err"
+
+# --header passes the first lines of each input through as they are (CR LF kept), however
+# they look; the lines after them are converted.
+printf 'time\r\n0\n1\n' >"$work/in"
+printf 'time\r\n00000000\n00000001\n' >"$work/want"
+: >"$work/want_err"
+TZ=UTC "$timeconv" --header --from unix --to bb <"$work/in" >"$work/out" 2>"$work/err"
+expect "one header line" 0 $? "$work/want" "$work/want_err"
+printf 'time\r\n0\n00000001\ntime\r\n0\n00000001\n' >"$work/want"
+(cd "$work" && TZ=UTC "$timeconv" --header=2 --from unix --to bb -F in -F in >out 2>err)
+expect "two header lines of each file" 0 $? "$work/want" "$work/want_err"
+printf '2005.123\n' >"$work/want"
+printf '2005.123\n' | TZ=UTC "$timeconv" --header=5 --to unix >"$work/out" 2>"$work/err"
+expect "a header longer than the input" 0 $? "$work/want" "$work/want_err"
+
+# --jobs: a regular file converted in several threads gives the bytes and messages of one
+# thread, in the same order: over many chunks, with bad lines, headers, a CR LF line and a
+# last line without its line break; with a notation told only after the first chunks (by
+# 8-digit values that tell none), fields, tokens and formats.
+awk -v dir="$work" 'BEGIN {
+  srand(7)
+  print "header" > (dir "/big"); print "unix x unix" > (dir "/big3")
+  for (i = 1; i <= 10000; ++i) printf "20050503%60s\n", "" > (dir "/big")
+  for (i = 1; i <= 250000; ++i) {
+    if (i % 50000 == 3) { print "bad value" > (dir "/big"); print "1 x" > (dir "/big3"); continue }
+    if (i % 70001 == 9) { printf "2005.123\r\n" > (dir "/big"); continue }
+    if (i % 90001 == 50) { print "2005123140509" > (dir "/big"); continue }
+    printf "%04d.%03d:%02d:%02d:%02d\n", 1980 + int(rand() * 50), 1 + int(rand() * 365),
+      int(rand() * 24), int(rand() * 60), int(rand() * 60) > (dir "/big")
+    printf "%d x %d bb=%x\n", int(rand() * 4000000000), int(rand() * 4000000000) - 100,
+      int(rand() * 4000000000) > (dir "/big3")
+  }
+  printf "2005.001" > (dir "/big")
+}'
+jobs_ok=true
+for arguments in "--header -t unix big" "--header -k 1 -t tpipe big" \
+  "--header -f timestring -t +%F big" "--header -S -f bb -t iso8601 big3" \
+  "--header -k 1,3 -f unix -t bb big3"; do
+  read -ra words <<<"$arguments"
+  file=${words[-1]}
+  unset 'words[-1]'
+  TZ=Europe/Berlin "$timeconv" "${words[@]}" -F "$work/$file" >"$work/want" 2>"$work/want_err"
+  one=$?
+  for jobs in 2 5; do
+    TZ=Europe/Berlin "$timeconv" "${words[@]}" -j "$jobs" -F "$work/$file" >"$work/out" \
+      2>"$work/err"
+    several=$?
+    if [[ $one != "$several" ]] || ! cmp -s "$work/want" "$work/out" ||
+      ! cmp -s "$work/want_err" "$work/err" || [[ ! -s $work/want ]]; then
+      jobs_ok=false
+      echo "FAIL: --jobs $jobs $arguments: status $several (one thread: $one)"
+      cmp "$work/want" "$work/out"
+      diff "$work/want_err" "$work/err" | head -4
+    fi
+  done
+done
+# Standard output and standard error in one file: the messages where one thread puts them.
+TZ=UTC "$timeconv" -t unix -F "$work/big" >"$work/want" 2>&1
+TZ=UTC "$timeconv" -t unix -j 3 -F "$work/big" >"$work/out" 2>&1
+cmp -s "$work/want" "$work/out" || { jobs_ok=false; echo "FAIL: --jobs, messages among the lines"; }
+# Standard input is read as a stream, whatever --jobs says.
+TZ=UTC "$timeconv" -t unix <"$work/big" >"$work/want" 2>&1
+TZ=UTC "$timeconv" -t unix -j 4 <"$work/big" >"$work/out" 2>&1
+cmp -s "$work/want" "$work/out" || { jobs_ok=false; echo "FAIL: --jobs on standard input"; }
+if $jobs_ok; then echo "ok: --jobs gives the bytes of one thread"; else failures=$((failures + 1)); fi
 
 # Local stamps of a stream, in the zone of --tz.
 printf '%s\n' 2005.001:12:00:00 2005.182:12:00:00 now >"$work/in"
@@ -149,7 +238,8 @@ expect "files and standard input" 1 "$status" "$work/want" "$work/want_err"
 # line without the field kept and reported with its number.
 printf 'start 2005.123 ok\r\nstop\r\nend\t2006.001\n' >"$work/in"
 printf 'start 1115078400.000 ok\r\nstop\r\nend\t1136073600.000\n' >"$work/want"
-echo "timeconv: line 2: field 2: no such field: 'stop'" >"$work/want_err"
+printf '%s\n' "timeconv: reading standard input as timestring (time string, told by the shape of line 1); give --from to choose" \
+  "timeconv: line 2: field 2: no such field: 'stop'" >"$work/want_err"
 TZ=UTC "$timeconv" --to unix -k 2 <"$work/in" >"$work/out" 2>"$work/err"
 expect "fields of a stream" 1 $? "$work/want" "$work/want_err"
 

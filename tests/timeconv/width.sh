@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# --help, --list and the manual page, rendered for an 80-column terminal, fit it.
+# --help, --list, the manual page (rendered for an 80-column terminal) and the explanations
+# fit 80 columns.
 #
 #   width.sh TIMECONV MANUAL_PAGE
 set -u
@@ -27,6 +28,14 @@ trap 'rm -rf "$work"' EXIT
 fits "--help" "$work/help"
 "$timeconv" --list >"$work/list"
 fits "--list" "$work/list"
+# Explanations in zones of long names and abbreviations, with a row that has no value
+# (a year the four-digit forms cannot write) and a local reading named in the heading.
+for zone in Europe/Berlin America/Argentina/ComodRivadavia America/North_Dakota/New_Salem; do
+  TZ=$zone "$timeconv" 495c077f 20050503160509 now >"$work/explain"
+  fits "explanation in $zone" "$work/explain"
+  TZ=$zone "$timeconv" --from unix -- -62135596800 >"$work/explain"
+  fits "explanation of year 1 in $zone" "$work/explain"
+done
 # groff's own warnings (a table too wide, a bad request) count as failures too.
 LC_ALL=C groff -t -man -Tascii -rLL=80n -ww -P-bcou "$manual" >"$work/manual" 2>"$work/warnings"
 fits "manual page" "$work/manual"

@@ -1,0 +1,83 @@
+// Format strings as date(1) writes them (--to '+FORMAT') and as custom logs hold them
+// (--from '+FORMAT'), in the C locale. The fields of an instant come from the library (its
+// zone's offset and abbreviation, its calendar through the ISO 8601 and time-string
+// writers); nothing here calls strftime or strptime.
+//
+// Conversions, both ways: %Y (4 digits) %y %m %d %e (day, blank-padded) %H %M %S %j %a %A
+// %b %B %F (%Y-%m-%d) %T (%H:%M:%S) %D (%m/%d/%y) %R (%H:%M) %s (Unix seconds, cut toward
+// the past) %z (+hhmm) %:z (+hh:mm) %Z (the zone's abbreviation) %u (1-7, Monday 1) %w
+// (0-6, Sunday 0) %N (nanoseconds, 9 digits) %1N .. %9N (that many digits, cut) %t (a tab)
+// %%; written only: %V %G (ISO 8601 week and its year). %y is read as 1969-2068, as POSIX
+// reads it.
+#ifndef TIMECONV_TIME_FORMAT_H
+#define TIMECONV_TIME_FORMAT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "notations.h"
+
+namespace timeconv {
+
+class TimeFormat {
+ public:
+  // Compiles `format` (the text after the '+'). Returns nullptr, or the reason it is none
+  // (an unknown conversion, or with `for_reading` one that cannot be read).
+  const char* compile(std::string_view format, bool for_reading);
+
+  // Appends the text of `instant` in the zone local times are written in to `*out`.
+  // Returns nullptr, or the reason there is none (a year outside 0000-9999).
+  const char* write(const Instant& instant, std::string* text);
+  // The same, written at `at`, where longest() bytes may be written; `*size` is the text's.
+  const char* write(const Instant& instant, char* at, std::size_t* size);
+  std::size_t longest() const { return buffer_.size(); }
+
+  // Reads `text`, the whole of it, every field in its range; a text without %z, %Z or %s
+  // is local time in the zone local times are read in. Returns nullptr with `*out` set, or
+  // the reason.
+  const char* read(std::string_view text, Instant* out) const;
+
+ private:
+  struct Item {
+    char conversion;  // '\0': the literal text
+    int digits;       // %N: decimals written or read
+    bool colon;       // %:z
+    std::string literal;
+  };
+  // The calendar of one local day, kept while the instants written stay in it, and in a
+  // table of the days met (by the day number's low bits), so that a local day's calendar
+  // is asked of the library once.
+  struct Day {
+    std::int64_t number = INT64_MIN;  // days since 1970-01-01, local
+    std::int32_t year = 0;
+    std::int32_t iso_year = 0;
+    std::int16_t yday = 0;
+    std::int8_t month = 0;
+    std::int8_t day = 0;
+    std::int8_t wday = 0;  // 0 Sunday
+    std::int8_t iso_week = 0;
+  };
+  static constexpr std::size_t kDaysKept = std::size_t{1} << 16;
+  std::vector<Day> days_;
+  const char* day_of(std::int64_t number);
+  std::int64_t january_first(long long year);
+  struct Year {
+    long long year;
+    std::int64_t number;
+  };
+
+  std::vector<Item> items_;
+  std::vector<char> buffer_;  // as long as the longest text
+  Day day_;
+  static constexpr std::size_t kYears = 64;
+  Year years_[kYears] = {};  // set by compile(): no year kept
+  bool writes_iso_week_ = false;
+  bool shows_local_time_ = true;  // a conversion other than %s and %N
+};
+
+}  // namespace timeconv
+
+#endif  // TIMECONV_TIME_FORMAT_H
