@@ -360,11 +360,9 @@ void Zone::find_offset_range() {
   most_shift_ = most - least_correction + most_hit;
 }
 
-std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule,
-                                            bool names_special_file) {
+std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule) {
   std::shared_ptr<Zone> zone(new Zone);
   zone->name_ = std::move(name);
-  zone->names_special_file_ = names_special_file;
   zone->rule_only_ = true;
   zone->has_rule_ = true;
   zone->rule_ = rule;
@@ -375,9 +373,11 @@ std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& r
 std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data) {
   std::shared_ptr<Zone> zone(new Zone);
   zone->name_ = std::move(name);
-  // glibc reads the footer only after the last of at least one transition.
+  // glibc reads the footer only after the last of at least one transition. A footer that
+  // names daylight-saving time without its dates takes glibc's default dates (glibc would
+  // replace the whole zone by posixrules at its first use, or answer from a cleared rule).
   if (!data.footer.empty() && !data.transitions.empty()) {
-    if (!read_glibc_rule(data.footer.c_str(), &zone->rule_)) return nullptr;
+    read_glibc_rule(data.footer.c_str(), &zone->rule_);
     zone->has_rule_ = true;
   }
   zone->transitions_ = std::move(data.transitions);
@@ -415,7 +415,7 @@ std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data)
 }
 
 // Finds a type with the offset, flag and abbreviation of `state`, or adds one; false when
-// the new type or its abbreviation would not fit an index byte.
+// the new type would not fit an index byte.
 bool Zone::type_of(const State& state, std::uint8_t* index) {
   const std::string_view name = state.abbreviation;
   for (std::size_t i = 0; i < types_.size(); ++i) {
@@ -431,9 +431,9 @@ bool Zone::type_of(const State& state, std::uint8_t* index) {
     at = abbreviations_.size();
     abbreviations_.append(name).push_back('\0');
   }
-  if (types_.size() > 255 || at > 255) return false;
+  if (types_.size() > 255 || at > UINT32_MAX) return false;
   types_.push_back(
-      {static_cast<std::int32_t>(state.offset), state.is_dst, static_cast<std::uint8_t>(at)});
+      {static_cast<std::int32_t>(state.offset), state.is_dst, static_cast<std::uint32_t>(at)});
   *index = static_cast<std::uint8_t>(types_.size() - 1);
   return true;
 }

@@ -86,7 +86,7 @@ bool read_data(const unsigned char* p, const Header& header, std::size_t time_si
   out->types.resize(header.typecnt);
   for (LocalTimeType& type : out->types) {
     if (p[4] > 1 || p[5] > header.charcnt) return false;
-    type = {static_cast<std::int32_t>(big_endian_32(p)), p[4] == 1, p[5]};
+    type = {static_cast<std::int32_t>(big_endian_32(p)), p[4] == 1, std::uint32_t{p[5]}};
     p += 6;
   }
   out->abbreviations.assign(reinterpret_cast<const char*>(p), header.charcnt);
@@ -97,13 +97,20 @@ bool read_data(const unsigned char* p, const Header& header, std::size_t time_si
             static_cast<std::int32_t>(big_endian_32(p + time_size))};
     p += time_size + 4;
   }
+  out->standard_indicators.assign(header.typecnt, false);
+  out->ut_indicators.assign(header.typecnt, false);
+  for (std::uint32_t i = 0; i < header.isstdcnt; ++i)
+    out->standard_indicators[i] = *p++ != 0;
+  for (std::uint32_t i = 0; i < header.isutcnt; ++i)
+    out->ut_indicators[i] = *p++ != 0;
   return true;
 }
 
-// What glibc reads correctly, and this engine therefore models: every abbreviation ends
-// inside the text, transitions and leap seconds come in order, and some transition (or
-// the only type) is one of standard time, which glibc asserts.
-bool is_modelled(const ZoneFileData& data) {
+// What glibc reads soundly: at least one type (without one it crashes), every abbreviation
+// ending inside the text (glibc would read on past it), transitions and leap seconds in
+// order (its searches assume it).
+bool is_sound(const ZoneFileData& data) {
+  if (data.types.empty()) return false;
   const std::string& text = data.abbreviations;
   for (const LocalTimeType& type : data.types) {
     if (text.find('\0', type.abbreviation) == std::string::npos) return false;
@@ -112,15 +119,7 @@ bool is_modelled(const ZoneFileData& data) {
   for (std::size_t i = 1; i < data.leaps.size(); ++i) {
     if (data.leaps[i].transition <= data.leaps[i - 1].transition) return false;
   }
-  const bool standard_transition =
-      std::any_of(data.transition_types.begin(), data.transition_types.end(),
-                  [&](std::uint8_t type) { return !data.types[type].is_dst; });
-  return standard_transition || data.types.size() == 1;
-}
-
-bool cannot_open(int error) {
-  return error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM ||
-         error == ENAMETOOLONG || error == ELOOP || error == ENXIO || error == ENODEV;
+  return true;
 }
 
 FileIdentity identity_of(const struct stat& status) {
@@ -131,7 +130,7 @@ FileIdentity identity_of(const struct stat& status) {
 }  // namespace
 
 FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFileData* out) {
-  if (size > kMaxZoneFileSize) return FileVerdict::unmodelled;
+  if (size > kMaxZoneFileSize) return FileVerdict::refused;
   Header header;
   if (size < kHeaderSize || !read_header(bytes, &header)) return FileVerdict::unreadable;
   std::uint64_t data_at = kHeaderSize;
@@ -159,7 +158,7 @@ FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFil
     data.footer_intact = bytes[size - 1] == '\n' && data.footer.size() == length &&
                          data.footer.find('\n') == std::string::npos;
   }
-  if (!is_modelled(data)) return FileVerdict::unmodelled;
+  if (!is_sound(data)) return FileVerdict::refused;
   *out = std::move(data);
   return FileVerdict::zone;
 }
@@ -177,24 +176,26 @@ FileIdentity identify_file(const char* path) {
 }
 
 FileVerdict load_zone_file(const char* path, ZoneFileData* out, FileIdentity* identity) {
+  *identity = FileIdentity();
   // Looked at before it is opened, so that opening never waits on a FIFO or wakes a device.
   struct stat status;
-  if (stat(path, &status) != 0) {
-    return cannot_open(errno) ? FileVerdict::unreadable : FileVerdict::unmodelled;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    *identity = identity_of(status);
-    return FileVerdict::unreadable;
-  }
+  if (stat(path, &status) != 0) return FileVerdict::unreadable;
+  *identity = identity_of(status);
+  if (!S_ISREG(status.st_mode)) return FileVerdict::unreadable;
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxZoneFileSize) return FileVerdict::refused;
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return cannot_open(errno) ? FileVerdict::unreadable : FileVerdict::unmodelled;
-  FileVerdict verdict = FileVerdict::unmodelled;
+  // Unreadable for now (no descriptor left, say): looked at again when TZ next names it.
+  identity->exists = false;
+  if (fd < 0) return FileVerdict::unreadable;
+  FileVerdict verdict = FileVerdict::unreadable;
   if (fstat(fd, &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
-      verdict = FileVerdict::unreadable;
       *identity = identity_of(status);
     } else if (status.st_size >= 0 &&
-               static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileSize) {
+               static_cast<std::uint64_t>(status.st_size) > kMaxZoneFileSize) {
+      *identity = identity_of(status);
+      verdict = FileVerdict::refused;
+    } else if (status.st_size >= 0) {
       std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));
       std::size_t got = 0;
       while (got < bytes.size()) {
@@ -203,7 +204,7 @@ FileVerdict load_zone_file(const char* path, ZoneFileData* out, FileIdentity* id
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
       }
-      // A file that changed size while it was read is left to the platform.
+      // A file that changed size while it was read is read again at the next look.
       if (got == bytes.size()) {
         verdict = read_zone_file(bytes.data(), bytes.size(), out);
         *identity = identity_of(status);

@@ -148,6 +148,33 @@ const Rule kRules[] = {
     {"short_name", "ab"},
     {"no_name", "/tmp/no/such/zone"},
     {"name_without_offset", "EST+"},
+    // Numbers as glibc's sscanf reads them: after white space or a second sign.
+    {"sign_after_the_sign", "EST+-5"},
+    {"plus_after_minus", "EST-+5"},
+    {"space_before_a_time", "EST5EDT,M3.2.0/ 2,M11.1.0"},
+    {"space_before_a_time_twice_a_day", "AAA5BBB,M3.2.0/ 2,M3.2.0/20"},
+    {"tab_before_the_dst_offset", "EST5EDT\t4,M3.2.0,M11.1.0"},
+    {"sign_inside_a_date", "EST5EDT,M+3.2.0,M11.1.0"},
+    {"space_inside_a_date", "EST5EDT,M3. 2.0,M11.1.0"},
+    {"negative_minutes_wrap", "EST5EDT,M3.2.0/1:-30,M11.1.0"},
+    {"saturated_hours", "EST5EDT,M3.2.0/99999999999999999999,M11.1.0"},
+    {"sign_alone_default_time", "EST5EDT,M3.2.0/-,M11.1.0"},
+    {"std_offset_after_space_fails", "EST 5"},
+    // Rules glibc reads in part, keeping what it has written so far.
+    {"month_13", "EST5EDT,M13.1.0"},
+    {"month_13_both", "EST5EDT,M13.1.0,M11.1.0"},
+    {"weekday_9", "EST5EDT,M3.2.9,M11.1.0"},
+    {"week_0", "EST5EDT,M3.0.0,M11.1.0"},
+    {"two_numbers_of_three", "EST5EDT,M3.2,M11.1.0"},
+    {"julian_0", "EST5EDT,J0,M11.1.0"},
+    {"day_beyond_365", "EST5EDT,400,M11.1.0"},
+    {"second_date_missing_its_number", "EST5EDT,M3.2.0,J"},
+    {"second_date_out_of_range", "EST5EDT,M3.2.0,M11.6.0"},
+    {"space_before_a_date", "EST5EDT, M3.2.0,M11.1.0"},
+    {"space_before_a_dot", "EST5EDT,M3 .2.0,M11.1.0"},
+    {"slash_at_the_end", "EST5EDT,M3.2.0/"},
+    {"text_where_a_date_belongs", "EST5x"},
+    {"dst_name_too_short", "EST5E,M3.2.0,M11.1.0"},
 };
 
 void PrintTo(const Rule& rule, std::ostream* out) {
@@ -185,37 +212,52 @@ TEST_P(RuleTest, AgreesWithGlibc) {
 INSTANTIATE_TEST_SUITE_P(Table, RuleTest, ::testing::ValuesIn(kRules),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// TZ texts whose reading glibc does not model through a rule the engine follows: the
-// platform is asked for them.
-TEST(ZoneOfTzText, UnmodelledTextsGoToThePlatform) {
-  const struct {
+// Rules that name daylight-saving time without the dates of its changes: glibc takes
+// them from $TZDIR/posixrules (its transitions moved to the rule's offsets, its footer
+// rule after them, offsets and abbreviations included), and without a usable file takes
+// its default dates M3.2.0 and M11.1.0.
+TEST(ZoneOfTzText, DatelessRulesAsGlibcCompletesThem) {
+  const char* const rules[] = {"CET-1CEST", "GMT0BST", "EST5EDT", "CET-1CEST,", "AEST-10AEDT",
+                               "<+0330>-3:30<+0430>-5"};
+  zone_test::TempDir dir;
+  const zone_test::TzifBlock one = zone_test::tzif_block({}, {}, {{3600, 0, 0}},
+                                                         std::string("ONE\0", 4));
+  struct Posixrules {
     const char* label;
-    const char* text;
-    bool whole_rule;  // glibc's reading is a zone of ordinary changes
-  } cases[] = {
-      {"dst without dates: posixrules", "CET-1CEST", true},
-      {"dst without dates, a comma", "EST5EDT4,", true},
-      {"sign after the sign", "EST+-5", true},
-      {"space before a time", "EST5EDT,M3.2.0/ 2,M11.1.0", true},
-      {"sign inside a date", "EST5EDT,M+3.2.0,M11.1.0", true},
-      {"month out of range", "EST5EDT,M13.1.0,M11.1.0", false},
-      {"second date missing its number", "EST5EDT,M3.2.0,J", false},
-      {"text where a date belongs", "EST5x", false},
+    const char* copy_of;    // a zone file copied as posixrules, or nullptr
+    std::string bytes;      // else these bytes, or none
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(zone_of_tz_text(c.text), nullptr) << c.text;
-    // The library's local time is then the platform's.
-    ScopedTZ tz(c.text);
-    for (long long t : {-2208988800LL, 0LL, 1262304000LL, 1278000000LL, 2200000000LL}) {
-      const zone_test::GlibcLocal expected = zone_test::glibc_local(t);
-      std::tm fields{};
-      ASSERT_TRUE(timepkg::local::local_time(t, &fields));
-      EXPECT_TRUE(zone_test::same_fields(fields, expected.fields)) << zone_test::describe(fields);
-      if (c.whole_rule) {
-        EXPECT_EQ(timepkg::local::local_mktime(fields), t);
-      }
+  const Posixrules files[] = {
+      {"no posixrules", nullptr, ""},
+      {"New York's", "America/New_York", ""},
+      {"Berlin's", "Europe/Berlin", ""},
+      {"London's", "Europe/London", ""},
+      {"Sydney's (south)", "Australia/Sydney", ""},
+      {"one type only", nullptr, zone_test::tzif('2', one, one, "\nONE-1\n")},
+  };
+  for (const Posixrules& file : files) {
+    SCOPED_TRACE(file.label);
+    std::string bytes = file.bytes;
+    if (file.copy_of != nullptr) {
+      if (!have_zone(file.copy_of)) continue;
+      std::FILE* f = std::fopen((std::string("/usr/share/zoneinfo/") + file.copy_of).c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.append(buffer, n);
+      std::fclose(f);
     }
+    if (!bytes.empty()) dir.write("posixrules", bytes);
+    zone_test::ScopedTzdir tzdir(dir.path().c_str());
+    for (const char* rule : rules) {
+      SCOPED_TRACE(rule);
+      ScopedTZ tz(rule);
+      const auto zone = zone_of_tz_text(rule);
+      ASSERT_NE(zone, nullptr);
+      compare_with_glibc(*zone, k1900, k2040, 200, 3);
+      if (::testing::Test::HasFailure()) return;
+    }
+    if (!bytes.empty()) std::remove((dir.path() + "/posixrules").c_str());
   }
 }
 

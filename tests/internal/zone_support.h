@@ -313,6 +313,34 @@ inline std::string tzif(char version, const TzifBlock& block32, const TzifBlock&
   return out + footer;
 }
 
+// Sets TZDIR for the object's lifetime (nullptr: unset), restoring what there was.
+class ScopedTzdir {
+ public:
+  explicit ScopedTzdir(const char* dir) {
+    const char* old = std::getenv("TZDIR");
+    had_old_ = old != nullptr;
+    if (had_old_) old_ = old;
+    if (dir == nullptr) {
+      unsetenv("TZDIR");
+    } else {
+      setenv("TZDIR", dir, 1);
+    }
+  }
+  ~ScopedTzdir() {
+    if (had_old_) {
+      setenv("TZDIR", old_.c_str(), 1);
+    } else {
+      unsetenv("TZDIR");
+    }
+  }
+  ScopedTzdir(const ScopedTzdir&) = delete;
+  ScopedTzdir& operator=(const ScopedTzdir&) = delete;
+
+ private:
+  bool had_old_ = false;
+  std::string old_;
+};
+
 // A directory of files made for one test, removed with it.
 class TempDir {
  public:
