@@ -261,4 +261,58 @@ TEST(ZoneOfTzText, DatelessRulesAsGlibcCompletesThem) {
   }
 }
 
+// mktime with a daylight-saving flag (the time of today of TIME_vms_absolut_2_time_t): on
+// the days of changes and on an ordinary day, every half hour read with each flag gives
+// glibc's mktime wherever glibc's answer does not depend on its previous call (it is asked
+// after a summer and after a winter conversion, and the cases where the two differ are
+// left out; they are few).
+TEST(LocalMktime, DaylightFlagAsGlibcsMktime) {
+  struct Day {
+    const char* zone;
+    int year, month, day;
+  };
+  const Day days[] = {
+      {"Europe/Berlin", 2024, 3, 31},      {"Europe/Berlin", 2024, 10, 27},
+      {"Europe/Berlin", 2024, 7, 1},       {"America/New_York", 2024, 3, 10},
+      {"America/New_York", 2024, 11, 3},   {"Australia/Lord_Howe", 2024, 4, 7},
+      {"Australia/Lord_Howe", 2024, 10, 6}, {"EST5EDT,M3.2.0,M11.1.0", 2024, 3, 10},
+      {"Europe/Dublin", 2024, 3, 31},      {"Pacific/Apia", 2011, 12, 30},
+  };
+  const auto fields_of = [](const Day& d, int minutes, int flag) {
+    std::tm fields{};
+    fields.tm_year = d.year - 1900;
+    fields.tm_mon = d.month - 1;
+    fields.tm_mday = d.day;
+    fields.tm_hour = minutes / 60;
+    fields.tm_min = minutes % 60;
+    fields.tm_isdst = flag;
+    return fields;
+  };
+  const auto glibc_after = [&](const Day& d, int minutes, int flag, int previous_month) {
+    std::tm previous = fields_of(d, 12 * 60, -1);
+    previous.tm_mon = previous_month;
+    (void)std::mktime(&previous);
+    std::tm fields = fields_of(d, minutes, flag);
+    return std::mktime(&fields);
+  };
+  int compared = 0;
+  for (const Day& d : days) {
+    SCOPED_TRACE(d.zone);
+    ScopedTZ tz(d.zone);
+    for (int minutes = 0; minutes < 24 * 60; minutes += 30) {
+      for (int flag : {0, 1}) {
+        const std::time_t summer = glibc_after(d, minutes, flag, 6);
+        const std::time_t winter = glibc_after(d, minutes, flag, 0);
+        if (summer != winter) continue;
+        std::tm fields = fields_of(d, minutes, flag);
+        EXPECT_EQ(timepkg::local::mktime_with_dst_hint(&fields), summer)
+            << d.year << "-" << d.month << "-" << d.day << " minute " << minutes << " flag "
+            << flag;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 900);
+}
+
 }  // namespace
