@@ -378,6 +378,7 @@ std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data)
   // replace the whole zone by posixrules at its first use, or answer from a cleared rule).
   if (!data.footer.empty() && !data.transitions.empty()) {
     read_glibc_rule(data.footer.c_str(), &zone->rule_);
+    zone->rule_.footer = true;
     zone->has_rule_ = true;
   }
   zone->transitions_ = std::move(data.transitions);

@@ -183,6 +183,7 @@ bool read_date(const char** p, bool second, RuleDate* date, Clock* time, bool* l
   } else {
     date->time = 7200;
   }
+  date->read = true;
   *p = q;
   return true;
 }
@@ -367,8 +368,12 @@ bool rule_is_dst(const PosixRule& rule, std::int64_t t, std::int64_t utc_year, s
     if (end != nullptr) *end = year_start(utc_year + 1);
     return false;
   }
-  const std::int64_t begins = change_instant(rule.start, rule.std_offset, utc_year);
-  const std::int64_t ends = change_instant(rule.end, rule.dst_offset, utc_year);
+  const auto instant_of = [&](const RuleDate& date, std::int64_t offset) -> std::int64_t {
+    if (rule.footer && !date.read && utc_year == 0) return 0;
+    return change_instant(date, offset, utc_year);
+  };
+  const std::int64_t begins = instant_of(rule.start, rule.std_offset);
+  const std::int64_t ends = instant_of(rule.end, rule.dst_offset);
   // Either order: daylight-saving time across the new year when it ends before it begins.
   const bool dst = begins > ends ? (t < ends || t >= begins) : (t >= begins && t < ends);
   if (start != nullptr || end != nullptr) {

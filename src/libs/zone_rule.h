@@ -25,6 +25,10 @@ struct RuleDate {
   // Seconds after local midnight, in the offset in force before the change (2 h where the
   // rule gives no time).
   std::int32_t time = 0;
+  // Read whole. glibc computes a date it has not read only for a UTC year other than the
+  // one of its cleared memo (year 0): in a zone file's footer, which glibc reads afresh at
+  // each conversion, such a date's change in year 0 is the instant 0.
+  bool read = false;
 };
 
 struct PosixRule {
@@ -33,6 +37,7 @@ struct PosixRule {
   std::int64_t std_offset = 0;  // seconds east of UTC
   std::int64_t dst_offset = 0;
   bool changes = false;  // daylight-saving time is evaluated by its two dates; otherwise std
+  bool footer = false;   // a zone file's footer (see RuleDate::read)
   RuleDate start;        // of daylight-saving time
   RuleDate end;
 };

@@ -429,6 +429,31 @@ TEST(ZoneFiles, AReplacedFileIsReadAgain) {
   }
 }
 
+// A footer that glibc reads in part is read afresh at each conversion: a date it did not
+// read keeps the memo of its cleared rule, whose change in the UTC year 0 is the instant 0.
+TEST(ZoneFiles, FooterReadInPartInYearZero) {
+  const TzifBlock early =
+      zone_test::tzif_block({-(std::int64_t{1} << 40)}, {0}, {{3600, 0, 0}}, std::string("ONE\0", 4));
+  TempDir dir;
+  for (const char* footer : {"\nEST5EDT,M13.1.0\n", "\nEST5EDT,M3.2.0,J\n", "\nEST5E,M3.2.0\n",
+                             "\nEST5EDT,M3.2.0,M11.1.0\n"}) {
+    SCOPED_TRACE(footer);
+    const std::string path = dir.write("Early", zone_test::tzif('2', one_offset(), early, footer));
+    ScopedTZ tz(path.c_str());
+    const auto zone = zone_of_tz_text(path.c_str());
+    ASSERT_NE(zone, nullptr);
+    constexpr long long kYearZero = -62167219200;  // 0000-01-01 00:00 UTC
+    for (long long day : {0, 1, 100, 200, 365}) {
+      for (long long second : {0LL, 3 * 3600LL, 5 * 3600LL, 43200LL}) {
+        EXPECT_TRUE(same_local(*zone, kYearZero + day * 86400 + second));
+      }
+    }
+    EXPECT_TRUE(same_local(*zone, kYearZero - 1));
+    EXPECT_TRUE(same_local(*zone, 0));
+    std::remove(path.c_str());
+  }
+}
+
 // At the ends of tm_year's range a local time has readings only where glibc converts every
 // instant near it: a skipped time's readings lie on both sides of its change. (The footer
 // rule starts only where the UTC year fits tm_year, after the last transition's offset.)
