@@ -294,12 +294,6 @@ const char* read_strict_rule(std::string_view text, PosixRule* out) {
   return nullptr;
 }
 
-PosixRule utc_named_by(const char* text) {
-  PosixRule rule;
-  read_name(&text, &rule.std_name);
-  return rule;
-}
-
 bool begins_as_rule(const char* text) {
   std::string name;
   return read_name(&text, &name) && (*text == '+' || *text == '-' || is_digit(*text));

@@ -73,10 +73,6 @@ bool reads_outside_glibc_tables(const PosixRule& rule);
 // where daylight-saving time is named. Returns nullptr, or the reason for refusing it.
 const char* read_strict_rule(std::string_view text, PosixRule* out);
 
-// The UTC that glibc reads for a text whose offset it cannot read: named by the text's
-// leading abbreviation, or by nothing.
-PosixRule utc_named_by(const char* text);
-
 // Whether `text` begins as a rule does: an abbreviation, then a sign or a digit.
 bool begins_as_rule(const char* text);
 
