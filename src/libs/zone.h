@@ -110,7 +110,7 @@ class Zone {
   std::string name_;
   bool rule_only_ = false;  // a POSIX rule, not a file
   bool has_rule_ = false;   // the rule applies (rule_only_, or a footer after the last transition)
-  bool listed_ = false;  // a file without leap seconds: its types alone describe it
+  bool listed_ = false;     // a file without leap seconds: its types alone describe it
   PosixRule rule_;
   std::vector<std::int64_t> transitions_;
   std::vector<std::uint8_t> transition_types_;
@@ -174,9 +174,9 @@ const Zone& utc();
 
 // The zone TZ names at this call, from the per-thread cache; nullptr in a thread whose cache
 // is gone (it is ending; zone_of_tz_text then serves). The zone stays valid until this
-// thread's next call of current(). When TZ changes, the file the new text names is looked
-// at once and read again if it changed (for a rule: the posixrules file); with TZ unset, a replaced /etc/localtime is noticed
-// within about a second.
+// thread's next call of current(). When TZ changes, the file the new text names (for a
+// rule: the posixrules file) is looked at once and read again if it changed; with TZ
+// unset, a replaced /etc/localtime is noticed within about a second.
 const Zone* current();
 
 }  // namespace timepkg::tz

@@ -98,8 +98,8 @@ bool complete_from_posixrules(ZoneFileData rules, const PosixRule& rule, ZoneFil
     } else {
       moved_by = rule.std_offset - rule_std;
     }
-    rules.transitions[i] = static_cast<std::int64_t>(static_cast<std::uint64_t>(rules.transitions[i]) +
-                                                     static_cast<std::uint64_t>(moved_by));
+    rules.transitions[i] = static_cast<std::int64_t>(
+        static_cast<std::uint64_t>(rules.transitions[i]) + static_cast<std::uint64_t>(moved_by));
     was_dst = types[index].is_dst;
     rules.transition_types[i] = types[index].is_dst ? 1 : 0;
   }
@@ -540,8 +540,9 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
       return Zone::from_file(std::string(name), std::move(data));
     }
     case FileVerdict::refused:
-      *reason = "a malformed zone file (types, indexes or times glibc cannot read soundly), "
-                "or one far too large";
+      *reason =
+          "a malformed zone file (types, indexes or times glibc cannot read soundly), "
+          "or one far too large";
       return nullptr;
     case FileVerdict::unreadable:
       break;

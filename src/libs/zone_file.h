@@ -35,7 +35,8 @@ struct ZoneFileData {
   // Per type, the file's standard/wall and UT/local indicators (false past their counts).
   std::vector<bool> standard_indicators;
   std::vector<bool> ut_indicators;
-  std::string footer;             // empty: none, or one glibc does not use
+  // The footer rule's text; empty: none, or one glibc does not use.
+  std::string footer;
   // The footer as RFC 8536 writes it (a newline, the rule, a newline that ends the file),
   // or a version 1 file, which has none. glibc reads a cut footer as far as it goes.
   bool footer_intact = true;
@@ -44,22 +45,20 @@ struct ZoneFileData {
 enum class FileVerdict : std::uint8_t {
   zone,        // read, exactly as glibc reads it
   unreadable,  // glibc cannot open or read it and reads the TZ text as a rule instead
-    // Refused, and read as an unreadable file is: a file glibc would crash on, or read past
-  // its tables or out of order (an answer of heap garbage or of its search's guesses), or
-  // one past kMaxZoneFileSize.
-  refused,
+  refused,     // read as an unreadable file is (see read_zone_file and load_zone_file)
 };
 
 // Files past this size are refused unread (zone files have a few kilobytes; glibc would
-// read and keep the whole file).
+// read and keep the whole file, gigabytes for a sparse one).
 constexpr std::size_t kMaxZoneFileSize = std::size_t{1} << 20;
 
 // Reads the `size` bytes at `bytes` (never one more) as glibc reads a zone file: the data
-// glibc refuses is unreadable; data without a local time type, with a type whose
-// abbreviation has no NUL inside the text, or with transitions or leap seconds out of order
-// is refused. (Transitions only to daylight-saving types, or several types and no
-// transition, glibc reads plainly: the first standard type, else the first, before the
-// first transition.)
+// glibc refuses is unreadable; data glibc would crash on or read garbage from (heap memory,
+// or the answers of a search that assumes order) is refused: no local time type, a type
+// whose abbreviation has no NUL inside the text, transitions or leap seconds out of order;
+// so is a file past kMaxZoneFileSize. (Transitions only to daylight-saving types, or
+// several types and no transition, glibc reads plainly: before the first transition the
+// first standard type, else the first type.)
 FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFileData* out);
 
 // What tells one version of a file from another.

@@ -157,8 +157,7 @@ bool read_date(const char** p, bool second, RuleDate* date, Clock* time, bool* l
       }
       if (!scan_unsigned_short(&q, part, loose)) return false;
     }
-    if (date->month < 1 || date->month > 12 || date->week < 1 || date->week > 5 ||
-        date->day > 6) {
+    if (date->month < 1 || date->month > 12 || date->week < 1 || date->week > 5 || date->day > 6) {
       return false;
     }
   } else if (*q == '\0') {

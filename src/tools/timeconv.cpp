@@ -731,11 +731,11 @@ int run(const Options& options, LineWriter& out) {
 // Whether `zone` is UTC at every instant looked at: offset 0, no daylight-saving time.
 bool reads_as_utc(const timepkg::zone& zone) {
   // 1900, 1970, January and July of 2000 and of 2024, July of 2100.
-  for (const long long seconds : {-2208988800LL, 0LL, 947894400LL, 963619200LL, 1705276800LL,
-                                  1721001600LL, 4119033600LL}) {
+  for (const long long seconds :
+       {-2208988800LL, 0LL, 947894400LL, 963619200LL, 1705276800LL, 1721001600LL, 4119033600LL}) {
     const auto offset = timepkg::offset_at(
-        zone, timepkg::instant(std::chrono::duration_cast<timepkg::ticks>(
-                  std::chrono::seconds(seconds))));
+        zone, timepkg::instant(
+                  std::chrono::duration_cast<timepkg::ticks>(std::chrono::seconds(seconds))));
     if (!offset || offset->utc_offset.count() != 0 || offset->daylight_saving) return false;
   }
   return true;

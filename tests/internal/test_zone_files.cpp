@@ -11,9 +11,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iterator>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -298,8 +298,7 @@ TEST(ZoneFiles, HostileFilesAreRefused) {
   const TzifBlock summer = one_summer();
   const std::string rule = "\nONE-1TWO,M3.5.0,M10.5.0/3\n";
   // Etc/GMT-7 as zic writes it, its version-2 header claiming no types.
-  const TzifBlock gmt7 =
-      zone_test::tzif_block({}, {}, {{25200, 0, 0}}, std::string("+07\0", 4));
+  const TzifBlock gmt7 = zone_test::tzif_block({}, {}, {{25200, 0, 0}}, std::string("+07\0", 4));
   std::string gmt7_no_types = zone_test::tzif('2', gmt7, gmt7, "\n<+07>-7\n");
   gmt7_no_types[54 + 36 + 3] = 0;  // the second header's type count
   TzifBlock no_types = gmt7;
@@ -332,8 +331,7 @@ TEST(ZoneFiles, HostileFilesAreRefused) {
     const std::string path = dir.write("hostile" + std::to_string(n++), c.bytes);
     timepkg::tz::ZoneFileData data;
     const std::vector<unsigned char> bytes(c.bytes.begin(), c.bytes.end());
-    EXPECT_EQ(timepkg::tz::read_zone_file(bytes.data(), bytes.size(), &data),
-              FileVerdict::refused);
+    EXPECT_EQ(timepkg::tz::read_zone_file(bytes.data(), bytes.size(), &data), FileVerdict::refused);
     const auto zone = zone_of_tz_text(path.c_str());
     const auto missing = zone_of_tz_text((path + "-missing").c_str());
     ASSERT_NE(zone, nullptr);
@@ -351,17 +349,12 @@ TEST(ZoneFiles, HostileFilesAreRefused) {
 // A file past the size bound is refused without being read: Berlin's file made a sparse
 // file of 2 GiB reads as the path's rule (UTC), at once and without the memory to hold it.
 TEST(ZoneFiles, AHugeFileIsRefusedUnread) {
-  std::FILE* berlin = std::fopen("/usr/share/zoneinfo/Europe/Berlin", "rb");
-  if (berlin == nullptr) GTEST_SKIP() << "no Europe/Berlin";
-  std::string bytes;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, berlin)) > 0;)
-    bytes.append(buffer, n);
-  std::fclose(berlin);
+  const std::string bytes = zone_test::system_zone_bytes("Europe/Berlin");
+  if (bytes.empty()) GTEST_SKIP() << "no Europe/Berlin";
   TempDir dir;
   const std::string path = dir.write("Huge", bytes);
   ASSERT_EQ(truncate(path.c_str(), off_t{1} << 31), 0);
-  struct rusage before{};
+  struct rusage before {};
   getrusage(RUSAGE_SELF, &before);
   ScopedTZ tz(":/no/such/zone");  // glibc is not asked for the huge file
   const std::string text = path;
@@ -372,7 +365,7 @@ TEST(ZoneFiles, AHugeFileIsRefusedUnread) {
   EXPECT_EQ(fields.tm_gmtoff, 0);
   EXPECT_EQ(fields.tm_hour, 12);
   EXPECT_STREQ(fields.tm_zone, "");
-  struct rusage after{};
+  struct rusage after {};
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB more at the peak";
   ASSERT_EQ(truncate(path.c_str(), 0), 0);
@@ -382,18 +375,8 @@ TEST(ZoneFiles, AHugeFileIsRefusedUnread) {
 // TZ names it again, as glibc reads it again: whether the new file is written in place or
 // renamed over the old one.
 TEST(ZoneFiles, AReplacedFileIsReadAgain) {
-  const auto read_file = [](const char* name) {
-    std::string bytes;
-    std::FILE* f = std::fopen((std::string("/usr/share/zoneinfo/") + name).c_str(), "rb");
-    if (f == nullptr) return bytes;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-      bytes.append(buffer, n);
-    std::fclose(f);
-    return bytes;
-  };
-  const std::string berlin = read_file("Europe/Berlin");
-  const std::string new_york = read_file("America/New_York");
+  const std::string berlin = zone_test::system_zone_bytes("Europe/Berlin");
+  const std::string new_york = zone_test::system_zone_bytes("America/New_York");
   if (berlin.empty() || new_york.empty()) GTEST_SKIP() << "no Berlin or New York";
   TempDir dir;
   for (const bool renamed : {false, true}) {
@@ -432,8 +415,8 @@ TEST(ZoneFiles, AReplacedFileIsReadAgain) {
 // A footer that glibc reads in part is read afresh at each conversion: a date it did not
 // read keeps the memo of its cleared rule, whose change in the UTC year 0 is the instant 0.
 TEST(ZoneFiles, FooterReadInPartInYearZero) {
-  const TzifBlock early =
-      zone_test::tzif_block({-(std::int64_t{1} << 40)}, {0}, {{3600, 0, 0}}, std::string("ONE\0", 4));
+  const TzifBlock early = zone_test::tzif_block({-(std::int64_t{1} << 40)}, {0}, {{3600, 0, 0}},
+                                                std::string("ONE\0", 4));
   TempDir dir;
   for (const char* footer : {"\nEST5EDT,M13.1.0\n", "\nEST5EDT,M3.2.0,J\n", "\nEST5E,M3.2.0\n",
                              "\nEST5EDT,M3.2.0,M11.1.0\n"}) {

@@ -217,15 +217,15 @@ INSTANTIATE_TEST_SUITE_P(Table, RuleTest, ::testing::ValuesIn(kRules),
 // rule after them, offsets and abbreviations included), and without a usable file takes
 // its default dates M3.2.0 and M11.1.0.
 TEST(ZoneOfTzText, DatelessRulesAsGlibcCompletesThem) {
-  const char* const rules[] = {"CET-1CEST", "GMT0BST", "EST5EDT", "CET-1CEST,", "AEST-10AEDT",
-                               "<+0330>-3:30<+0430>-5"};
+  const char* const rules[] = {"CET-1CEST",  "GMT0BST",     "EST5EDT",
+                               "CET-1CEST,", "AEST-10AEDT", "<+0330>-3:30<+0430>-5"};
   zone_test::TempDir dir;
-  const zone_test::TzifBlock one = zone_test::tzif_block({}, {}, {{3600, 0, 0}},
-                                                         std::string("ONE\0", 4));
+  const zone_test::TzifBlock one =
+      zone_test::tzif_block({}, {}, {{3600, 0, 0}}, std::string("ONE\0", 4));
   struct Posixrules {
     const char* label;
-    const char* copy_of;    // a zone file copied as posixrules, or nullptr
-    std::string bytes;      // else these bytes, or none
+    const char* copy_of;  // a zone file copied as posixrules, or nullptr
+    std::string bytes;    // else these bytes, or none
   };
   const Posixrules files[] = {
       {"no posixrules", nullptr, ""},
@@ -239,13 +239,8 @@ TEST(ZoneOfTzText, DatelessRulesAsGlibcCompletesThem) {
     SCOPED_TRACE(file.label);
     std::string bytes = file.bytes;
     if (file.copy_of != nullptr) {
-      if (!have_zone(file.copy_of)) continue;
-      std::FILE* f = std::fopen((std::string("/usr/share/zoneinfo/") + file.copy_of).c_str(), "rb");
-      ASSERT_NE(f, nullptr);
-      char buffer[4096];
-      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        bytes.append(buffer, n);
-      std::fclose(f);
+      bytes = zone_test::system_zone_bytes(file.copy_of);
+      if (bytes.empty()) continue;
     }
     if (!bytes.empty()) dir.write("posixrules", bytes);
     zone_test::ScopedTzdir tzdir(dir.path().c_str());
@@ -272,11 +267,11 @@ TEST(LocalMktime, DaylightFlagAsGlibcsMktime) {
     int year, month, day;
   };
   const Day days[] = {
-      {"Europe/Berlin", 2024, 3, 31},      {"Europe/Berlin", 2024, 10, 27},
-      {"Europe/Berlin", 2024, 7, 1},       {"America/New_York", 2024, 3, 10},
-      {"America/New_York", 2024, 11, 3},   {"Australia/Lord_Howe", 2024, 4, 7},
+      {"Europe/Berlin", 2024, 3, 31},       {"Europe/Berlin", 2024, 10, 27},
+      {"Europe/Berlin", 2024, 7, 1},        {"America/New_York", 2024, 3, 10},
+      {"America/New_York", 2024, 11, 3},    {"Australia/Lord_Howe", 2024, 4, 7},
       {"Australia/Lord_Howe", 2024, 10, 6}, {"EST5EDT,M3.2.0,M11.1.0", 2024, 3, 10},
-      {"Europe/Dublin", 2024, 3, 31},      {"Pacific/Apia", 2011, 12, 30},
+      {"Europe/Dublin", 2024, 3, 31},       {"Pacific/Apia", 2011, 12, 30},
   };
   const auto fields_of = [](const Day& d, int minutes, int flag) {
     std::tm fields{};

@@ -341,6 +341,18 @@ class ScopedTzdir {
   std::string old_;
 };
 
+// The bytes of the machine's zone file `name` (empty when there is none).
+inline std::string system_zone_bytes(const char* name) {
+  std::string bytes;
+  std::FILE* f = std::fopen((std::string("/usr/share/zoneinfo/") + name).c_str(), "rb");
+  if (f == nullptr) return bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+    bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
 // A directory of files made for one test, removed with it.
 class TempDir {
  public:
