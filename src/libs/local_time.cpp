@@ -16,23 +16,11 @@ namespace {
 
 using civil::utc_seconds_of;
 
-// The zone TZ names at this call: the thread's cached one, or, in a thread whose caches are
-// gone (it is ending), one looked up for this call alone.
-class CurrentZone {
- public:
-  CurrentZone() : zone_(tz::current()) {
-    if (zone_ == nullptr) {
-      kept_ = tz::zone_of_tz_text(std::getenv("TZ"));
-      zone_ = kept_.get();
-    }
-  }
-  const tz::Zone* operator->() const { return zone_; }
-  const tz::Zone& operator*() const { return *zone_; }
-
- private:
-  std::shared_ptr<const tz::Zone> kept_;
-  const tz::Zone* zone_;
-};
+// The zone TZ names, for a thread whose caches are gone (it is ending): looked up for the
+// call alone, off the path of every other call.
+[[gnu::noinline]] std::shared_ptr<const tz::Zone> zone_of_environment() {
+  return tz::zone_of_tz_text(std::getenv("TZ"));
+}
 
 // glibc's mktime looks this far (in steps of a week) either side of an instant for one with
 // the daylight-saving flag asked for, and otherwise assumes a one-hour difference.
@@ -68,8 +56,8 @@ std::int64_t read_with_other_flag(const tz::Zone& zone, std::int64_t local, std:
 }  // namespace
 
 bool local_time(std::time_t t, std::tm* out) {
-  const CurrentZone zone;
-  return zone->to_local(t, out);
+  if (const tz::Zone* zone = tz::current()) return zone->to_local(t, out);
+  return zone_of_environment()->to_local(t, out);
 }
 
 bool listed_local_seconds(std::time_t t, std::int64_t* local) {
@@ -88,8 +76,8 @@ bool listed_civil_time(std::time_t t, civil::CivilTime* out) {
 }
 
 bool local_readings(std::int64_t local_seconds, tz::Zone::Readings* out) {
-  const CurrentZone zone;
-  return zone->from_local(local_seconds, out);
+  if (const tz::Zone* zone = tz::current()) return zone->from_local(local_seconds, out);
+  return zone_of_environment()->from_local(local_seconds, out);
 }
 
 bool engine_instant(long long local_seconds, std::time_t* instant) {
@@ -108,7 +96,12 @@ std::time_t local_mktime(const std::tm& fields) {
 
 std::time_t mktime_with_dst_hint(std::tm* fields) {
   const long long local = utc_seconds_of(*fields);
-  const CurrentZone zone;
+  std::shared_ptr<const tz::Zone> kept;
+  const tz::Zone* zone = tz::current();
+  if (zone == nullptr) {
+    kept = zone_of_environment();
+    zone = kept.get();
+  }
   tz::Zone::Readings readings;
   if (!zone->from_local(local, &readings)) return -1;
   std::int64_t instant = readings.before;
