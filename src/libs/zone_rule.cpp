@@ -231,12 +231,11 @@ RuleDates read_glibc_rule(const char* text, PosixRule* out) {
 }
 
 bool reads_outside_glibc_tables(const PosixRule& rule) {
-  if (!rule.changes) return false;
-  for (const RuleDate* date : {&rule.start, &rule.end}) {
-    if (date->kind != RuleDate::Kind::month_week_day) continue;
-    if (date->month == 0 || date->month > 13 || (date->month == 13 && date->week > 1)) return true;
-  }
-  return false;
+  const auto outside = [](const RuleDate& date) {
+    return date.kind == RuleDate::Kind::month_week_day &&
+           (date.month == 0 || date.month > 13 || (date.month == 13 && date.week > 1));
+  };
+  return rule.changes && (outside(rule.start) || outside(rule.end));
 }
 
 const char* read_strict_rule(std::string_view text, PosixRule* out) {

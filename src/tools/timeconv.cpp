@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -731,14 +732,14 @@ int run(const Options& options, LineWriter& out) {
 // Whether `zone` is UTC at every instant looked at: offset 0, no daylight-saving time.
 bool reads_as_utc(const timepkg::zone& zone) {
   // 1900, 1970, January and July of 2000 and of 2024, July of 2100.
-  for (const long long seconds :
-       {-2208988800LL, 0LL, 947894400LL, 963619200LL, 1705276800LL, 1721001600LL, 4119033600LL}) {
+  constexpr long long kInstants[] = {-2208988800LL, 0LL,          947894400LL, 963619200LL,
+                                     1705276800LL,  1721001600LL, 4119033600LL};
+  return std::all_of(std::begin(kInstants), std::end(kInstants), [&](long long seconds) {
     const auto offset = timepkg::offset_at(
         zone, timepkg::instant(
                   std::chrono::duration_cast<timepkg::ticks>(std::chrono::seconds(seconds))));
-    if (!offset || offset->utc_offset.count() != 0 || offset->daylight_saving) return false;
-  }
-  return true;
+    return offset && offset->utc_offset.count() == 0 && !offset->daylight_saving;
+  });
 }
 
 // The zone of the local notations: the one --tz names (refused when it is none), or the
