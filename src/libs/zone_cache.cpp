@@ -387,6 +387,11 @@ FileIdentity identity_of_text(const char* tz, const std::string& directory) {
 const Zone* current_zone_slow(const char* tz) {
   ThreadCache& cache = thread_cache();
   std::string directory = zone_directory();
+  // The zone of the previous call (a text too long for the fast slot): TZ has not changed.
+  const ThreadZone& front = cache.zones[0];
+  if (front.used && !front.system && front.text == tz && front.directory == directory) {
+    return cache.publish_front();
+  }
   const FileIdentity identity = identity_of_text(tz, directory);
   for (std::size_t i = 0; i < kThreadZones; ++i) {
     const ThreadZone& entry = cache.zones[i];

@@ -412,6 +412,33 @@ TEST(ZoneFiles, AReplacedFileIsReadAgain) {
   }
 }
 
+// While TZ stays the same the file is not looked at again, however long the text: a file
+// replaced meanwhile is read at the next change of TZ.
+TEST(ZoneFiles, AFileIsLookedAtOnlyWhenTzChanges) {
+  const std::string berlin = zone_test::system_zone_bytes("Europe/Berlin");
+  const std::string new_york = zone_test::system_zone_bytes("America/New_York");
+  if (berlin.empty() || new_york.empty()) GTEST_SKIP() << "no Berlin or New York";
+  TempDir dir;
+  const std::string name(80, 'z');  // a text longer than the per-thread fast slot
+  const std::string path = dir.write(name, berlin);
+  const auto stamp = [] {
+    std::time_t t = 1719835200;  // 2024-07-01 12:00 UTC
+    return std::string(TPIPE_from_time_t(&t));
+  };
+  {
+    ScopedTZ tz(path.c_str());
+    EXPECT_EQ(stamp(), "20240701140000");
+    dir.write(name, new_york);
+    EXPECT_EQ(stamp(), "20240701140000");
+  }
+  {
+    ScopedTZ tz("UTC");
+    EXPECT_EQ(stamp(), "20240701120000");
+  }
+  ScopedTZ tz(path.c_str());
+  EXPECT_EQ(stamp(), "20240701080000");
+}
+
 // A footer that glibc reads in part is read afresh at each conversion: a date it did not
 // read keeps the memo of its cleared rule, whose change in the UTC year 0 is the instant 0.
 TEST(ZoneFiles, FooterReadInPartInYearZero) {
