@@ -67,6 +67,26 @@ std::uint64_t data_length(const Header& header, std::uint64_t time_size) {
          + header.isutcnt;                    // UT/local indicators
 }
 
+// Where glibc looks for the second header: it skips the 32-bit block by a count of bytes
+// that it computes from the counts read as int and widened to size_t (a count of 2^31 or
+// more is negative), wrapping as size_t does, and seeks by it as a long from the end of the
+// first header. False where that seek fails (a position below 0 or past the range of long).
+bool position_after_first_block(const Header& header, std::uint64_t* at) {
+  const auto widened = [](std::uint32_t count) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(count)));
+  };
+  const std::uint64_t skip = widened(header.timecnt) * 5 + widened(header.typecnt) * 6 +
+                             widened(header.charcnt) + widened(header.leapcnt) * 8 +
+                             widened(header.isstdcnt) + widened(header.isutcnt);
+  const auto offset = static_cast<std::int64_t>(skip);
+  if (offset < -static_cast<std::int64_t>(kHeaderSize) ||
+      offset > INT64_MAX - static_cast<std::int64_t>(kHeaderSize)) {
+    return false;
+  }
+  *at = static_cast<std::uint64_t>(static_cast<std::int64_t>(kHeaderSize) + offset);
+  return true;
+}
+
 // Reads the data block at `p` (data_length(header, time_size) bytes are there). False where
 // glibc refuses it: a type index past the types, a DST flag other than 0 or 1, an
 // abbreviation index past the text.
@@ -137,8 +157,9 @@ FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFil
   std::size_t time_size = 4;
   if (header.version != '\0') {
     // glibc skips the 32-bit block and reads the header and the data of the 64-bit one.
-    const std::uint64_t second_header_at = kHeaderSize + data_length(header, 4);
-    if (second_header_at + kHeaderSize > size || !read_header(bytes + second_header_at, &header)) {
+    std::uint64_t second_header_at = 0;
+    if (!position_after_first_block(header, &second_header_at) ||
+        second_header_at + kHeaderSize > size || !read_header(bytes + second_header_at, &header)) {
       return FileVerdict::unreadable;
     }
     data_at = second_header_at + kHeaderSize;

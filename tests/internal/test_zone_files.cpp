@@ -221,6 +221,13 @@ TEST(ZoneFiles, WrittenFilesAsGlibcReadsThem) {
   two_types_no_transitions.transition_types.clear();
   const std::string rule = "\nONE-1TWO,M3.5.0,M10.5.0/3\n";
   const std::string whole = zone_test::tzif('2', summer, summer, rule);
+  // A first header whose counts glibc reads as int: 2^32 - 1 types and 6 bytes of text are
+  // a skip of -6 + 6 bytes, so that the second header follows the first at once.
+  std::string no_first_block = "TZif2" + std::string(15, '\0');
+  for (const std::uint32_t count : {0U, 0U, 0U, 0U, 0xffffffffU, 6U})
+    zone_test::put_big_endian(&no_first_block, count, 4);
+  zone_test::put_block(&no_first_block, '2', summer, 8);
+  no_first_block += rule;
 
   struct Case {
     const char* label;
@@ -253,6 +260,7 @@ TEST(ZoneFiles, WrittenFilesAsGlibcReadsThem) {
       {"DST flag 2: refused", zone_test::tzif('2', summer, bad_dst_flag, rule)},
       {"name index past the text: refused", zone_test::tzif('2', summer, bad_name_index, rule)},
       {"empty file: refused", ""},
+      {"first block skipped by counts read as int", no_first_block},
       {"transitions only to daylight-saving types", zone_test::tzif('2', summer, all_dst, rule)},
       {"two types and no transitions",
        zone_test::tzif('2', summer, two_types_no_transitions, rule)},
