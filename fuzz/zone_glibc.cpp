@@ -3,17 +3,18 @@
 // the rest is a TZ text (up to its first NUL; a text with a '/' is skipped, so that nothing
 // but the fuzzer's own files and an empty TZDIR is ever named).
 // - the file reader never reads outside the file's bytes (it is given an exact-size copy);
-//   what it makes of them decides whether the engine builds a zone;
-// - where the engine builds a zone, localtime_r gives exactly its fields (tm_year to tm_sec,
-//   tm_wday, tm_yday, tm_isdst, tm_gmtoff, the tm_zone text, or NULL for both) at fixed
-//   instants, at instants taken from the input, and around every change the engine sees;
+// - every TZ text makes a zone; a file the reader refuses reads as a path that names no file;
+// - localtime_r gives exactly the zone's fields (tm_year to tm_sec, tm_wday, tm_yday,
+//   tm_isdst, tm_gmtoff, the tm_zone text, or NULL for both) at fixed instants, at instants
+//   taken from the input, and around every change the engine sees;
 // - the readings of the local times around those changes are instants whose glibc fields
 //   read as the local time (unique: one, repeated: the earliest and the latest), and a
-//   skipped local time's readings are not;
-// - where the engine leaves the case to the platform, glibc is not asked (it would assert
-//   or read past its tables on some of those files); nor where a version 1 header declares
-//   far more data than the file holds, which glibc allocates before it reads (gigabytes:
-//   the sanitizer's allocator would stop the run).
+//   skipped local time's readings are not.
+// glibc is not asked where it would crash or read past its tables (a refused file, a rule
+// date it looks up outside its table), where its answer depends on its earlier calls (a
+// file whose footer names daylight-saving time without dates), nor where a version 1 header
+// declares far more data than the file holds, which glibc allocates before it reads
+// (gigabytes: the sanitizer's allocator would stop the run).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "zone.h"
 #include "zone_calendar.h"
 #include "zone_file.h"
+#include "zone_rule.h"
 
 namespace {
 
@@ -192,9 +194,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text;
   std::string path;
   timepkg::tz::FileVerdict verdict = timepkg::tz::FileVerdict::unreadable;
+  timepkg::tz::ZoneFileData parsed;
   if (is_file) {
     const std::vector<unsigned char> copy(rest, rest + rest_size);
-    timepkg::tz::ZoneFileData parsed;
     verdict = timepkg::tz::read_zone_file(copy.data(), copy.size(), &parsed);
     // A path of its own for each file, so that neither cache takes it for an earlier one.
     path = g_directory + "/zone" + std::to_string(g_files++);
@@ -209,12 +211,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.find('/') != std::string::npos || text.size() > 256) return 0;
   }
   const auto zone = timepkg::tz::zone_of_tz_text(text.c_str());
-  if (is_file && verdict == timepkg::tz::FileVerdict::unmodelled) {
-    FUZZ_CHECK(zone == nullptr, "a file the reader leaves to the platform made a zone");
+  FUZZ_CHECK(zone != nullptr, "a TZ text without a zone");
+  // A refused file reads as a path that names no file does.
+  if (verdict == timepkg::tz::FileVerdict::refused) {
+    const auto missing = timepkg::tz::zone_of_tz_text((text + "-missing").c_str());
+    std::tm got{}, expected{};
+    FUZZ_CHECK(zone->to_local(0, &got) && missing->to_local(0, &expected) &&
+                   got.tm_gmtoff == expected.tm_gmtoff &&
+                   std::strcmp(got.tm_zone, expected.tm_zone) == 0,
+               "a refused file read otherwise than a missing one");
+  }
+  // glibc is asked where it reads the input soundly: not a refused file (it may crash on it
+  // or read its heap), nor a rule whose dates glibc looks up outside its tables.
+  timepkg::tz::PosixRule rule;
+  const bool glibc_reads_outside =
+      !is_file &&
+      timepkg::tz::read_glibc_rule(text.c_str() + (text[0] == ':' ? 1 : 0), &rule) ==
+          timepkg::tz::RuleDates::given &&
+      timepkg::tz::reads_outside_glibc_tables(rule);
+  if (is_file && verdict == timepkg::tz::FileVerdict::zone && !parsed.transitions.empty() &&
+      !parsed.footer.empty()) {
+    timepkg::tz::PosixRule footer;
+    if (timepkg::tz::read_glibc_rule(parsed.footer.c_str(), &footer) ==
+            timepkg::tz::RuleDates::defaulted ||
+        timepkg::tz::reads_outside_glibc_tables(footer)) {
+      verdict = timepkg::tz::FileVerdict::refused;  // not compared
+    }
   }
   const bool glibc_allocates_too_much =
       is_file && declared_version1_data(rest, rest_size) > timepkg::tz::kMaxZoneFileSize;
-  if (zone != nullptr && !glibc_allocates_too_much) {
+  if (verdict != timepkg::tz::FileVerdict::refused && !glibc_reads_outside &&
+      !glibc_allocates_too_much) {
     set_tz(text.c_str());
     compare(*zone, rest, rest_size);
   }

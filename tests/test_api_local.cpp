@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -142,15 +143,20 @@ TEST(ApiZone, CurrentKeepsTheZoneTzNamedAtTheCall) {
   EXPECT_EQ(timepkg::format(notation::tpipe, summer, timepkg::zone::current())->view(),
             "20050503100509");
   // A rule without the dates of its changes, which glibc completes from its posixrules file:
-  // the platform reads it, and the zone gives what localtime_r gives.
+  // the zone gives what localtime_r gives, as the legacy functions do.
   ScopedTZ rule("CET-1CEST");
-  const timepkg::zone platform = timepkg::zone::current();
-  EXPECT_EQ(platform.name(), "CET-1CEST");
+  const timepkg::zone dateless = timepkg::zone::current();
+  EXPECT_EQ(dateless.name(), "CET-1CEST");
   char stamp[] = "20050503160509";
-  EXPECT_EQ(ticks_of(*timepkg::parse(notation::tpipe, stamp, platform)),
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::tpipe, stamp, dateless)),
             TPIPE_to_time_t(stamp) * kTicksPerSecond);
   time_t t = 1115129109;
-  EXPECT_EQ(timepkg::format(notation::tpipe, summer, platform)->view(), TPIPE_from_time_t(&t));
+  EXPECT_EQ(timepkg::format(notation::tpipe, summer, dateless)->view(), TPIPE_from_time_t(&t));
+  std::tm fields{};
+  ASSERT_NE(localtime_r(&t, &fields), nullptr);
+  char expected[16];
+  std::strftime(expected, sizeof expected, "%Y%m%d%H%M%S", &fields);
+  EXPECT_EQ(timepkg::format(notation::tpipe, summer, dateless)->view(), expected);
 }
 
 TEST(ApiZone, OffsetAtNamesTheOffsetAndItsAbbreviation) {

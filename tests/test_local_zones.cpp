@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "test_support.h"
 #include "time_utils_pkg.h"
+#include "timepkg.hpp"
 
 namespace {
 
@@ -192,17 +194,40 @@ TEST(LocalZones, StampsReadAsTheirInstants) {
   }
 }
 
-// A zone counting leap seconds shows fields that are not instant + offset; its local
-// times are read as the platform's mktime reads them.
-TEST(LocalZones, LeapSecondZonesAsMktime) {
-  if (access("/usr/share/zoneinfo/right/UTC", R_OK) != 0) GTEST_SKIP() << "no right/UTC";
-  ScopedTZ zone("right/UTC");
-  for (const char* text : {"19700101000000", "19850101000000", "20240101000000"}) {
-    SCOPED_TRACE(text);
-    std::string stamp = text;
-    const time_t expected = platform_mktime(stamp);
-    EXPECT_EQ(TPIPE_to_time_t(stamp.data()), expected);
-    EXPECT_EQ(local_stamp(expected), stamp);
+// A zone counting leap seconds shows fields that are not instant + offset. A local time
+// that exists once reads as the platform's mktime reads it; one that a change repeats reads
+// as timepkg::parse reads it (the earlier instant), whatever the process read before (glibc's
+// mktime answers from its previous call).
+TEST(LocalZones, LeapSecondZonesAsParse) {
+  for (const char* name : {"right/UTC", "right/Europe/Berlin"}) {
+    if (access((std::string("/usr/share/zoneinfo/") + name).c_str(), R_OK) != 0) {
+      GTEST_SKIP() << "no " << name;
+    }
+  }
+  {
+    ScopedTZ zone("right/UTC");
+    for (const char* text : {"19700101000000", "19850101000000", "20240101000000"}) {
+      SCOPED_TRACE(text);
+      std::string stamp = text;
+      const time_t expected = platform_mktime(stamp);
+      EXPECT_EQ(TPIPE_to_time_t(stamp.data()), expected);
+      EXPECT_EQ(local_stamp(expected), stamp);
+    }
+  }
+  ScopedTZ zone("right/Europe/Berlin");
+  const auto berlin = timepkg::zone::named("right/Europe/Berlin");
+  ASSERT_TRUE(berlin);
+  const auto parsed = timepkg::parse(timepkg::notation::tpipe, "20241027023000", *berlin);
+  ASSERT_TRUE(parsed);
+  const time_t by_parse = static_cast<time_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(parsed->time_since_epoch()).count());
+  EXPECT_EQ(by_parse, 1729989027);  // 02:30 CEST, 27 leap seconds counted
+  for (const char* before : {"20240701120000", "20241201120000", "20241027023000"}) {
+    SCOPED_TRACE(std::string("after ") + before);
+    std::string earlier = before;
+    (void)TPIPE_to_time_t(earlier.data());
+    std::string repeated = "20241027023000";
+    EXPECT_EQ(TPIPE_to_time_t(repeated.data()), by_parse);
   }
 }
 

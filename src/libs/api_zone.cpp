@@ -1,6 +1,6 @@
 // timepkg::zone: UTC, the zone TZ names, a zone by name; each conversion goes to the
-// engine's zone, or, for a TZ text the engine does not read, to the platform. (No
-// make_shared: its type tag would join the export table.)
+// engine's zone (a zone made without memory to spare reads TZ at each conversion, through
+// the engine's caches). (No make_shared: its type tag would join the export table.)
 #include "api_zone.h"
 
 #include <algorithm>
@@ -15,43 +15,6 @@
 
 namespace timepkg {
 namespace api::zones {
-namespace {
-
-// Every offset lies within 16 hours of UTC, so the offsets in force 17 hours either side of
-// a local time bound its readings (no zone changes its offset twice within that span).
-constexpr std::int64_t kReach = std::int64_t{17} * 3600;
-
-bool local_seconds_of(const zone& z, std::int64_t t, std::int64_t* out) {
-  std::tm fields;
-  if (!to_local(z, t, &fields)) return false;
-  *out = civil::utc_seconds_of(fields);
-  return true;
-}
-
-// The readings of a local time from the platform's offsets at two probes either side of it.
-bool readings_by_probes(const zone& z, std::int64_t local, tz::Zone::Readings* out) {
-  std::tm before_fields, after_fields;
-  if (!to_local(z, local - kReach, &before_fields) || !to_local(z, local + kReach, &after_fields)) {
-    return false;
-  }
-  const std::int64_t early = local - before_fields.tm_gmtoff;
-  const std::int64_t late = local - after_fields.tm_gmtoff;
-  std::int64_t shown = 0;
-  const bool early_reads = local_seconds_of(z, early, &shown) && shown == local;
-  const bool late_reads = local_seconds_of(z, late, &shown) && shown == local;
-  using Kind = tz::Zone::Readings::Kind;
-  if (early == late || (early_reads != late_reads)) {
-    const std::int64_t instant = early_reads || early == late ? early : late;
-    *out = {Kind::unique, instant, instant};
-  } else if (early_reads) {
-    *out = {Kind::repeated, early < late ? early : late, early < late ? late : early};
-  } else {
-    *out = {Kind::skipped, early, late};
-  }
-  return true;
-}
-
-}  // namespace
 
 bool to_local(const zone& z, std::int64_t t, std::tm* out) {
   const detail::zone_data* data = detail::zone_data::of(z);
@@ -91,7 +54,7 @@ bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* o
   const detail::zone_data* data = detail::zone_data::of(z);
   if (data == nullptr) return tz::utc().from_local(local_seconds, out);
   if (data->engine) return data->engine->from_local(local_seconds, out);
-  return readings_by_probes(z, local_seconds, out);
+  return local::local_readings(local_seconds, out);
 }
 
 bool counts_leap_seconds(const zone& z) {
@@ -106,7 +69,7 @@ namespace {
 constexpr error kOutOfMemory(errc::out_of_memory, "no memory left for the zone");
 constexpr error kOffsetOutsideSpan(errc::outside_span, "its local year does not fit an int");
 
-// A zone that reads TZ through the platform, for when no memory is left: it needs none.
+// A zone that reads TZ at each conversion, for when no memory is left: it needs none.
 const detail::zone_data kPlatform{};
 
 }  // namespace

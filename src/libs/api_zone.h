@@ -1,5 +1,5 @@
-// timepkg::zone's rules: the engine's zone it shares, or, for a TZ text the engine does not
-// read, the platform's reading of TZ; and the two conversions every local notation makes.
+// timepkg::zone's rules: the engine's zone it shares, or (made without memory to spare) the
+// zone TZ names at each conversion; and the two conversions every local notation makes.
 #ifndef TIMEPKG_API_ZONE_H
 #define TIMEPKG_API_ZONE_H
 
@@ -14,7 +14,7 @@
 namespace timepkg::detail {
 
 struct zone_data {
-  std::shared_ptr<const tz::Zone> engine;  // null: the platform's reading of TZ
+  std::shared_ptr<const tz::Zone> engine;  // null: the zone TZ names at each conversion
   std::string name;
   // A zone of one offset over the instants' whole span, no leap seconds counted (a zone
   // file of one type and no transitions, such as UTC): that offset, found once.
@@ -36,8 +36,8 @@ namespace timepkg::api::zones {
 bool to_local(const zone& z, std::int64_t t, std::tm* out);
 
 // The offset of `t` where the zone's local time is exactly t + offset (see
-// tz::Zone::plain_offset_at); false where only to_local can tell (leap seconds, the
-// platform's reading of TZ).
+// tz::Zone::plain_offset_at); false where only to_local can tell (leap seconds, a zone
+// that reads TZ at each conversion).
 bool plain_offset(const zone& z, std::int64_t t, std::int64_t* offset);
 
 // Sets `fixed` and `fixed_offset` of a zone's data whose engine is set: once, when the zone

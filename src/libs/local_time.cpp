@@ -1,10 +1,11 @@
-// Local time: instants to local fields as localtime_r gives them, local fields to instants
-// the same whatever the process converted before. The zone engine answers wherever it
-// models the zone that TZ names; elsewhere the platform (tzset, localtime_r, mktime) does,
-// its local times resolved from the offsets on either side of them.
+// Local time of the zone that TZ names, by the zone engine: instants to local fields as
+// localtime_r gives them, local fields to instants the same whatever the process converted
+// before, and mktime's reading of a local time with a daylight-saving flag.
 #include "local_time.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "civil.h"
 #include "zone.h"
@@ -13,44 +14,50 @@
 namespace timepkg::local {
 namespace {
 
-using civil::floor_mod;
 using civil::utc_seconds_of;
 
-// Every UTC offset, local mean times included, lies within 16 hours of UTC, so the offsets
-// in force 17 hours either side of a local time bound every reading of it (no zone changes
-// its offset twice within that span).
-constexpr long long kReach = 17 * 3600LL;
-// Local times probed: far inside the time_t range.
-constexpr long long kProbeRange = 1LL << 60;
-
-struct Probe {
-  long offset;
-  bool describes;  // the local fields at the instant are exactly instant + offset
-};
-
-// The offset in force at `t`. Zones counting leap seconds show fields that differ from
-// t + offset by the leap seconds so far (under a day), which the time of day reveals.
-Probe probe_offset(long long t) {
-  const std::time_t instant = t;
-  std::tm fields;
-  if (localtime_r(&instant, &fields) == nullptr) return {0, false};
-  const long long shifted = t + fields.tm_gmtoff;
-  const long long seconds_of_day = fields.tm_hour * 3600LL + fields.tm_min * 60LL + fields.tm_sec;
-  return {fields.tm_gmtoff, floor_mod(shifted, 86400) == seconds_of_day};
+// The zone TZ names, for a thread whose caches are gone (it is ending): looked up for the
+// call alone, off the path of every other call.
+[[gnu::noinline]] std::shared_ptr<const tz::Zone> zone_of_environment() {
+  return tz::zone_of_tz_text(std::getenv("TZ"));
 }
 
-bool reads_as_local(long long t, long long local) {
-  const std::time_t instant = t;
+// glibc's mktime looks this far (in steps of a week) either side of an instant for one with
+// the daylight-saving flag asked for, and otherwise assumes a one-hour difference.
+constexpr std::int64_t kFlagStride = 601200;
+constexpr std::int64_t kFlagReach = 536454000 / 2 + kFlagStride;
+
+bool is_dst_at(const tz::Zone& zone, std::int64_t t, bool* dst) {
   std::tm fields;
-  return localtime_r(&instant, &fields) != nullptr && utc_seconds_of(fields) == local;
+  if (!zone.to_local(t, &fields)) return false;
+  *dst = fields.tm_isdst > 0;
+  return true;
+}
+
+// glibc's mktime of the local time `local` with the flag `want`, starting from the instant
+// `base`, whose flag is the other one: the offset of the nearest instant with the flag
+// (a week at a time, the earlier side first), else an hour's difference.
+std::int64_t read_with_other_flag(const tz::Zone& zone, std::int64_t local, std::int64_t base,
+                                  bool want, bool* ok) {
+  *ok = true;
+  for (std::int64_t delta = kFlagStride; delta < kFlagReach; delta += kFlagStride) {
+    for (const std::int64_t probe : {base - delta, base + delta}) {
+      std::tm fields;
+      if (!zone.to_local(probe, &fields)) {
+        *ok = false;
+        return -1;
+      }
+      if ((fields.tm_isdst > 0) == want) return probe + (local - utc_seconds_of(fields));
+    }
+  }
+  return base + (want ? -3600 : 3600);
 }
 
 }  // namespace
 
 bool local_time(std::time_t t, std::tm* out) {
   if (const tz::Zone* zone = tz::current()) return zone->to_local(t, out);
-  tzset();
-  return localtime_r(&t, out) != nullptr;
+  return zone_of_environment()->to_local(t, out);
 }
 
 bool listed_local_seconds(std::time_t t, std::int64_t* local) {
@@ -68,56 +75,61 @@ bool listed_civil_time(std::time_t t, civil::CivilTime* out) {
   return true;
 }
 
+bool local_readings(std::int64_t local_seconds, tz::Zone::Readings* out) {
+  if (const tz::Zone* zone = tz::current()) return zone->from_local(local_seconds, out);
+  return zone_of_environment()->from_local(local_seconds, out);
+}
+
 bool engine_instant(long long local_seconds, std::time_t* instant) {
-  const tz::Zone* zone = tz::current();
   tz::Zone::Readings readings;
   // `before` is the documented reading of all three kinds: the instant, the earlier of two,
   // or the local time read with the offset before the change that skips it.
-  if (zone == nullptr || zone->counts_leap_seconds() ||
-      !zone->from_local(local_seconds, &readings)) {
-    return false;
-  }
+  if (!local_readings(local_seconds, &readings)) return false;
   *instant = static_cast<std::time_t>(readings.before);
   return true;
 }
 
 std::time_t local_mktime(const std::tm& fields) {
-  const long long local = utc_seconds_of(fields);
   std::time_t instant;
-  if (engine_instant(local, &instant)) return instant;
-  tzset();
-  if (local > -kProbeRange && local < kProbeRange) {
-    const Probe before = probe_offset(local - kReach);
-    const Probe after = probe_offset(local + kReach);
-    if (before.describes && after.describes) {
-      // One offset on both sides: no change near, `local` has exactly one reading.
-      if (before.offset == after.offset) return static_cast<std::time_t>(local - before.offset);
-      const long long early = local - before.offset, late = local - after.offset;
-      const bool early_reads = reads_as_local(early, local);
-      const bool late_reads = reads_as_local(late, local);
-      if (early_reads && late_reads) return static_cast<std::time_t>(early < late ? early : late);
-      if (early_reads || !late_reads) return static_cast<std::time_t>(early);
-      return static_cast<std::time_t>(late);
-    }
-  }
-  std::tm resolved = fields;
-  resolved.tm_isdst = -1;
-  return mktime(&resolved);
+  return engine_instant(utc_seconds_of(fields), &instant) ? instant : -1;
 }
 
 std::time_t mktime_with_dst_hint(std::tm* fields) {
-  // glibc's mktime with a daylight-saving flag depends on the offset of its previous call
-  // where two readings share a flag, so it is asked itself; but not for a zone whose file
-  // is a FIFO, device or directory, which its tzset might wait on for ever: that time reads
-  // as a dated local time does.
+  const long long local = utc_seconds_of(*fields);
+  std::shared_ptr<const tz::Zone> kept;
   const tz::Zone* zone = tz::current();
-  if (zone == nullptr || !zone->names_special_file()) return std::mktime(fields);
-  tz::Zone::Readings readings;
-  if (!zone->from_local(utc_seconds_of(*fields), &readings) ||
-      !zone->to_local(readings.before, fields)) {
-    return -1;
+  if (zone == nullptr) {
+    kept = zone_of_environment();
+    zone = kept.get();
   }
-  return static_cast<std::time_t>(readings.before);
+  tz::Zone::Readings readings;
+  if (!zone->from_local(local, &readings)) return -1;
+  std::int64_t instant = readings.before;
+  if (fields->tm_isdst >= 0) {
+    const bool want = fields->tm_isdst > 0;
+    bool dst_before = false;
+    bool dst_after = false;
+    if (!is_dst_at(*zone, readings.before, &dst_before) ||
+        !is_dst_at(*zone, readings.after, &dst_after)) {
+      return -1;
+    }
+    using Kind = tz::Zone::Readings::Kind;
+    if (readings.kind != Kind::skipped && (dst_before == want || dst_after == want)) {
+      // A reading with the flag asked for (the earlier of two that both have it).
+      instant = dst_before == want ? readings.before : readings.after;
+    } else if (readings.kind == Kind::skipped && dst_before == want && dst_after == want) {
+      return -1;  // glibc's search for the flag's side of the gap finds none
+    } else {
+      // From a reading with the other flag (of a gap, the side glibc settles on).
+      const std::int64_t base =
+          readings.kind == Kind::skipped && dst_before == want ? readings.after : readings.before;
+      bool ok = false;
+      instant = read_with_other_flag(*zone, local, base, want, &ok);
+      if (!ok) return -1;
+    }
+  }
+  if (!zone->to_local(instant, fields)) return -1;
+  return static_cast<std::time_t>(instant);
 }
 
 }  // namespace timepkg::local

@@ -1,5 +1,5 @@
-// Local time of the zone that TZ names, as the platform's localtime_r and mktime see it:
-// computed by the zone engine (zone.h) wherever it models that zone, without tzset.
+// Local time of the zone that TZ names, as the platform's localtime_r and mktime see it,
+// computed by the zone engine (zone.h): no tzset, no lock, no call of the platform's.
 #ifndef TIMEPKG_LOCAL_TIME_H
 #define TIMEPKG_LOCAL_TIME_H
 
@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "civil.h"
+#include "zone.h"
 
 namespace timepkg::local {
 
@@ -24,19 +25,23 @@ bool listed_civil_time(std::time_t t, civil::CivilTime* out);
 // it by a look at its transitions (as listed_civil_time); false elsewhere.
 bool listed_local_seconds(std::time_t t, std::int64_t* local);
 
+// The readings of the local time `local_seconds` (see tz::Zone::from_local) in the zone TZ
+// names at this call; false out of range.
+bool local_readings(std::int64_t local_seconds, tz::Zone::Readings* out);
+
 // The instant of the local time `fields` (its tm_isdst is not used), the same whatever the
 // process converted before: a local time that exists once is that instant; one that an
 // offset change repeats is the earlier of its two instants (daylight-saving time still in
 // force); one that a change skips is read with the offset in force before the change
 // (02:30 on the night of a one-hour spring-forward change is 03:30). Fields beyond their
-// ranges carry as mktime carries them. -1 when the time cannot be represented.
-// glibc's mktime with tm_isdst = -1 resolves repeated and skipped times from the offset of
-// its previous conversion, so it is used only where the offsets do not describe the local
-// time (zones counting leap seconds) and the engine leaves the zone to the platform.
+// ranges carry as mktime carries them. -1 when the time cannot be represented. (glibc's
+// mktime with tm_isdst = -1 resolves repeated and skipped times from the offset of its
+// previous conversion.) In a zone that counts leap seconds an inserted second and the one
+// after it both read as the next minute's 00, as timepkg::parse reads them.
 std::time_t local_mktime(const std::tm& fields);
 
-// local_mktime of the local time `local_seconds` (utc_seconds_of its fields) where the zone
-// engine reads it; false where local_mktime asks the platform.
+// local_mktime of the local time `local_seconds` (utc_seconds_of its fields); false where it
+// cannot be represented.
 bool engine_instant(long long local_seconds, std::time_t* instant);
 
 // The local instant of the fields as local_mktime reads them (daylight-saving time decided
@@ -44,14 +49,17 @@ bool engine_instant(long long local_seconds, std::time_t* instant);
 inline std::time_t instant_of(const civil::CivilTime& fields) {
   const std::tm local = civil::tm_of(fields);
   std::time_t instant;
-  if (engine_instant(civil::utc_seconds_of(local), &instant)) return instant;
-  return local_mktime(local);
+  return engine_instant(civil::utc_seconds_of(local), &instant) ? instant : -1;
 }
 
-// mktime(3) of `fields` with the daylight-saving flag it holds (0 or 1: the time is read
-// with that flag's offset; -1: as mktime resolves it). Normalises `fields` as mktime does.
-// The platform's mktime (which calls tzset itself), except for a zone whose file TZ names
-// is a FIFO, device or directory (tzset might wait on it): read then as local_mktime reads.
+// mktime(3) of `fields` with the daylight-saving flag it holds, as glibc's mktime reads it
+// wherever its answer does not depend on its previous call: -1 as local_mktime; 0 or 1 the
+// reading with that flag where the local time has one (of a repeated time, the one with the
+// flag; of two with it, the earlier), otherwise the local time read with the offset of the
+// nearest instant that has the flag (looked for a week at a time within 268828200 s, the
+// earlier side first; none: an hour's difference), as on the day of a change a time of day
+// on its other side is read with the flag in force now. A time that a change skips with the
+// flag asked for on both sides is -1, as for glibc. Normalises `fields` as mktime does.
 std::time_t mktime_with_dst_hint(std::tm* fields);
 
 }  // namespace timepkg::local

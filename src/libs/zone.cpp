@@ -344,14 +344,14 @@ bool Zone::same_rules(const Zone& other) const {
   };
   const auto same_date = [](const RuleDate& a, const RuleDate& b) {
     return a.kind == b.kind && a.day == b.day && a.month == b.month && a.week == b.week &&
-           a.time == b.time;
+           a.time == b.time && a.read == b.read;
   };
   const PosixRule& r = rule_;
   const PosixRule& o = other.rule_;
   const bool same_rule = r.std_name == o.std_name && r.dst_name == o.dst_name &&
                          r.std_offset == o.std_offset && r.dst_offset == o.dst_offset &&
-                         r.changes == o.changes && same_date(r.start, o.start) &&
-                         same_date(r.end, o.end);
+                         r.changes == o.changes && r.footer == o.footer &&
+                         same_date(r.start, o.start) && same_date(r.end, o.end);
   return rule_only_ == other.rule_only_ && has_rule_ == other.has_rule_ && same_rule &&
          transitions_ == other.transitions_ && transition_types_ == other.transition_types_ &&
          std::equal(types_.begin(), types_.end(), other.types_.begin(), other.types_.end(),
@@ -388,11 +388,9 @@ void Zone::find_offset_range() {
   most_shift_ = most - least_correction + most_hit;
 }
 
-std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule,
-                                            bool names_special_file) {
+std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& rule) {
   std::shared_ptr<Zone> zone(new Zone);
   zone->name_ = std::move(name);
-  zone->names_special_file_ = names_special_file;
   zone->rule_only_ = true;
   zone->has_rule_ = true;
   zone->rule_ = rule;
@@ -403,9 +401,12 @@ std::shared_ptr<const Zone> Zone::from_rule(std::string name, const PosixRule& r
 std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data) {
   std::shared_ptr<Zone> zone(new Zone);
   zone->name_ = std::move(name);
-  // glibc reads the footer only after the last of at least one transition.
+  // glibc reads the footer only after the last of at least one transition. A footer that
+  // names daylight-saving time without its dates takes glibc's default dates (glibc would
+  // replace the whole zone by posixrules at its first use, or answer from a cleared rule).
   if (!data.footer.empty() && !data.transitions.empty()) {
-    if (!read_glibc_rule(data.footer.c_str(), &zone->rule_)) return nullptr;
+    read_glibc_rule(data.footer.c_str(), &zone->rule_);
+    zone->rule_.footer = true;
     zone->has_rule_ = true;
   }
   zone->transitions_ = std::move(data.transitions);
@@ -443,7 +444,7 @@ std::shared_ptr<const Zone> Zone::from_file(std::string name, ZoneFileData data)
 }
 
 // Finds a type with the offset, flag and abbreviation of `state`, or adds one; false when
-// the new type or its abbreviation would not fit an index byte.
+// the new type would not fit an index byte.
 bool Zone::type_of(const State& state, std::uint8_t* index) {
   const std::string_view name = state.abbreviation;
   for (std::size_t i = 0; i < types_.size(); ++i) {
@@ -459,9 +460,9 @@ bool Zone::type_of(const State& state, std::uint8_t* index) {
     at = abbreviations_.size();
     abbreviations_.append(name).push_back('\0');
   }
-  if (types_.size() > 255 || at > 255) return false;
+  if (types_.size() > 255 || at > UINT32_MAX) return false;
   types_.push_back(
-      {static_cast<std::int32_t>(state.offset), state.is_dst, static_cast<std::uint8_t>(at)});
+      {static_cast<std::int32_t>(state.offset), state.is_dst, static_cast<std::uint32_t>(at)});
   *index = static_cast<std::uint8_t>(types_.size() - 1);
   return true;
 }

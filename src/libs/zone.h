@@ -1,25 +1,22 @@
 // The library's time-zone engine: zones read from the sources glibc reads (TZ, zone files
-// under TZDIR, /etc/localtime, POSIX rules) and converted exactly as glibc's localtime_r
-// converts them, without its lock and without a system call per conversion.
+// under TZDIR, /etc/localtime, POSIX rules, posixrules) and converted exactly as glibc's
+// localtime_r converts them, without its lock and without a system call per conversion. The
+// library calls none of tzset, localtime_r, localtime and mktime: every TZ value and every
+// zone file is read here.
 //
-// A Zone is immutable once built; any thread may use it at any time. Where the engine does
-// not model glibc's reading of a case exactly, the loaders below return no zone and the
-// caller asks the platform (tzset + localtime_r / mktime) instead. Those cases:
-//   - a POSIX rule that names daylight-saving time without the dates of its changes
-//     ("CET-1CEST"), for which glibc takes the changes from the posixrules zone file;
-//   - a POSIX rule date glibc cannot read ("EST5EDT,M13.1.0"), after which it keeps a
-//     half-written rule; a number with white space or a sign where its digits belong
-//     ("EST+-5"), which glibc's sscanf reads;
-//   - a zone file glibc reads past its abbreviation text, whose transitions or leap seconds
-//     are out of order, or whose transitions are all to daylight-saving types while it has
-//     several types (glibc asserts); a footer rule of the kinds above; a file over 1 MiB;
-//   - a file that cannot be stat'ed or opened for another reason than its absence or its
-//     permissions (no descriptors left, an I/O error).
-// The local-time readers of the library also leave the local times of zones that count
-// leap seconds to mktime, as before (from_local is defined for them, see counts_leap_seconds),
-// and the time of day of TIME_vms_absolut_2_time_t with today's daylight-saving flag
-// (glibc's mktime with a flag depends on its previous call). Nothing of a zone whose file
-// TZ names is a FIFO, device or directory goes to the platform: its tzset might wait.
+// A Zone is immutable once built; any thread may use it at any time. Where glibc's own
+// answer is not one answer, the engine gives its own, documented where it is decided:
+//   - a zone file glibc would crash on or read garbage from (no types, an abbreviation
+//     without its NUL or whose index is the text's end, transitions or leap seconds out of
+//     order), and a file past kMaxZoneFileSize (never read), are refused and read as a file
+//     glibc cannot open: the TZ text as a rule, so usually UTC (zone_file.h);
+//   - a rule naming daylight-saving time without dates (CET-1CEST) is completed from
+//     $TZDIR/posixrules as glibc completes it, or with glibc's default dates where that file
+//     is missing, refused or has fewer than two types; as a zone file's footer it always
+//     takes the default dates (glibc would replace the whole zone at its first use);
+//   - a rule date read in part whose month glibc looks up outside its table (zone_rule.h);
+//   - local times that a change repeats or skips (from_local), which glibc's mktime resolves
+//     by its previous call.
 #ifndef TIMEPKG_ZONE_H
 #define TIMEPKG_ZONE_H
 
@@ -81,13 +78,8 @@ class Zone {
   // True for a zone file with leap seconds (right/...): its clock shows second 60 at each
   // inserted second (to_local) and its fields are not t + tm_gmtoff. from_local reads such
   // local times the same way (the inserted second and the one after it both read as the
-  // next minute's 00, a repeated time); mktime reads them otherwise.
+  // next minute's 00, a repeated time).
   bool counts_leap_seconds() const { return !leaps_.empty(); }
-
-  // True when TZ names a FIFO, a device or a directory, which glibc would open and might
-  // wait on for ever: nothing of the platform is asked for this zone (it reads as a name
-  // that cannot be opened).
-  bool names_special_file() const { return names_special_file_; }
 
   // The first instant after `t` at which the offset, the daylight-saving flag, the
   // abbreviation or the leap-second count changes, or at which the engine starts a new span
@@ -101,9 +93,7 @@ class Zone {
   bool same_rules(const Zone& other) const;
 
   // Zones are built by these, or by the loaders below.
-  static std::shared_ptr<const Zone> from_rule(std::string name, const PosixRule& rule,
-                                               bool names_special_file = false);
-  // Null when the footer rule of the file is not modelled.
+  static std::shared_ptr<const Zone> from_rule(std::string name, const PosixRule& rule);
   static std::shared_ptr<const Zone> from_file(std::string name, ZoneFileData data);
 
  private:
@@ -125,8 +115,7 @@ class Zone {
   std::string name_;
   bool rule_only_ = false;  // a POSIX rule, not a file
   bool has_rule_ = false;   // the rule applies (rule_only_, or a footer after the last transition)
-  bool names_special_file_ = false;
-  bool listed_ = false;  // a file without leap seconds: its types alone describe it
+  bool listed_ = false;     // a file without leap seconds: its types alone describe it
   PosixRule rule_;
   std::vector<std::int64_t> transitions_;
   std::vector<std::uint8_t> transition_types_;
@@ -177,8 +166,7 @@ inline const LocalTimeType* Zone::listed_type_at(std::int64_t t) const {
   return &types_[transition_types_[last_transition_at(t)]];
 }
 
-// The zone a TZ text names, read as glibc reads it (nullptr text: TZ unset). Returns
-// nullptr where the engine does not model the case; the caller then goes to the platform.
+// The zone a TZ text names, read as glibc reads it (nullptr text: TZ unset); never nullptr.
 std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text);
 
 // For users naming a zone explicitly: refuses an unknown name, a file that is not a zone
@@ -192,9 +180,11 @@ const Zone& utc();
 // The directory glibc reads relative zone names from: $TZDIR, or /usr/share/zoneinfo.
 std::string zone_directory();
 
-// The zone TZ names at this call, from the per-thread cache; nullptr: go to the platform.
-// The zone stays valid until this thread's next call of current(). With TZ unset, a
-// replaced /etc/localtime is noticed within about a second.
+// The zone TZ names at this call, from the per-thread cache; nullptr in a thread whose cache
+// is gone (it is ending; zone_of_tz_text then serves). The zone stays valid until this
+// thread's next call of current(). When TZ changes, the file the new text names (for a
+// rule: the posixrules file) is looked at once and read again if it changed; with TZ
+// unset, a replaced /etc/localtime is noticed within about a second.
 const Zone* current();
 
 }  // namespace timepkg::tz

@@ -44,12 +44,11 @@ bool forbidden_to_secure_program(const std::string& text) {
   return outside || text.find("../") != std::string::npos;
 }
 
-std::shared_ptr<const Zone> named_utc(std::string name, const char* abbreviation,
-                                      bool names_special_file = false) {
+std::shared_ptr<const Zone> named_utc(std::string name, const char* abbreviation) {
   PosixRule rule;
   rule.std_name = abbreviation;
   rule.dst_name = abbreviation;
-  return Zone::from_rule(std::move(name), rule, names_special_file);
+  return Zone::from_rule(std::move(name), rule);
 }
 
 bool is_control(char c) {
@@ -57,12 +56,65 @@ bool is_control(char c) {
   return byte < 0x20 || byte == 0x7f;
 }
 
+// The file a TZ text (its ':' dropped) names: an absolute path, or a name under `directory`.
+std::string path_of(const std::string& text, const std::string& directory) {
+  return text[0] == '/' ? text : directory + "/" + text;
+}
+
+// glibc's zone for a rule that names daylight-saving time without its dates, from the data
+// of the posixrules file: that file's transitions moved to the rule's offsets, two types (the
+// rule's standard and daylight-saving time with its abbreviations), the file's leap seconds
+// and footer. A transition given in UT is not moved; one given in local wall-clock time after
+// daylight-saving time (and not in standard time) is moved by the rule's daylight-saving
+// offset, any other by the difference of the rule's standard offset and the file's (the
+// offset of the file's last transition to standard time), as glibc moves them. False where
+// glibc does not use the file (fewer than two types), and where the moved transitions would
+// fall out of order.
+bool complete_from_posixrules(ZoneFileData rules, const PosixRule& rule, ZoneFileData* out) {
+  if (rules.types.size() < 2) return false;
+  const std::vector<LocalTimeType>& types = rules.types;
+  std::int64_t rule_std = rules.transitions.empty() ? types[0].offset : 0;
+  for (std::size_t i = rules.transitions.size(); i-- > 0;) {
+    const LocalTimeType& type = types[rules.transition_types[i]];
+    if (!type.is_dst) {
+      rule_std = type.offset;
+      break;
+    }
+  }
+  bool was_dst = false;
+  for (std::size_t i = 0; i < rules.transitions.size(); ++i) {
+    const std::uint8_t index = rules.transition_types[i];
+    std::int64_t moved_by = 0;
+    if (rules.ut_indicators[index]) {
+      moved_by = 0;
+    } else if (was_dst && !rules.standard_indicators[index]) {
+      moved_by = rule.dst_offset;
+    } else {
+      moved_by = rule.std_offset - rule_std;
+    }
+    rules.transitions[i] = static_cast<std::int64_t>(
+        static_cast<std::uint64_t>(rules.transitions[i]) + static_cast<std::uint64_t>(moved_by));
+    was_dst = types[index].is_dst;
+    rules.transition_types[i] = types[index].is_dst ? 1 : 0;
+  }
+  if (!std::is_sorted(rules.transitions.begin(), rules.transitions.end())) return false;
+  rules.types = {{static_cast<std::int32_t>(rule.std_offset), false, 0},
+                 {static_cast<std::int32_t>(rule.dst_offset), true,
+                  static_cast<std::uint32_t>(rule.std_name.size() + 1)}};
+  rules.abbreviations = rule.std_name + '\0' + rule.dst_name + '\0';
+  rules.standard_indicators.assign(2, false);
+  rules.ut_indicators.assign(2, false);
+  *out = std::move(rules);
+  return true;
+}
+
 struct Loaded {
-  std::shared_ptr<const Zone> zone;  // nullptr: not modelled
-  FileIdentity identity;             // of the file read, if one was
+  std::shared_ptr<const Zone> zone;
+  FileIdentity identity;  // of the file TZ names, as looked at when it was read
 };
 
-// The zone that glibc's tzset makes of `tz_text` (nullptr: TZ unset, the system zone file).
+// The zone that glibc's tzset makes of `tz_text` (nullptr text: TZ unset, the system zone
+// file).
 Loaded load(const char* tz_text, const std::string& directory) {
   Loaded loaded;
   const bool unset = tz_text == nullptr;
@@ -73,28 +125,37 @@ Loaded load(const char* tz_text, const std::string& directory) {
     loaded.zone = named_utc(name, "UTC");
     return loaded;
   }
-  FileVerdict verdict = FileVerdict::unreadable;
   if (unset || !forbidden_to_secure_program(text)) {
-    const std::string path = text[0] == '/' ? text : directory + "/" + text;
     ZoneFileData data;
-    verdict = load_zone_file(path.c_str(), &data, &loaded.identity);
-    if (verdict == FileVerdict::zone) loaded.zone = Zone::from_file(name, std::move(data));
+    if (load_zone_file(path_of(text, directory).c_str(), &data, &loaded.identity) ==
+        FileVerdict::zone) {
+      loaded.zone = Zone::from_file(name, std::move(data));
+      return loaded;
+    }
+    // A text read as a rule goes by the identity of posixrules, which completes it.
+    if (!unset && !loaded.identity.exists) {
+      loaded.identity = identify_file(path_of("posixrules", directory).c_str());
+    }
   }
-  if (verdict != FileVerdict::unreadable) return loaded;
-  // A file glibc cannot read: UTC for the system zone file, otherwise the text as a rule. A
-  // FIFO, device or directory reads so too, and as glibc might wait on it for ever, the
-  // platform is never asked for its zone (a rule not modelled reads as the UTC of a name).
-  const bool special = loaded.identity.exists && !loaded.identity.regular;
+  // A file glibc cannot read (or one refused): UTC for the system zone file, otherwise the
+  // text as a rule.
   if (unset || text == kLocaltimePath) {
-    loaded.zone = named_utc(name, "UTC", special);
+    loaded.zone = named_utc(name, "UTC");
     return loaded;
   }
   PosixRule rule;
-  if (read_glibc_rule(text.c_str(), &rule)) {
-    loaded.zone = Zone::from_rule(name, rule, special);
-  } else if (special) {
-    loaded.zone = Zone::from_rule(name, utc_named_by(text.c_str()), true);
+  if (read_glibc_rule(text.c_str(), &rule) == RuleDates::defaulted) {
+    ZoneFileData rules;
+    ZoneFileData completed;
+    FileIdentity rules_identity;
+    if (load_zone_file(path_of("posixrules", directory).c_str(), &rules, &rules_identity) ==
+            FileVerdict::zone &&
+        complete_from_posixrules(std::move(rules), rule, &completed)) {
+      loaded.zone = Zone::from_file(name, std::move(completed));
+      return loaded;
+    }
   }
+  loaded.zone = Zone::from_rule(name, rule);
   return loaded;
 }
 
@@ -103,18 +164,31 @@ Loaded load(const char* tz_text, const std::string& directory) {
 // keep it as long as they need.
 class SharedCache {
  public:
-  std::shared_ptr<const Zone> zone_of_text(const char* tz_text, const std::string& directory) {
+  // The zone of `tz_text` whose file (the one the text names, if any) has the identity
+  // `identity` now; `*read` receives the identity of what was read.
+  std::shared_ptr<const Zone> zone_of_text(const char* tz_text, const std::string& directory,
+                                           const FileIdentity& identity, FileIdentity* read) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       for (const Entry& entry : entries_) {
-        if (!entry.system && entry.text == tz_text && entry.directory == directory) {
+        if (!entry.system && entry.text == tz_text && entry.directory == directory &&
+            entry.identity == identity) {
+          *read = entry.identity;
           return entry.zone;
         }
       }
     }
     Loaded loaded = load(tz_text, directory);
     const std::lock_guard<std::mutex> lock(mutex_);
-    add({false, tz_text, directory, loaded.zone, {}});
+    // The zone of a file since changed goes.
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& entry) {
+                                    return !entry.system && entry.text == tz_text &&
+                                           entry.directory == directory;
+                                  }),
+                   entries_.end());
+    add({false, tz_text, directory, loaded.zone, loaded.identity});
+    *read = loaded.identity;
     return loaded.zone;
   }
 
@@ -193,7 +267,7 @@ struct FastSlot {
   const Zone* zone;
   bool valid;
   bool system;
-  bool finished;  // the thread's cache is gone (the thread is ending): ask the platform
+  bool finished;  // the thread's cache is gone (the thread is ending): current() is nullptr
   std::int64_t checked_second;
   std::size_t length;        // of the text
   char text[kFastTextSize];  // the TZ text, NUL-terminated
@@ -290,21 +364,44 @@ const Zone* current_system_zone() {
   return cache.publish_front();
 }
 
+// The identity now of the file that the TZ text `tz` names, or where there is none, of the
+// posixrules file that may complete it as a rule (none for a text that names no file glibc
+// would open).
+FileIdentity identity_of_text(const char* tz, const std::string& directory) {
+  std::string text = *tz == '\0' ? "Universal" : tz;
+  if (text[0] == ':') text.erase(0, 1);
+  if (text.empty() || forbidden_to_secure_program(text)) return {};
+  const FileIdentity identity = identify_file(path_of(text, directory).c_str());
+  if (identity.exists) return identity;
+  return identify_file(path_of("posixrules", directory).c_str());
+}
+
+// A change of TZ: the zone of the new text, whose file is looked at once (a file replaced
+// since it was read is read again, as glibc reads it again).
 const Zone* current_zone_slow(const char* tz) {
   ThreadCache& cache = thread_cache();
   std::string directory = zone_directory();
+  // The zone of the previous call (a text too long for the fast slot): TZ has not changed.
+  const ThreadZone& front = cache.zones[0];
+  if (front.used && !front.system && front.text == tz && front.directory == directory) {
+    return cache.publish_front();
+  }
+  const FileIdentity identity = identity_of_text(tz, directory);
   for (std::size_t i = 0; i < kThreadZones; ++i) {
     const ThreadZone& entry = cache.zones[i];
-    if (entry.used && !entry.system && entry.text == tz && entry.directory == directory) {
+    if (entry.used && !entry.system && entry.text == tz && entry.directory == directory &&
+        entry.identity == identity) {
       cache.bring_forward(i);
       return cache.publish_front();
     }
   }
-  std::shared_ptr<const Zone> zone = shared_cache().zone_of_text(tz, directory);
+  FileIdentity read;
+  std::shared_ptr<const Zone> zone = shared_cache().zone_of_text(tz, directory, identity, &read);
   ThreadZone& entry = cache.take_slot();
   entry.text = tz;
   entry.directory = std::move(directory);
   entry.zone = std::move(zone);
+  entry.identity = read;
   return cache.publish_front();
 }
 
@@ -369,7 +466,10 @@ std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text) {
     FileIdentity read;
     return shared_cache().system_zone(identify_file(system_zone_path().c_str()), &read);
   }
-  return shared_cache().zone_of_text(tz_text, zone_directory());
+  const std::string directory = zone_directory();
+  FileIdentity read;
+  return shared_cache().zone_of_text(tz_text, directory, identity_of_text(tz_text, directory),
+                                     &read);
 }
 
 namespace {
@@ -426,22 +526,27 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
     *reason = "a zone file that a set-user-ID program may not read";
     return nullptr;
   }
-  const std::string path = text[0] == '/' ? text : zone_directory() + "/" + text;
+  const std::string path = path_of(text, zone_directory());
   ZoneFileData data;
   FileIdentity identity;
   switch (load_zone_file(path.c_str(), &data, &identity)) {
-    case FileVerdict::zone:
+    case FileVerdict::zone: {
       if (!data.footer_intact) {
         *reason = "a zone file cut short (or with bytes after its closing rule)";
         return nullptr;
       }
-      if (std::shared_ptr<const Zone> zone = Zone::from_file(std::string(name), std::move(data))) {
-        return zone;
+      PosixRule footer;
+      if (!data.transitions.empty() && !data.footer.empty() &&
+          read_glibc_rule(data.footer.c_str(), &footer) == RuleDates::defaulted) {
+        *reason = "a zone file whose closing rule names daylight-saving time without its dates";
+        return nullptr;
       }
-      *reason = "a zone file whose footer rule the library does not read";
-      return nullptr;
-    case FileVerdict::unmodelled:
-      *reason = "a zone file the library does not read";
+      return Zone::from_file(std::string(name), std::move(data));
+    }
+    case FileVerdict::refused:
+      *reason =
+          "a malformed zone file (types, indexes or times glibc cannot read soundly), "
+          "or one far too large";
       return nullptr;
     case FileVerdict::unreadable:
       break;

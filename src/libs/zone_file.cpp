@@ -67,6 +67,26 @@ std::uint64_t data_length(const Header& header, std::uint64_t time_size) {
          + header.isutcnt;                    // UT/local indicators
 }
 
+// Where glibc looks for the second header: it skips the 32-bit block by a count of bytes
+// that it computes from the counts read as int and widened to size_t (a count of 2^31 or
+// more is negative), wrapping as size_t does, and seeks by it as a long from the end of the
+// first header. False where that seek fails (a position below 0 or past the range of long).
+bool position_after_first_block(const Header& header, std::uint64_t* at) {
+  const auto widened = [](std::uint32_t count) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(count)));
+  };
+  const std::uint64_t skip = widened(header.timecnt) * 5 + widened(header.typecnt) * 6 +
+                             widened(header.charcnt) + widened(header.leapcnt) * 8 +
+                             widened(header.isstdcnt) + widened(header.isutcnt);
+  const auto offset = static_cast<std::int64_t>(skip);
+  if (offset < -static_cast<std::int64_t>(kHeaderSize) ||
+      offset > INT64_MAX - static_cast<std::int64_t>(kHeaderSize)) {
+    return false;
+  }
+  *at = static_cast<std::uint64_t>(static_cast<std::int64_t>(kHeaderSize) + offset);
+  return true;
+}
+
 // Reads the data block at `p` (data_length(header, time_size) bytes are there). False where
 // glibc refuses it: a type index past the types, a DST flag other than 0 or 1, an
 // abbreviation index past the text.
@@ -86,7 +106,7 @@ bool read_data(const unsigned char* p, const Header& header, std::size_t time_si
   out->types.resize(header.typecnt);
   for (LocalTimeType& type : out->types) {
     if (p[4] > 1 || p[5] > header.charcnt) return false;
-    type = {static_cast<std::int32_t>(big_endian_32(p)), p[4] == 1, p[5]};
+    type = {static_cast<std::int32_t>(big_endian_32(p)), p[4] == 1, std::uint32_t{p[5]}};
     p += 6;
   }
   out->abbreviations.assign(reinterpret_cast<const char*>(p), header.charcnt);
@@ -97,13 +117,20 @@ bool read_data(const unsigned char* p, const Header& header, std::size_t time_si
             static_cast<std::int32_t>(big_endian_32(p + time_size))};
     p += time_size + 4;
   }
+  out->standard_indicators.assign(header.typecnt, false);
+  out->ut_indicators.assign(header.typecnt, false);
+  for (std::uint32_t i = 0; i < header.isstdcnt; ++i)
+    out->standard_indicators[i] = *p++ != 0;
+  for (std::uint32_t i = 0; i < header.isutcnt; ++i)
+    out->ut_indicators[i] = *p++ != 0;
   return true;
 }
 
-// What glibc reads correctly, and this engine therefore models: every abbreviation ends
-// inside the text, transitions and leap seconds come in order, and some transition (or
-// the only type) is one of standard time, which glibc asserts.
-bool is_modelled(const ZoneFileData& data) {
+// What glibc reads soundly: at least one type (without one it crashes), every abbreviation
+// ending inside the text (glibc would read on past it), transitions and leap seconds in
+// order (its searches assume it).
+bool is_sound(const ZoneFileData& data) {
+  if (data.types.empty()) return false;
   const std::string& text = data.abbreviations;
   for (const LocalTimeType& type : data.types) {
     if (text.find('\0', type.abbreviation) == std::string::npos) return false;
@@ -112,15 +139,7 @@ bool is_modelled(const ZoneFileData& data) {
   for (std::size_t i = 1; i < data.leaps.size(); ++i) {
     if (data.leaps[i].transition <= data.leaps[i - 1].transition) return false;
   }
-  const bool standard_transition =
-      std::any_of(data.transition_types.begin(), data.transition_types.end(),
-                  [&](std::uint8_t type) { return !data.types[type].is_dst; });
-  return standard_transition || data.types.size() == 1;
-}
-
-bool cannot_open(int error) {
-  return error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM ||
-         error == ENAMETOOLONG || error == ELOOP || error == ENXIO || error == ENODEV;
+  return true;
 }
 
 FileIdentity identity_of(const struct stat& status) {
@@ -131,15 +150,16 @@ FileIdentity identity_of(const struct stat& status) {
 }  // namespace
 
 FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFileData* out) {
-  if (size > kMaxZoneFileSize) return FileVerdict::unmodelled;
+  if (size > kMaxZoneFileSize) return FileVerdict::refused;
   Header header;
   if (size < kHeaderSize || !read_header(bytes, &header)) return FileVerdict::unreadable;
   std::uint64_t data_at = kHeaderSize;
   std::size_t time_size = 4;
   if (header.version != '\0') {
     // glibc skips the 32-bit block and reads the header and the data of the 64-bit one.
-    const std::uint64_t second_header_at = kHeaderSize + data_length(header, 4);
-    if (second_header_at + kHeaderSize > size || !read_header(bytes + second_header_at, &header)) {
+    std::uint64_t second_header_at = 0;
+    if (!position_after_first_block(header, &second_header_at) ||
+        second_header_at + kHeaderSize > size || !read_header(bytes + second_header_at, &header)) {
       return FileVerdict::unreadable;
     }
     data_at = second_header_at + kHeaderSize;
@@ -159,7 +179,7 @@ FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFil
     data.footer_intact = bytes[size - 1] == '\n' && data.footer.size() == length &&
                          data.footer.find('\n') == std::string::npos;
   }
-  if (!is_modelled(data)) return FileVerdict::unmodelled;
+  if (!is_sound(data)) return FileVerdict::refused;
   *out = std::move(data);
   return FileVerdict::zone;
 }
@@ -177,24 +197,26 @@ FileIdentity identify_file(const char* path) {
 }
 
 FileVerdict load_zone_file(const char* path, ZoneFileData* out, FileIdentity* identity) {
+  *identity = FileIdentity();
   // Looked at before it is opened, so that opening never waits on a FIFO or wakes a device.
   struct stat status;
-  if (stat(path, &status) != 0) {
-    return cannot_open(errno) ? FileVerdict::unreadable : FileVerdict::unmodelled;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    *identity = identity_of(status);
-    return FileVerdict::unreadable;
-  }
+  if (stat(path, &status) != 0) return FileVerdict::unreadable;
+  *identity = identity_of(status);
+  if (!S_ISREG(status.st_mode)) return FileVerdict::unreadable;
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxZoneFileSize) return FileVerdict::refused;
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return cannot_open(errno) ? FileVerdict::unreadable : FileVerdict::unmodelled;
-  FileVerdict verdict = FileVerdict::unmodelled;
+  // Unreadable for now (no descriptor left, say): looked at again when TZ next names it.
+  identity->exists = false;
+  if (fd < 0) return FileVerdict::unreadable;
+  FileVerdict verdict = FileVerdict::unreadable;
   if (fstat(fd, &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
-      verdict = FileVerdict::unreadable;
       *identity = identity_of(status);
     } else if (status.st_size >= 0 &&
-               static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileSize) {
+               static_cast<std::uint64_t>(status.st_size) > kMaxZoneFileSize) {
+      *identity = identity_of(status);
+      verdict = FileVerdict::refused;
+    } else if (status.st_size >= 0) {
       std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));
       std::size_t got = 0;
       while (got < bytes.size()) {
@@ -203,7 +225,7 @@ FileVerdict load_zone_file(const char* path, ZoneFileData* out, FileIdentity* id
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
       }
-      // A file that changed size while it was read is left to the platform.
+      // A file that changed size while it was read is read again at the next look.
       if (got == bytes.size()) {
         verdict = read_zone_file(bytes.data(), bytes.size(), out);
         *identity = identity_of(status);

@@ -16,7 +16,7 @@ namespace timepkg::tz {
 struct LocalTimeType {
   std::int32_t offset;  // seconds east of UTC
   bool is_dst;
-  std::uint8_t abbreviation;  // index of its NUL-terminated text in the abbreviations
+  std::uint32_t abbreviation;  // index of its NUL-terminated text in the abbreviations
 };
 
 struct LeapSecond {
@@ -32,7 +32,11 @@ struct ZoneFileData {
   std::vector<LocalTimeType> types;
   std::string abbreviations;      // every abbreviation text ends with a NUL inside it
   std::vector<LeapSecond> leaps;  // transitions strictly increasing
-  std::string footer;             // empty: none, or one glibc does not use
+  // Per type, the file's standard/wall and UT/local indicators (false past their counts).
+  std::vector<bool> standard_indicators;
+  std::vector<bool> ut_indicators;
+  // The footer rule's text; empty: none, or one glibc does not use.
+  std::string footer;
   // The footer as RFC 8536 writes it (a newline, the rule, a newline that ends the file),
   // or a version 1 file, which has none. glibc reads a cut footer as far as it goes.
   bool footer_intact = true;
@@ -41,15 +45,20 @@ struct ZoneFileData {
 enum class FileVerdict : std::uint8_t {
   zone,        // read, exactly as glibc reads it
   unreadable,  // glibc cannot open or read it and reads the TZ text as a rule instead
-  unmodelled,  // glibc reads it in a way not modelled here: ask the platform
+  refused,     // read as an unreadable file is (see read_zone_file and load_zone_file)
 };
 
-// Files past this size are left to the platform (zone files have a few kilobytes).
+// Files past this size are refused unread (zone files have a few kilobytes; glibc would
+// read and keep the whole file, gigabytes for a sparse one).
 constexpr std::size_t kMaxZoneFileSize = std::size_t{1} << 20;
 
-// Reads the `size` bytes at `bytes` (never one more) as glibc reads a zone file. Data that
-// glibc would read past its text, index out of order or stop at with an assertion is
-// unmodelled.
+// Reads the `size` bytes at `bytes` (never one more) as glibc reads a zone file: the data
+// glibc refuses is unreadable; data glibc would crash on or read garbage from (heap memory,
+// or the answers of a search that assumes order) is refused: no local time type, a type
+// whose abbreviation has no NUL inside the text, transitions or leap seconds out of order;
+// so is a file past kMaxZoneFileSize. (Transitions only to daylight-saving types, or
+// several types and no transition, glibc reads plainly: before the first transition the
+// first standard type, else the first type.)
 FileVerdict read_zone_file(const unsigned char* bytes, std::size_t size, ZoneFileData* out);
 
 // What tells one version of a file from another.
@@ -69,8 +78,9 @@ FileIdentity identify_file(const char* path);
 
 // Opens and reads the zone file at `path`. Only a regular file is read, opened without
 // waiting (a FIFO, device or directory is unreadable, never opened for reading); a name
-// that does not exist or may not be read is unreadable, as it is for glibc. `identity`
-// receives the identity of what was read, or of the file that is not regular.
+// that does not exist or cannot be read (no permission, no descriptor left, an I/O error) is
+// unreadable, as it is for glibc. `identity` receives the identity of what was looked at
+// (`exists` false where it could not be told, so that a later look reads it again).
 FileVerdict load_zone_file(const char* path, ZoneFileData* out, FileIdentity* identity);
 
 }  // namespace timepkg::tz

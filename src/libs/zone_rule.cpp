@@ -38,56 +38,61 @@ bool read_name(const char** p, std::string* name) {
   return true;
 }
 
-enum class Scan : std::uint8_t { none, number, unmodelled };
+// The white space sscanf skips in the C locale.
+constexpr bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// sscanf's "%hu" at `p`: the digits as strtoul reads them (saturating at ULONG_MAX), cut to
-// 16 bits. sscanf would also skip white space and take a sign first; those texts are left
-// to the platform, and so is any byte beyond ASCII, which a locale may count as white space.
-Scan scan_unsigned_short(const char* p, std::uint16_t* value, const char** end) {
-  const auto c = static_cast<unsigned char>(*p);
-  if (c == '+' || c == '-' || c == ' ' || (c >= '\t' && c <= '\r') || c >= 0x80) {
-    return Scan::unmodelled;
-  }
-  if (!is_digit(*p)) return Scan::none;
+// sscanf's "%hu" at `*p`: white space skipped, an optional sign, then the digits as strtoul
+// reads them (saturating at ULONG_MAX; a '-' negates), cut to 16 bits. Advances `*p` past
+// them; false, `*p` unchanged, without a digit. `*loose` (when given) is set where white
+// space or a sign came first.
+bool scan_unsigned_short(const char** p, std::uint16_t* value, bool* loose) {
+  const char* q = *p;
+  while (is_c_space(*q))
+    ++q;
+  bool negative = false;
+  if (*q == '+' || *q == '-') negative = *q++ == '-';
+  if (!is_digit(*q)) return false;
+  if (loose != nullptr && q != *p) *loose = true;
   std::uint64_t number = 0;
   bool saturated = false;
-  for (; is_digit(*p); ++p) {
-    const auto digit = static_cast<std::uint64_t>(*p - '0');
+  for (; is_digit(*q); ++q) {
+    const auto digit = static_cast<std::uint64_t>(*q - '0');
     if (number > (UINT64_MAX - digit) / 10) saturated = true;
     if (!saturated) number = number * 10 + digit;
   }
-  *value = saturated ? std::uint16_t{0xffff} : static_cast<std::uint16_t>(number & 0xffff);
-  *end = p;
-  return Scan::number;
+  if (saturated) {
+    number = UINT64_MAX;
+  } else if (negative) {
+    number = 0 - number;
+  }
+  *value = static_cast<std::uint16_t>(number & 0xffff);
+  *p = q;
+  return true;
 }
 
 // sscanf(p, "%hu%n:%hu%n:%hu%n", ...): hours, then minutes and seconds each after a ':'.
-// `fields` counts the numbers read, `length` the characters up to the last of them.
+// `fields` counts the numbers read, `length` the characters up to the last of them; the
+// fields not read keep their values.
 struct Clock {
   std::uint16_t hours, minutes, seconds;
   int fields;
   std::size_t length;
 };
 
-bool scan_clock(const char* p, Clock* clock) {
+void scan_clock(const char* p, Clock* clock, bool* loose) {
   std::uint16_t* const parts[3] = {&clock->hours, &clock->minutes, &clock->seconds};
   clock->fields = 0;
   clock->length = 0;
   const char* at = p;
   for (std::uint16_t* part : parts) {
     if (clock->fields > 0) {
-      if (*at != ':') return true;
+      if (*at != ':') return;
       ++at;
     }
-    const char* end = at;
-    const Scan scan = scan_unsigned_short(at, part, &end);
-    if (scan == Scan::unmodelled) return false;
-    if (scan == Scan::none) return true;
+    if (!scan_unsigned_short(&at, part, loose)) return;
     ++clock->fields;
-    clock->length = static_cast<std::size_t>(end - p);
-    at = end;
+    clock->length = static_cast<std::size_t>(at - p);
   }
-  return true;
 }
 
 // glibc caps an offset's fields: at most 24 hours, 59 minutes and 59 seconds.
@@ -97,86 +102,89 @@ std::int64_t capped_offset(const Clock& clock) {
          std::min<std::int64_t>(clock.hours, 24) * 3600;
 }
 
-enum class Step : std::uint8_t { read, failed, unmodelled };
-
-// The offset after an abbreviation: "[+|-]hh[:mm[:ss]]", '+' (or no sign) west of UTC.
-// Without digits the standard offset fails, and the daylight-saving one is an hour east of
-// the standard one.
-Step read_offset(const char** p, bool daylight, std::int64_t std_offset, std::int64_t* offset,
-                 Clock* clock) {
+// The offset after an abbreviation: "[+|-]hh[:mm[:ss]]", '+' (or no sign) west of UTC, each
+// number read by sscanf (so after white space or a second sign too). Without digits the
+// standard offset fails (and is 0), and the daylight-saving one is an hour east of the
+// standard one; a sign is passed over either way.
+bool read_offset(const char** p, bool daylight, std::int64_t std_offset, std::int64_t* offset,
+                 Clock* clock, bool* loose) {
   const char* q = *p;
-  if (!daylight && *q != '+' && *q != '-' && !is_digit(*q)) return Step::failed;
+  if (!daylight && *q != '+' && *q != '-' && !is_digit(*q)) return false;
   std::int64_t sign = -1;
   if (*q == '+' || *q == '-') sign = *q++ == '-' ? 1 : -1;
   *p = q;
   *clock = Clock{0, 0, 0, 0, 0};
-  if (!scan_clock(q, clock)) return Step::unmodelled;
+  scan_clock(q, clock, loose);
   if (clock->fields > 0) {
     *offset = sign * capped_offset(*clock);
   } else if (!daylight) {
-    return Step::failed;
+    *offset = 0;
+    return false;
   } else {
     *offset = std_offset + 3600;
   }
   *p = q + clock->length;
-  return Step::read;
+  return true;
 }
 
-// One date of change, ",Jn", ",n" or ",Mm.w.d" (the comma optional), with "/time".
-// `second` says which of the two: an empty text is the default date of each (the United
-// States' rules, M3.2.0 and M11.1.0).
-Step read_date(const char** p, bool second, RuleDate* date, Clock* time) {
+// One date of change, ",Jn", ",n" or ",Mm.w.d" (the comma optional), with "/time". `second`
+// says which of the two: an empty text is the default date of each (the United States'
+// rules, M3.2.0 and M11.1.0). False where glibc fails to read it; `*date` then holds what
+// glibc has written into its rule by then (the kind, the numbers its sscanf read; the time
+// stays as it was).
+bool read_date(const char** p, bool second, RuleDate* date, Clock* time, bool* loose) {
   const char* q = *p;
   if (*q == ',') ++q;
-  RuleDate d;
+  time->fields = 0;
   if (*q == 'J' || is_digit(*q)) {
-    d.kind = *q == 'J' ? RuleDate::Kind::julian_skipping_leap_day : RuleDate::Kind::day_of_year;
-    if (*q == 'J' && !is_digit(*++q)) return Step::failed;
+    const bool julian = *q == 'J';
+    date->kind = julian ? RuleDate::Kind::julian_skipping_leap_day : RuleDate::Kind::day_of_year;
+    if (julian && !is_digit(*++q)) return false;
     std::uint64_t day = 0;
     for (; is_digit(*q); ++q)
       day = std::min<std::uint64_t>(day * 10 + static_cast<std::uint64_t>(*q - '0'), 1000);
-    if (day > 365 || (d.kind == RuleDate::Kind::julian_skipping_leap_day && day == 0)) {
-      return Step::failed;
-    }
-    d.day = static_cast<std::uint16_t>(day);
+    if (day > 365 || (julian && day == 0)) return false;
+    date->day = static_cast<std::uint16_t>(day);
   } else if (*q == 'M') {
-    d.kind = RuleDate::Kind::month_week_day;
-    std::uint16_t* const parts[3] = {&d.month, &d.week, &d.day};
+    // sscanf(q, "M%hu.%hu.%hu%n", ...), each number stored as it is read.
+    date->kind = RuleDate::Kind::month_week_day;
+    std::uint16_t* const parts[3] = {&date->month, &date->week, &date->day};
     ++q;
     for (std::uint16_t* part : parts) {
-      if (part != &d.month) {
-        if (*q != '.') return Step::failed;
+      if (part != &date->month) {
+        if (*q != '.') return false;
         ++q;
       }
-      const Scan scan = scan_unsigned_short(q, part, &q);
-      if (scan == Scan::unmodelled) return Step::unmodelled;
-      if (scan == Scan::none) return Step::failed;
+      if (!scan_unsigned_short(&q, part, loose)) return false;
     }
-    if (d.month < 1 || d.month > 12 || d.week < 1 || d.week > 5 || d.day > 6) return Step::failed;
+    if (date->month < 1 || date->month > 12 || date->week < 1 || date->week > 5 || date->day > 6) {
+      return false;
+    }
   } else if (*q == '\0') {
-    d.kind = RuleDate::Kind::month_week_day;
-    d.month = second ? 11 : 3;
-    d.week = second ? 1 : 2;
-    d.day = 0;
+    date->kind = RuleDate::Kind::month_week_day;
+    date->month = second ? 11 : 3;
+    date->week = second ? 1 : 2;
+    date->day = 0;
   } else {
-    return Step::failed;
+    return false;
   }
-  time->fields = 0;
-  if (*q != '\0' && *q != '/' && *q != ',') return Step::failed;
+  if (*q != '\0' && *q != '/' && *q != ',') return false;
   if (*q == '/') {
     ++q;
-    if (*q == '\0') return Step::failed;
+    if (*q == '\0') return false;
     const bool negative = *q == '-';
     q += negative ? 1 : 0;
     *time = Clock{2, 0, 0, 0, 0};
-    if (!scan_clock(q, time)) return Step::unmodelled;
+    scan_clock(q, time, loose);
     q += time->length;
     const std::int32_t seconds = time->hours * 3600 + time->minutes * 60 + time->seconds;
-    d.time = negative ? -seconds : seconds;
+    date->time = negative ? -seconds : seconds;
+  } else {
+    date->time = 7200;
   }
-  *date = d;
+  date->read = true;
   *p = q;
-  return Step::read;
+  return true;
 }
 
 constexpr int kDaysBeforeMonthEnd[2][13] = {
@@ -196,35 +204,38 @@ constexpr bool is_leap(std::int64_t year) {
 
 }  // namespace
 
-bool read_glibc_rule(const char* text, PosixRule* out) {
+RuleDates read_glibc_rule(const char* text, PosixRule* out) {
   PosixRule rule;
+  RuleDates dates = RuleDates::given;
   const char* p = text;
   Clock clock{};
-  if (read_name(&p, &rule.std_name)) {
-    const Step std_offset = read_offset(&p, false, 0, &rule.std_offset, &clock);
-    if (std_offset == Step::unmodelled) return false;
-    if (std_offset == Step::read) {
-      if (*p == '\0') {
-        rule.dst_name = rule.std_name;
-        rule.dst_offset = rule.std_offset;
-      } else {
-        if (read_name(&p, &rule.dst_name)) {
-          if (read_offset(&p, true, rule.std_offset, &rule.dst_offset, &clock) ==
-              Step::unmodelled) {
-            return false;
-          }
-          if (*p == '\0' || (p[0] == ',' && p[1] == '\0')) return false;  // posixrules
-        }
-        if (read_date(&p, false, &rule.start, &clock) != Step::read ||
-            read_date(&p, true, &rule.end, &clock) != Step::read) {
-          return false;
-        }
-        rule.changes = true;
+  if (read_name(&p, &rule.std_name) &&
+      read_offset(&p, false, 0, &rule.std_offset, &clock, nullptr)) {
+    if (*p == '\0') {
+      rule.dst_name = rule.std_name;
+      rule.dst_offset = rule.std_offset;
+    } else {
+      // Whatever follows, glibc evaluates both dates: those it read, or what it left.
+      rule.changes = true;
+      if (read_name(&p, &rule.dst_name)) {
+        read_offset(&p, true, rule.std_offset, &rule.dst_offset, &clock, nullptr);
+        if (*p == '\0' || (p[0] == ',' && p[1] == '\0')) dates = RuleDates::defaulted;
+      }
+      if (read_date(&p, false, &rule.start, &clock, nullptr)) {
+        read_date(&p, true, &rule.end, &clock, nullptr);
       }
     }
   }
   *out = rule;
-  return true;
+  return dates;
+}
+
+bool reads_outside_glibc_tables(const PosixRule& rule) {
+  const auto outside = [](const RuleDate& date) {
+    return date.kind == RuleDate::Kind::month_week_day &&
+           (date.month == 0 || date.month > 13 || (date.month == 13 && date.week > 1));
+  };
+  return rule.changes && (outside(rule.start) || outside(rule.end));
 }
 
 const char* read_strict_rule(std::string_view text, PosixRule* out) {
@@ -233,13 +244,16 @@ const char* read_strict_rule(std::string_view text, PosixRule* out) {
   const char* p = copy.c_str();
   PosixRule rule;
   Clock clock{};
+  bool loose = false;
   if (!read_name(&p, &rule.std_name)) {
     return "the zone's abbreviation needs three letters, or a <...> name";
   }
   const auto offset_of = [&](bool daylight, std::int64_t* offset) -> const char* {
-    const Step step = read_offset(&p, daylight, rule.std_offset, offset, &clock);
-    if (step == Step::unmodelled) return "a sign or white space where the offset's digits belong";
-    if (step == Step::failed) return "no offset from UTC after the abbreviation";
+    const bool read = read_offset(&p, daylight, rule.std_offset, offset, &clock, &loose);
+    if (loose) return "a sign or white space where the offset's digits belong";
+    if (!read || (!daylight && clock.fields == 0)) {
+      return "no offset from UTC after the abbreviation";
+    }
     if (clock.fields > 0 && (clock.hours > 24 || clock.minutes > 59 || clock.seconds > 59)) {
       return "an offset from UTC beyond 24:59:59";
     }
@@ -265,9 +279,9 @@ const char* read_strict_rule(std::string_view text, PosixRule* out) {
   }
   for (RuleDate* date : {&rule.start, &rule.end}) {
     if (*p != ',' || p[1] == '\0') return "two dates of change are needed, each after a comma";
-    const Step step = read_date(&p, date == &rule.end, date, &clock);
-    if (step == Step::unmodelled) return "a sign or white space where a date's digits belong";
-    if (step == Step::failed) return "a date of change out of range";
+    const bool read = read_date(&p, date == &rule.end, date, &clock, &loose);
+    if (loose) return "a sign or white space where a date's digits belong";
+    if (!read) return "a date of change out of range";
     if (clock.fields > 0 && (clock.hours > 167 || clock.minutes > 59 || clock.seconds > 59)) {
       return "a time of change beyond 167:59:59";
     }
@@ -276,12 +290,6 @@ const char* read_strict_rule(std::string_view text, PosixRule* out) {
   rule.changes = true;
   *out = rule;
   return nullptr;
-}
-
-PosixRule utc_named_by(const char* text) {
-  PosixRule rule;
-  read_name(&text, &rule.std_name);
-  return rule;
 }
 
 bool begins_as_rule(const char* text) {
@@ -308,8 +316,20 @@ std::int64_t change_instant(const RuleDate& date, std::int64_t offset, std::int6
       t += date.day * kSecondsPerDay;
       break;
     case RuleDate::Kind::month_week_day: {
-      const int* const month_end = &kDaysBeforeMonthEnd[leap][date.month];
-      t += month_end[-1] * kSecondsPerDay;
+      // Days before the month and the month's length, as glibc looks them up in its table of
+      // days before each month's end: for month 13 the next row's first entry (0) in a common
+      // year; where it would read outside the table (month 13 of a leap year, months 0 and
+      // 14 on), the month starts the year and has 31 days.
+      std::int64_t before = 0;
+      std::int64_t length = 31;
+      if (date.month >= 1 && date.month <= 12) {
+        before = kDaysBeforeMonthEnd[leap][date.month - 1];
+        length = kDaysBeforeMonthEnd[leap][date.month] - before;
+      } else if (date.month == 13) {
+        before = kDaysBeforeMonthEnd[leap][12];
+        if (leap == 0) length = -before;
+      }
+      t += before * kSecondsPerDay;
       // Zeller's congruence: the weekday of the month's first day, in C's truncating
       // division as glibc computes it.
       const std::int64_t march_month = (date.month + 9) % 12 + 1;
@@ -323,7 +343,7 @@ std::int64_t change_instant(const RuleDate& date, std::int64_t offset, std::int6
       std::int64_t day = date.day - first_weekday;  // of the month, from 0
       if (day < 0) day += 7;
       for (int week = 1; week < date.week; ++week) {
-        if (day + 7 >= month_end[0] - month_end[-1]) break;
+        if (day + 7 >= length) break;
         day += 7;
       }
       t += day * kSecondsPerDay;
@@ -340,8 +360,12 @@ bool rule_is_dst(const PosixRule& rule, std::int64_t t, std::int64_t utc_year, s
     if (end != nullptr) *end = year_start(utc_year + 1);
     return false;
   }
-  const std::int64_t begins = change_instant(rule.start, rule.std_offset, utc_year);
-  const std::int64_t ends = change_instant(rule.end, rule.dst_offset, utc_year);
+  const auto instant_of = [&](const RuleDate& date, std::int64_t offset) -> std::int64_t {
+    if (rule.footer && !date.read && utc_year == 0) return 0;
+    return change_instant(date, offset, utc_year);
+  };
+  const std::int64_t begins = instant_of(rule.start, rule.std_offset);
+  const std::int64_t ends = instant_of(rule.end, rule.dst_offset);
   // Either order: daylight-saving time across the new year when it ends before it begins.
   const bool dst = begins > ends ? (t < ends || t >= begins) : (t >= begins && t < ends);
   if (start != nullptr || end != nullptr) {

@@ -10,10 +10,12 @@
 // written; 2 a usage error.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -407,11 +409,23 @@ int named_zone(const char* option, const char* zone_text,
   return kSuccess;
 }
 
+// Whether `zone` is UTC at every instant looked at: offset 0, no daylight-saving time.
+bool reads_as_utc(const timepkg::zone& zone) {
+  // 1900, 1970, January and July of 2000 and of 2024, July of 2100.
+  constexpr long long kInstants[] = {-2208988800LL, 0LL,          947894400LL, 963619200LL,
+                                     1705276800LL,  1721001600LL, 4119033600LL};
+  return std::all_of(std::begin(kInstants), std::end(kInstants), [&](long long seconds) {
+    const auto offset = timepkg::offset_at(
+        zone, timepkg::instant(
+                  std::chrono::duration_cast<timepkg::ticks>(std::chrono::seconds(seconds))));
+    return offset && offset->utc_offset.count() == 0 && !offset->daylight_saving;
+  });
+}
+
 // The zone of the local notations: the one --tz names (refused when it is none), or the
-// one TZ names at the start (unset: the system's /etc/localtime). A TZ that names no zone
-// (a misspelt name, a file that is no zone file, a malformed rule) is read as UTC, as glibc
-// would read it, but with a warning; the library's zone reader decides, never the
-// platform's tzset, which waits on a FIFO.
+// one TZ names at the start (unset: the system's /etc/localtime), read by the library as
+// glibc reads it. A TZ that glibc reads as UTC though it names no UTC zone (a misspelt
+// name, a file that is no zone file) gets a warning; the library never opens a FIFO.
 int set_zone(const char* zone_text) {
   if (zone_text != nullptr) return named_zone("--tz", zone_text, set_local_zone);
 
@@ -425,15 +439,16 @@ int set_zone(const char* zone_text) {
     set_local_zone(timepkg::zone::utc(), "UTC");
     return kSuccess;
   }
-  const timepkg::result<timepkg::zone> zone = timepkg::zone::named(tz);
-  if (!zone) {
-    const std::string_view reason = zone.error().message();
+  const timepkg::zone current = timepkg::zone::current();
+  const timepkg::result<timepkg::zone> named = timepkg::zone::named(tz);
+  if (!named && reads_as_utc(current)) {
+    const std::string_view reason = named.error().message();
     message("TZ '%s' names no time zone; local times are UTC (%.*s)", Shown(tz).c_str(),
             static_cast<int>(reason.size()), reason.data());
-    set_local_zone(timepkg::zone::utc(), "UTC");
+    set_local_zone(current, "UTC");
     return kSuccess;
   }
-  set_local_zone(*zone, tz);
+  set_local_zone(current, tz);
   return kSuccess;
 }
 

@@ -1,8 +1,8 @@
 // TIME_tzabe2quad_c's direct reading of a time string by its day of the year against the
 // reading through a time vector that it shortcuts: random texts of every field in and out
 // of its range (day 0, 366 of a common year, hour 24, second 60, years of other widths),
-// other separators and cut texts, in zones with and without changes and one the engine
-// leaves to the platform.
+// other separators and cut texts, in zones with and without changes, one counting leap
+// seconds and a rule completed from posixrules.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -4,16 +4,21 @@
 // with each defect that glibc refuses, reads oddly, or reads past.
 #include <gtest/gtest.h>
 #include <sys/auxv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
+#include "time_utils_pkg.h"
 #include "zone.h"
 #include "zone_cache.h"
 #include "zone_calendar.h"
@@ -25,6 +30,7 @@ namespace {
 using timepkg::tz::FileVerdict;
 using timepkg::tz::zone_of_tz_text;
 using zone_test::same_local;
+using zone_test::ScopedTzdir;
 using zone_test::TempDir;
 using zone_test::TzifBlock;
 
@@ -44,34 +50,6 @@ const long long kInstants[] = {-62135596800LL,
                                2200000000LL,
                                4102444800LL,
                                253402300799LL};
-
-// Sets TZDIR for the object's lifetime (nullptr: unset), restoring what there was.
-class ScopedTzdir {
- public:
-  explicit ScopedTzdir(const char* dir) {
-    const char* old = std::getenv("TZDIR");
-    had_old_ = old != nullptr;
-    if (had_old_) old_ = old;
-    if (dir == nullptr) {
-      unsetenv("TZDIR");
-    } else {
-      setenv("TZDIR", dir, 1);
-    }
-  }
-  ~ScopedTzdir() {
-    if (had_old_) {
-      setenv("TZDIR", old_.c_str(), 1);
-    } else {
-      unsetenv("TZDIR");
-    }
-  }
-  ScopedTzdir(const ScopedTzdir&) = delete;
-  ScopedTzdir& operator=(const ScopedTzdir&) = delete;
-
- private:
-  bool had_old_ = false;
-  std::string old_;
-};
 
 // One offset, ONE, an hour east of UTC.
 TzifBlock one_offset() {
@@ -213,7 +191,7 @@ TEST(ZoneTzText, SetUserIdProgramsAsGlibc) {
 }
 
 // Zone files in every layout glibc reads, and with the defects it refuses (then TZ reads as
-// a rule) or reads in a way the engine leaves to the platform.
+// a rule).
 TEST(ZoneFiles, WrittenFilesAsGlibcReadsThem) {
   const TzifBlock one = one_offset();
   const TzifBlock summer = one_summer();
@@ -236,68 +214,261 @@ TEST(ZoneFiles, WrittenFilesAsGlibcReadsThem) {
   bad_dst_flag.types[1].is_dst = 2;
   TzifBlock bad_name_index = summer;
   bad_name_index.types[1].name_index = 9;
-  TzifBlock name_at_end = summer;
-  name_at_end.types[1].name_index = 8;
-  TzifBlock unterminated = summer;
-  unterminated.names = std::string("ONE\0TWO", 7);
-  TzifBlock decreasing = summer;
-  decreasing.transitions = {kSeptember2010, kJune2010};
   TzifBlock all_dst = summer;
   all_dst.transition_types = {1, 1};
+  TzifBlock two_types_no_transitions = summer;
+  two_types_no_transitions.transitions.clear();
+  two_types_no_transitions.transition_types.clear();
   const std::string rule = "\nONE-1TWO,M3.5.0,M10.5.0/3\n";
   const std::string whole = zone_test::tzif('2', summer, summer, rule);
+  // A first header whose counts glibc reads as int: 2^32 - 1 types and 6 bytes of text are
+  // a skip of -6 + 6 bytes, so that the second header follows the first at once.
+  std::string no_first_block = "TZif2" + std::string(15, '\0');
+  for (const std::uint32_t count : {0U, 0U, 0U, 0U, 0xffffffffU, 6U})
+    zone_test::put_big_endian(&no_first_block, count, 4);
+  zone_test::put_block(&no_first_block, '2', summer, 8);
+  no_first_block += rule;
 
   struct Case {
     const char* label;
     std::string bytes;
-    bool modelled;
   };
   const Case cases[] = {
-      {"version 1", zone_test::tzif_v1(summer), true},
-      {"version 1 ignores what follows", zone_test::tzif_v1(summer) + "garbage", true},
-      {"version 2, one type", zone_test::tzif('2', one, one, "\nONE-1\n"), true},
-      {"version 3 and 4", zone_test::tzif('4', summer, summer, rule), true},
-      {"any version byte reads the 64-bit block", zone_test::tzif('9', one, summer, "\n\n"), true},
-      {"the 32-bit block is skipped", zone_test::tzif('2', one, summer, "\nONE-1\n"), true},
-      {"footer rule after the last transition", whole, true},
+      {"version 1", zone_test::tzif_v1(summer)},
+      {"version 1 ignores what follows", zone_test::tzif_v1(summer) + "garbage"},
+      {"version 2, one type", zone_test::tzif('2', one, one, "\nONE-1\n")},
+      {"version 3 and 4", zone_test::tzif('4', summer, summer, rule)},
+      {"any version byte reads the 64-bit block", zone_test::tzif('9', one, summer, "\n\n")},
+      {"the 32-bit block is skipped", zone_test::tzif('2', one, summer, "\nONE-1\n")},
+      {"footer rule after the last transition", whole},
       {"footer's last byte dropped, whatever it is",
-       zone_test::tzif('2', summer, summer, "\n<+03>-3"), true},
-      {"empty footer", zone_test::tzif('2', summer, summer, "\n\n"), true},
-      {"footer without its newline unused", zone_test::tzif('2', summer, summer, "ONE-1\n"), true},
-      {"footer cut at a NUL", zone_test::tzif('2', summer, summer, std::string("\nJST-9\0x\n", 9)),
-       true},
-      {"footer ignored without transitions", zone_test::tzif('2', one, one, "\nJST-9\n"), true},
-      {"first type daylight saving", zone_test::tzif('2', dst_first, dst_first, "\n\n"), true},
-      {"leap seconds", zone_test::tzif('2', leaps, leaps, rule), true},
-      {"two leap seconds in a row", zone_test::tzif('2', two_in_a_row, two_in_a_row, "\n\n"), true},
-      {"indicators", zone_test::tzif('2', indicators, indicators, rule), true},
-      {"one footer byte: refused", zone_test::tzif('2', summer, summer, "\n"), true},
-      {"no footer: refused", zone_test::tzif('2', summer, summer, ""), true},
-      {"bad magic: refused", "TZjf" + whole.substr(4), true},
-      {"truncated: refused", whole.substr(0, 100), true},
-      {"second header missing: refused", zone_test::tzif_v1(summer) + std::string(60, '\0'), true},
-      {"type index past the types: refused", zone_test::tzif('2', summer, bad_type_index, rule),
-       true},
-      {"DST flag 2: refused", zone_test::tzif('2', summer, bad_dst_flag, rule), true},
-      {"name index past the text: refused", zone_test::tzif('2', summer, bad_name_index, rule),
-       true},
-      {"empty file: refused", "", true},
-      {"name index at the text's end", zone_test::tzif('2', summer, name_at_end, rule), false},
-      {"name without its NUL", zone_test::tzif('2', summer, unterminated, rule), false},
-      {"transitions out of order", zone_test::tzif('2', summer, decreasing, rule), false},
-      {"transitions only to DST, two types", zone_test::tzif('2', summer, all_dst, rule), false},
-      {"footer needing posixrules", zone_test::tzif('2', summer, summer, "\nONE-1TWO\n"), false},
+       zone_test::tzif('2', summer, summer, "\n<+03>-3")},
+      {"empty footer", zone_test::tzif('2', summer, summer, "\n\n")},
+      {"footer without its newline unused", zone_test::tzif('2', summer, summer, "ONE-1\n")},
+      {"footer cut at a NUL", zone_test::tzif('2', summer, summer, std::string("\nJST-9\0x\n", 9))},
+      {"footer ignored without transitions", zone_test::tzif('2', one, one, "\nJST-9\n")},
+      {"first type daylight saving", zone_test::tzif('2', dst_first, dst_first, "\n\n")},
+      {"leap seconds", zone_test::tzif('2', leaps, leaps, rule)},
+      {"two leap seconds in a row", zone_test::tzif('2', two_in_a_row, two_in_a_row, "\n\n")},
+      {"indicators", zone_test::tzif('2', indicators, indicators, rule)},
+      {"one footer byte: refused", zone_test::tzif('2', summer, summer, "\n")},
+      {"no footer: refused", zone_test::tzif('2', summer, summer, "")},
+      {"bad magic: refused", "TZjf" + whole.substr(4)},
+      {"truncated: refused", whole.substr(0, 100)},
+      {"second header missing: refused", zone_test::tzif_v1(summer) + std::string(60, '\0')},
+      {"type index past the types: refused", zone_test::tzif('2', summer, bad_type_index, rule)},
+      {"DST flag 2: refused", zone_test::tzif('2', summer, bad_dst_flag, rule)},
+      {"name index past the text: refused", zone_test::tzif('2', summer, bad_name_index, rule)},
+      {"empty file: refused", ""},
+      {"first block skipped by counts read as int", no_first_block},
+      {"transitions only to daylight-saving types", zone_test::tzif('2', summer, all_dst, rule)},
+      {"two types and no transitions",
+       zone_test::tzif('2', summer, two_types_no_transitions, rule)},
   };
   TempDir dir;
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string path = dir.write("zone" + std::to_string(n++), c.bytes);
-    if (!c.modelled) {
-      EXPECT_EQ(zone_of_tz_text(path.c_str()), nullptr);
-      continue;
-    }
     expect_same_as_glibc(path.c_str());
+  }
+}
+
+// What glibc makes of TZ = `text` in a child process, against `zone` at `instants`: the
+// child dies where glibc crashes or stops on an assertion (under AddressSanitizer a crash
+// ends it with status 1).
+enum class Glibc { agrees, differs, dies };
+
+Glibc glibc_in_child(const timepkg::tz::Zone& zone, const std::string& text,
+                     const std::vector<long long>& instants) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("TZ", text.c_str(), 1);
+    tzset();
+    for (long long t : instants) {
+      if (!same_local(zone, t)) _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return Glibc::dies;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Glibc::agrees;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return Glibc::differs;
+  return Glibc::dies;
+}
+
+// Files that glibc crashes on, or reads from past its tables or in an order it assumes,
+// are refused and read as a file glibc cannot open: the TZ text as a rule
+// (for a path, UTC without a name), exactly as a path that names no file. glibc itself,
+// asked in a child process, reads them otherwise.
+TEST(ZoneFiles, HostileFilesAreRefused) {
+  const TzifBlock summer = one_summer();
+  const std::string rule = "\nONE-1TWO,M3.5.0,M10.5.0/3\n";
+  // Etc/GMT-7 as zic writes it, its version-2 header claiming no types.
+  const TzifBlock gmt7 = zone_test::tzif_block({}, {}, {{25200, 0, 0}}, std::string("+07\0", 4));
+  std::string gmt7_no_types = zone_test::tzif('2', gmt7, gmt7, "\n<+07>-7\n");
+  gmt7_no_types[54 + 36 + 3] = 0;  // the second header's type count
+  TzifBlock no_types = gmt7;
+  no_types.types.clear();
+  TzifBlock name_at_end = summer;
+  name_at_end.types[1].name_index = 8;
+  TzifBlock unterminated = summer;
+  unterminated.names = std::string("ONE\0TWO", 7);
+  TzifBlock decreasing = summer;
+  decreasing.transitions = {kSeptember2010, kJune2010};
+  TzifBlock leaps_out_of_order = summer;
+  leaps_out_of_order.leaps = {{1483228800 + 26, 27}, {1230768000 + 23, 24}};
+  struct Case {
+    const char* label;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"no types (Etc/GMT-7, version 2 header's count 0)", gmt7_no_types},
+      {"no types, version 1", zone_test::tzif_v1(no_types)},
+      {"abbreviation index at the text's end", zone_test::tzif('2', summer, name_at_end, rule)},
+      {"abbreviation without its NUL", zone_test::tzif('2', summer, unterminated, rule)},
+      {"transitions out of order", zone_test::tzif('2', summer, decreasing, rule)},
+      {"leap seconds out of order", zone_test::tzif('2', summer, leaps_out_of_order, rule)},
+  };
+  TempDir dir;
+  const std::vector<long long> instants(std::begin(kInstants), std::end(kInstants));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = dir.write("hostile" + std::to_string(n++), c.bytes);
+    timepkg::tz::ZoneFileData data;
+    const std::vector<unsigned char> bytes(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(timepkg::tz::read_zone_file(bytes.data(), bytes.size(), &data), FileVerdict::refused);
+    const auto zone = zone_of_tz_text(path.c_str());
+    const auto missing = zone_of_tz_text((path + "-missing").c_str());
+    ASSERT_NE(zone, nullptr);
+    ASSERT_NE(missing, nullptr);
+    for (long long t : instants) {
+      std::tm got{}, expected{};
+      ASSERT_TRUE(zone->to_local(t, &got) && missing->to_local(t, &expected));
+      EXPECT_TRUE(zone_test::same_fields(got, expected)) << t << ": " << zone_test::describe(got);
+    }
+    // glibc reads these files otherwise (dying on some, as its heap happens to lie).
+    EXPECT_NE(glibc_in_child(*zone, path, instants), Glibc::agrees);
+  }
+}
+
+// A file past the size bound is refused without being read: Berlin's file made a sparse
+// file of 2 GiB reads as the path's rule (UTC), at once and without the memory to hold it.
+TEST(ZoneFiles, AHugeFileIsRefusedUnread) {
+  const std::string bytes = zone_test::system_zone_bytes("Europe/Berlin");
+  if (bytes.empty()) GTEST_SKIP() << "no Europe/Berlin";
+  TempDir dir;
+  const std::string path = dir.write("Huge", bytes);
+  ASSERT_EQ(truncate(path.c_str(), off_t{1} << 31), 0);
+  struct rusage before {};
+  getrusage(RUSAGE_SELF, &before);
+  ScopedTZ tz(":/no/such/zone");  // glibc is not asked for the huge file
+  const std::string text = path;
+  const auto zone = zone_of_tz_text(text.c_str());
+  ASSERT_NE(zone, nullptr);
+  std::tm fields{};
+  ASSERT_TRUE(zone->to_local(1719835200, &fields));  // 2024-07-01 12:00 UTC
+  EXPECT_EQ(fields.tm_gmtoff, 0);
+  EXPECT_EQ(fields.tm_hour, 12);
+  EXPECT_STREQ(fields.tm_zone, "");
+  struct rusage after {};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB more at the peak";
+  ASSERT_EQ(truncate(path.c_str(), 0), 0);
+}
+
+// A file that TZ names and that is replaced while TZ names another zone is read again when
+// TZ names it again, as glibc reads it again: whether the new file is written in place or
+// renamed over the old one.
+TEST(ZoneFiles, AReplacedFileIsReadAgain) {
+  const std::string berlin = zone_test::system_zone_bytes("Europe/Berlin");
+  const std::string new_york = zone_test::system_zone_bytes("America/New_York");
+  if (berlin.empty() || new_york.empty()) GTEST_SKIP() << "no Berlin or New York";
+  TempDir dir;
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed over" : "written in place");
+    const auto stamp = [&] {
+      std::time_t t = 1719835200;  // 2024-07-01 12:00 UTC
+      return std::string(TPIPE_from_time_t(&t));
+    };
+    std::string path;
+    {
+      ScopedTZ tz("UTC");  // the library sees TZ change to the file's name below
+      EXPECT_EQ(stamp(), "20240701120000");
+      path = dir.write("Zone", berlin);
+    }
+    {
+      ScopedTZ tz(path.c_str());
+      EXPECT_EQ(stamp(), "20240701140000");
+    }
+    {
+      ScopedTZ tz("UTC");
+      EXPECT_EQ(stamp(), "20240701120000");
+      if (renamed) {
+        dir.write("Zone.new", new_york);
+        ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+      } else {
+        dir.write("Zone", new_york);
+      }
+    }
+    ScopedTZ tz(path.c_str());
+    EXPECT_EQ(stamp(), "20240701080000");
+    const zone_test::GlibcLocal glibc = zone_test::glibc_local(1719835200);
+    EXPECT_EQ(glibc.fields.tm_hour, 8);
+  }
+}
+
+// While TZ stays the same the file is not looked at again, however long the text: a file
+// replaced meanwhile is read at the next change of TZ.
+TEST(ZoneFiles, AFileIsLookedAtOnlyWhenTzChanges) {
+  const std::string berlin = zone_test::system_zone_bytes("Europe/Berlin");
+  const std::string new_york = zone_test::system_zone_bytes("America/New_York");
+  if (berlin.empty() || new_york.empty()) GTEST_SKIP() << "no Berlin or New York";
+  TempDir dir;
+  const std::string name(80, 'z');  // a text longer than the per-thread fast slot
+  const std::string path = dir.write(name, berlin);
+  const auto stamp = [] {
+    std::time_t t = 1719835200;  // 2024-07-01 12:00 UTC
+    return std::string(TPIPE_from_time_t(&t));
+  };
+  {
+    ScopedTZ tz(path.c_str());
+    EXPECT_EQ(stamp(), "20240701140000");
+    dir.write(name, new_york);
+    EXPECT_EQ(stamp(), "20240701140000");
+  }
+  {
+    ScopedTZ tz("UTC");
+    EXPECT_EQ(stamp(), "20240701120000");
+  }
+  ScopedTZ tz(path.c_str());
+  EXPECT_EQ(stamp(), "20240701080000");
+}
+
+// A footer that glibc reads in part is read afresh at each conversion: a date it did not
+// read keeps the memo of its cleared rule, whose change in the UTC year 0 is the instant 0.
+TEST(ZoneFiles, FooterReadInPartInYearZero) {
+  const TzifBlock early = zone_test::tzif_block({-(std::int64_t{1} << 40)}, {0}, {{3600, 0, 0}},
+                                                std::string("ONE\0", 4));
+  TempDir dir;
+  for (const char* footer : {"\nEST5EDT,M13.1.0\n", "\nEST5EDT,M3.2.0,J\n", "\nEST5E,M3.2.0\n",
+                             "\nEST5EDT,M3.2.0,M11.1.0\n"}) {
+    SCOPED_TRACE(footer);
+    const std::string path = dir.write("Early", zone_test::tzif('2', one_offset(), early, footer));
+    ScopedTZ tz(path.c_str());
+    const auto zone = zone_of_tz_text(path.c_str());
+    ASSERT_NE(zone, nullptr);
+    constexpr long long kYearZero = -62167219200;  // 0000-01-01 00:00 UTC
+    for (long long day : {0, 1, 100, 200, 365}) {
+      for (long long second : {0LL, 3 * 3600LL, 5 * 3600LL, 43200LL}) {
+        EXPECT_TRUE(same_local(*zone, kYearZero + day * 86400 + second));
+      }
+    }
+    EXPECT_TRUE(same_local(*zone, kYearZero - 1));
+    EXPECT_TRUE(same_local(*zone, 0));
+    std::remove(path.c_str());
   }
 }
 

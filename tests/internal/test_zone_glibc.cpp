@@ -148,6 +148,33 @@ const Rule kRules[] = {
     {"short_name", "ab"},
     {"no_name", "/tmp/no/such/zone"},
     {"name_without_offset", "EST+"},
+    // Numbers as glibc's sscanf reads them: after white space or a second sign.
+    {"sign_after_the_sign", "EST+-5"},
+    {"plus_after_minus", "EST-+5"},
+    {"space_before_a_time", "EST5EDT,M3.2.0/ 2,M11.1.0"},
+    {"space_before_a_time_twice_a_day", "AAA5BBB,M3.2.0/ 2,M3.2.0/20"},
+    {"tab_before_the_dst_offset", "EST5EDT\t4,M3.2.0,M11.1.0"},
+    {"sign_inside_a_date", "EST5EDT,M+3.2.0,M11.1.0"},
+    {"space_inside_a_date", "EST5EDT,M3. 2.0,M11.1.0"},
+    {"negative_minutes_wrap", "EST5EDT,M3.2.0/1:-30,M11.1.0"},
+    {"saturated_hours", "EST5EDT,M3.2.0/99999999999999999999,M11.1.0"},
+    {"sign_alone_default_time", "EST5EDT,M3.2.0/-,M11.1.0"},
+    {"std_offset_after_space_fails", "EST 5"},
+    // Rules glibc reads in part, keeping what it has written so far.
+    {"month_13", "EST5EDT,M13.1.0"},
+    {"month_13_both", "EST5EDT,M13.1.0,M11.1.0"},
+    {"weekday_9", "EST5EDT,M3.2.9,M11.1.0"},
+    {"week_0", "EST5EDT,M3.0.0,M11.1.0"},
+    {"two_numbers_of_three", "EST5EDT,M3.2,M11.1.0"},
+    {"julian_0", "EST5EDT,J0,M11.1.0"},
+    {"day_beyond_365", "EST5EDT,400,M11.1.0"},
+    {"second_date_missing_its_number", "EST5EDT,M3.2.0,J"},
+    {"second_date_out_of_range", "EST5EDT,M3.2.0,M11.6.0"},
+    {"space_before_a_date", "EST5EDT, M3.2.0,M11.1.0"},
+    {"space_before_a_dot", "EST5EDT,M3 .2.0,M11.1.0"},
+    {"slash_at_the_end", "EST5EDT,M3.2.0/"},
+    {"text_where_a_date_belongs", "EST5x"},
+    {"dst_name_too_short", "EST5E,M3.2.0,M11.1.0"},
 };
 
 void PrintTo(const Rule& rule, std::ostream* out) {
@@ -185,38 +212,102 @@ TEST_P(RuleTest, AgreesWithGlibc) {
 INSTANTIATE_TEST_SUITE_P(Table, RuleTest, ::testing::ValuesIn(kRules),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// TZ texts whose reading glibc does not model through a rule the engine follows: the
-// platform is asked for them.
-TEST(ZoneOfTzText, UnmodelledTextsGoToThePlatform) {
-  const struct {
+// Rules that name daylight-saving time without the dates of its changes: glibc takes
+// them from $TZDIR/posixrules (its transitions moved to the rule's offsets, its footer
+// rule after them, offsets and abbreviations included), and without a usable file takes
+// its default dates M3.2.0 and M11.1.0.
+TEST(ZoneOfTzText, DatelessRulesAsGlibcCompletesThem) {
+  const char* const rules[] = {"CET-1CEST",  "GMT0BST",     "EST5EDT",
+                               "CET-1CEST,", "AEST-10AEDT", "<+0330>-3:30<+0430>-5"};
+  zone_test::TempDir dir;
+  const zone_test::TzifBlock one =
+      zone_test::tzif_block({}, {}, {{3600, 0, 0}}, std::string("ONE\0", 4));
+  struct Posixrules {
     const char* label;
-    const char* text;
-    bool whole_rule;  // glibc's reading is a zone of ordinary changes
-  } cases[] = {
-      {"dst without dates: posixrules", "CET-1CEST", true},
-      {"dst without dates, a comma", "EST5EDT4,", true},
-      {"sign after the sign", "EST+-5", true},
-      {"space before a time", "EST5EDT,M3.2.0/ 2,M11.1.0", true},
-      {"sign inside a date", "EST5EDT,M+3.2.0,M11.1.0", true},
-      {"month out of range", "EST5EDT,M13.1.0,M11.1.0", false},
-      {"second date missing its number", "EST5EDT,M3.2.0,J", false},
-      {"text where a date belongs", "EST5x", false},
+    const char* copy_of;  // a zone file copied as posixrules, or nullptr
+    std::string bytes;    // else these bytes, or none
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(zone_of_tz_text(c.text), nullptr) << c.text;
-    // The library's local time is then the platform's.
-    ScopedTZ tz(c.text);
-    for (long long t : {-2208988800LL, 0LL, 1262304000LL, 1278000000LL, 2200000000LL}) {
-      const zone_test::GlibcLocal expected = zone_test::glibc_local(t);
-      std::tm fields{};
-      ASSERT_TRUE(timepkg::local::local_time(t, &fields));
-      EXPECT_TRUE(zone_test::same_fields(fields, expected.fields)) << zone_test::describe(fields);
-      if (c.whole_rule) {
-        EXPECT_EQ(timepkg::local::local_mktime(fields), t);
+  const Posixrules files[] = {
+      {"no posixrules", nullptr, ""},
+      {"New York's", "America/New_York", ""},
+      {"Berlin's", "Europe/Berlin", ""},
+      {"London's", "Europe/London", ""},
+      {"Sydney's (south)", "Australia/Sydney", ""},
+      {"one type only", nullptr, zone_test::tzif('2', one, one, "\nONE-1\n")},
+  };
+  for (const Posixrules& file : files) {
+    SCOPED_TRACE(file.label);
+    std::string bytes = file.bytes;
+    if (file.copy_of != nullptr) {
+      bytes = zone_test::system_zone_bytes(file.copy_of);
+      if (bytes.empty()) continue;
+    }
+    if (!bytes.empty()) dir.write("posixrules", bytes);
+    zone_test::ScopedTzdir tzdir(dir.path().c_str());
+    for (const char* rule : rules) {
+      SCOPED_TRACE(rule);
+      ScopedTZ tz(rule);
+      const auto zone = zone_of_tz_text(rule);
+      ASSERT_NE(zone, nullptr);
+      compare_with_glibc(*zone, k1900, k2040, 200, 3);
+      if (::testing::Test::HasFailure()) return;
+    }
+    if (!bytes.empty()) std::remove((dir.path() + "/posixrules").c_str());
+  }
+}
+
+// mktime with a daylight-saving flag (the time of today of TIME_vms_absolut_2_time_t): on
+// the days of changes and on an ordinary day, every half hour read with each flag gives
+// glibc's mktime wherever glibc's answer does not depend on its previous call (it is asked
+// after a summer and after a winter conversion, and the cases where the two differ are
+// left out; they are few).
+TEST(LocalMktime, DaylightFlagAsGlibcsMktime) {
+  struct Day {
+    const char* zone;
+    int year, month, day;
+  };
+  const Day days[] = {
+      {"Europe/Berlin", 2024, 3, 31},       {"Europe/Berlin", 2024, 10, 27},
+      {"Europe/Berlin", 2024, 7, 1},        {"America/New_York", 2024, 3, 10},
+      {"America/New_York", 2024, 11, 3},    {"Australia/Lord_Howe", 2024, 4, 7},
+      {"Australia/Lord_Howe", 2024, 10, 6}, {"EST5EDT,M3.2.0,M11.1.0", 2024, 3, 10},
+      {"Europe/Dublin", 2024, 3, 31},       {"Pacific/Apia", 2011, 12, 30},
+  };
+  const auto fields_of = [](const Day& d, int minutes, int flag) {
+    std::tm fields{};
+    fields.tm_year = d.year - 1900;
+    fields.tm_mon = d.month - 1;
+    fields.tm_mday = d.day;
+    fields.tm_hour = minutes / 60;
+    fields.tm_min = minutes % 60;
+    fields.tm_isdst = flag;
+    return fields;
+  };
+  const auto glibc_after = [&](const Day& d, int minutes, int flag, int previous_month) {
+    std::tm previous = fields_of(d, 12 * 60, -1);
+    previous.tm_mon = previous_month;
+    (void)std::mktime(&previous);
+    std::tm fields = fields_of(d, minutes, flag);
+    return std::mktime(&fields);
+  };
+  int compared = 0;
+  for (const Day& d : days) {
+    SCOPED_TRACE(d.zone);
+    ScopedTZ tz(d.zone);
+    for (int minutes = 0; minutes < 24 * 60; minutes += 30) {
+      for (int flag : {0, 1}) {
+        const std::time_t summer = glibc_after(d, minutes, flag, 6);
+        const std::time_t winter = glibc_after(d, minutes, flag, 0);
+        if (summer != winter) continue;
+        std::tm fields = fields_of(d, minutes, flag);
+        EXPECT_EQ(timepkg::local::mktime_with_dst_hint(&fields), summer)
+            << d.year << "-" << d.month << "-" << d.day << " minute " << minutes << " flag "
+            << flag;
+        ++compared;
       }
     }
   }
+  EXPECT_GT(compared, 900);
 }
 
 }  // namespace

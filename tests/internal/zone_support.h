@@ -313,6 +313,46 @@ inline std::string tzif(char version, const TzifBlock& block32, const TzifBlock&
   return out + footer;
 }
 
+// Sets TZDIR for the object's lifetime (nullptr: unset), restoring what there was.
+class ScopedTzdir {
+ public:
+  explicit ScopedTzdir(const char* dir) {
+    const char* old = std::getenv("TZDIR");
+    had_old_ = old != nullptr;
+    if (had_old_) old_ = old;
+    if (dir == nullptr) {
+      unsetenv("TZDIR");
+    } else {
+      setenv("TZDIR", dir, 1);
+    }
+  }
+  ~ScopedTzdir() {
+    if (had_old_) {
+      setenv("TZDIR", old_.c_str(), 1);
+    } else {
+      unsetenv("TZDIR");
+    }
+  }
+  ScopedTzdir(const ScopedTzdir&) = delete;
+  ScopedTzdir& operator=(const ScopedTzdir&) = delete;
+
+ private:
+  bool had_old_ = false;
+  std::string old_;
+};
+
+// The bytes of the machine's zone file `name` (empty when there is none).
+inline std::string system_zone_bytes(const char* name) {
+  std::string bytes;
+  std::FILE* f = std::fopen((std::string("/usr/share/zoneinfo/") + name).c_str(), "rb");
+  if (f == nullptr) return bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+    bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
 // A directory of files made for one test, removed with it.
 class TempDir {
  public:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Zones from files made for the test: empty, cut short, a FIFO. --tz refuses each (status
-# 2), TZ warns and reads UTC; nothing waits on the FIFO.
+# 2), TZ warns where it reads UTC; nothing waits on the FIFO.
 #
 #   zone_files.sh TIMECONV
 set -u
@@ -48,7 +48,8 @@ for file in empty header half fifo; do
 done
 check "--tz, a closing rule cut short" 2 "" "a zone file cut short" -- \
   env TZ=UTC "$timeconv" --tz "$work/cut_rule" --to tpipe 2005.123:14:05:09
-check "TZ, a closing rule cut short" 0 20050503140509 "a zone file cut short" -- \
+# TZ: read as glibc reads it, its closing rule as far as it goes.
+check "TZ, a closing rule cut short" 0 20050503160509 "" -- \
   env TZ="$work/cut_rule" "$timeconv" --to tpipe 2005.123:14:05:09
 check "--tz, the whole file" 0 20050503160509 "" -- \
   env TZ=UTC "$timeconv" --tz "$work/whole" --to tpipe 2005.123:14:05:09
