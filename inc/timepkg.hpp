@@ -418,10 +418,10 @@ class TIMEPKG_CXX_API zone {
   // The zone TZ names at the call, as glibc reads TZ (unset: /etc/localtime; a text glibc
   // cannot read: UTC, as glibc reads it). The zone keeps those rules: a later change of TZ
   // does not change it. This reads the environment: call it while no other thread changes
-  // it. The few TZ texts that the library's zone engine does not read itself (a rule
-  // without the dates of its changes, "CET-1CEST", which glibc completes from its
-  // posixrules file; see the engine's notes) give a zone that asks the platform, and so the
-  // process's TZ, at every conversion.
+  // it. A rule that names daylight-saving time without the dates of its changes
+  // ("CET-1CEST") takes them as glibc does: from $TZDIR/posixrules where that file exists,
+  // else the second Sunday of March to the first Sunday of November. Where no memory is
+  // left for the zone's rules, the zone reads TZ at each conversion instead.
   static zone current() noexcept;
 
   // A zone by name: a zone file under /usr/share/zoneinfo (or $TZDIR) such as
@@ -432,8 +432,8 @@ class TIMEPKG_CXX_API zone {
   // cut short, a directory, a device or FIFO, which are never opened for reading, so that
   // nothing blocks), a rule with fields out of range or text after it, and a rule that
   // names daylight-saving time without the dates of its changes ("CET-1CEST", for which
-  // glibc takes the United States' dates from its posixrules file); and the few zones the
-  // library's engine does not read (see current()). Allocates the zone; reads the file once.
+  // glibc takes the United States' dates from its posixrules file). Allocates the zone;
+  // reads the file once.
   static result<zone> named(std::string_view name) noexcept;
 
   // The name given to named(), the TZ text of current() ("" when TZ was unset), "UTC" for
@@ -443,8 +443,8 @@ class TIMEPKG_CXX_API zone {
   // The first change after `t` and the last change at or before `t`: in the offset, the
   // daylight-saving flag or the abbreviation (a leap second that a right/ zone inserts
   // changes none of them). None for UTC, a zone of one offset, beyond the last change and
-  // before the first, and for a zone that asks the platform (see current()). The changes
-  // looked for lie within the span of an instant.
+  // before the first, and for a zone made without memory for its rules (see current()).
+  // The changes looked for lie within the span of an instant.
   std::optional<zone_change> next_change(instant t) const noexcept;
   std::optional<zone_change> prev_change(instant t) const noexcept;
 
@@ -462,8 +462,8 @@ class TIMEPKG_CXX_API zone {
 // Zones are equal when they are the same zone: the same name() and the same rules (two
 // zone::named("Europe/Berlin") of the same file are equal, and zone::current() with TZ
 // "Europe/Berlin" too; after the file changed, not). zone::utc() equals a default zone,
-// not zone::named("UTC"), whose rules come from the file. Two zones that ask the platform
-// (see current()) are equal when their names are.
+// not zone::named("UTC"), whose rules come from the file. Two zones made without memory for
+// their rules (see current()) are equal when their names are.
 TIMEPKG_CXX_API bool operator==(const zone& a, const zone& b) noexcept;
 inline bool operator!=(const zone& a, const zone& b) noexcept { return !(a == b); }
 

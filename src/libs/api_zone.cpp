@@ -124,7 +124,7 @@ local_offset offset_of_fields(const std::tm& fields) {
 }
 
 // The engine's zone of `z` for its changes: nullptr for UTC, a zone of one offset and a
-// zone that asks the platform, which have none to tell.
+// zone made without memory for its rules, which have none to tell.
 const tz::Zone* changing_engine(const zone& z) {
   const detail::zone_data* data = detail::zone_data::of(z);
   if (data == nullptr || data->fixed) return nullptr;
@@ -205,7 +205,7 @@ bool operator==(const zone& a, const zone& b) noexcept {
   if (a.name() != b.name()) return false;
   const tz::Zone* rules_x = x != nullptr ? x->engine.get() : &tz::utc();
   const tz::Zone* rules_y = y != nullptr ? y->engine.get() : &tz::utc();
-  if (rules_x == nullptr || rules_y == nullptr) return rules_x == rules_y;  // the platform's
+  if (rules_x == nullptr || rules_y == nullptr) return rules_x == rules_y;  // TZ at each call
   return rules_x == rules_y || rules_x->same_rules(*rules_y);
 }
 
