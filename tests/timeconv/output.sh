@@ -71,16 +71,22 @@ timeout 20 bash -c "trap '' PIPE
   exit \${PIPESTATUS[1]}" "$timeconv" "$work/err"
 expect_write_error $? "endless stream, reader gone, SIGPIPE ignored" "Broken pipe"
 
-# A live stream: each line is answered while its writer waits. timeout ends timeconv
-# before the writer ends the input, so only what was written at once is in the output.
+# A live stream: each line is answered while its writer waits, the input still open. The
+# read's limit only keeps a converter that never answers from hanging the test; it is far
+# beyond what any load needs.
 live() {
   local label=$1 want=$2
   shift 2
-  (echo 495c077f; sleep 4) | timeout 2 "$timeconv" "$@" >"$work/out" 2>"$work/err"
+  coproc live_converter { "$timeconv" "$@" 2>"$work/err"; }
+  echo 495c077f >&"${live_converter[1]}"
+  local answer=none
+  IFS= read -r -t 120 answer <&"${live_converter[0]}" || answer=none
+  exec {live_converter[1]}>&-
+  wait "$live_converter_PID"
   local status=$?
-  if [[ $status != 124 || $(cat "$work/out") != "$want" ]]; then
-    fail "$label" "status $status (expected 124, the timeout)" "stdout: $(cat "$work/out")" \
-      "expected: $want"
+  if [[ $status != 0 || $answer != "$want" ]]; then
+    fail "$label" "status $status (expected 0)" "answer: $answer" "expected: $want" \
+      "stderr: $(head -3 "$work/err")"
   else
     echo "ok: $label"
   fi
@@ -95,11 +101,11 @@ answers=()
 for input in 2005.123 bad 2006.001; do
   echo "$input" >&"${converter[1]}"
   answer=timeout
-  IFS= read -r -t 5 answer <&"${converter[0]}" || answer=timeout
+  IFS= read -r -t 120 answer <&"${converter[0]}" || answer=timeout
   answers+=("$answer")
   # The message of a bad line comes on the same pipe, after its empty line.
   if [[ $input == bad ]]; then
-    IFS= read -r -t 5 answer <&"${converter[0]}" || answer=timeout
+    IFS= read -r -t 120 answer <&"${converter[0]}" || answer=timeout
     answers+=("$answer")
   fi
 done
