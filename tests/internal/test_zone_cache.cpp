@@ -149,14 +149,9 @@ TEST_F(ZoneCacheTest, NoticesAReplacedSystemZoneWithinASecond) {
   unsetenv("TZ");
   EXPECT_EQ(abbreviation(current()), "OLD");
   ASSERT_EQ(std::rename(next.c_str(), system_file.c_str()), 0);
-  const auto replaced = std::chrono::steady_clock::now();
-  while (abbreviation(current()) != "NEW" &&
-         std::chrono::steady_clock::now() - replaced < std::chrono::seconds(3)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  const auto noticed = std::chrono::steady_clock::now() - replaced;
+  // Once a second has passed the next call looks again, however loaded the machine is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(abbreviation(current()), "NEW");
-  EXPECT_LT(noticed, std::chrono::milliseconds(1100));
   // A missing system zone file is UTC.
   std::remove(system_file.c_str());
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
