@@ -15,7 +15,7 @@ deb=$(ls "$work"/timepkg_*.deb)
 listing=$(dpkg -c "$deb" | awk '{print $6}')
 missing=0
 for f in usr/bin/timeconv usr/include/timepkg/time_pkg.h usr/include/timepkg/time_utils_pkg.h \
-    usr/lib/libtimepkg.so usr/lib/libtimepkg.so.1 usr/lib/libtimepkg.so.1.0.0 \
+    usr/lib/libtimepkg.so usr/lib/libtimepkg.so.1 usr/lib/libtimepkg.so.1.1.0 \
     usr/lib/pkgconfig/timepkg.pc usr/lib/cmake/timepkg/timepkgConfig.cmake \
     usr/lib/cmake/timepkg/timepkgConfigVersion.cmake usr/lib/cmake/timepkg/timepkgTargets.cmake \
     usr/share/man/man1/timeconv.1 usr/lib/python3/dist-packages/timepkg/__init__.py \
