@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 namespace timeconv {
 
@@ -67,6 +69,8 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   for (Year& kept : years_)
     kept = {LLONG_MIN, INT64_MIN};
   day_ = Day();
+  spans_.clear();
+  last_span_ = 0;
   days_.assign(for_reading ? 0 : kDaysKept, Day());
   std::string literal;
   const auto add = [this, &literal](char conversion, int digits, bool colon) {
@@ -210,6 +214,36 @@ const char* TimeFormat::day_of(std::int64_t number) {
   return nullptr;
 }
 
+const timepkg::local_offset* TimeFormat::offset_at(timepkg::instant t, const char** reason) {
+  const std::int64_t at = t.time_since_epoch().count();
+  if (last_span_ < spans_.size() && spans_[last_span_].from <= at &&
+      at < spans_[last_span_].until) {
+    return &spans_[last_span_].offset;
+  }
+  const auto after = std::upper_bound(spans_.begin(), spans_.end(), at,
+                                      [](std::int64_t a, const Span& s) { return a < s.from; });
+  if (after != spans_.begin() && at < std::prev(after)->until) {
+    last_span_ = static_cast<std::size_t>(std::prev(after) - spans_.begin());
+    return &std::prev(after)->offset;
+  }
+  const timepkg::zone& zone = this_run::g_to_zone;
+  const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(zone, t);
+  if (!offset) {
+    *reason = reason_of(offset.error());
+    return nullptr;
+  }
+  if (zone.name().empty()) {
+    asked_ = *offset;
+    return &asked_;
+  }
+  const std::optional<timepkg::zone_change> before = zone.prev_change(t);
+  const std::optional<timepkg::zone_change> next = zone.next_change(t);
+  const Span span{before ? before->at.time_since_epoch().count() : INT64_MIN,
+                  next ? next->at.time_since_epoch().count() : INT64_MAX, *offset};
+  last_span_ = static_cast<std::size_t>(after - spans_.begin());
+  return &spans_.insert(after, span)->offset;
+}
+
 const char* TimeFormat::write(const Instant& instant, std::string* text) {
   std::size_t size = 0;
   const char* reason = write(instant, buffer_.data(), &size);
@@ -222,9 +256,13 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
   Buffer* out = &buffer;
   const std::int64_t ticks = instant.time.time_since_epoch().count();
   // The local time only where a conversion shows it (not for %s and %N alone).
-  timepkg::result<timepkg::local_offset> offset = timepkg::local_offset();
-  if (shows_local_time_) offset = timepkg::offset_at(this_run::g_to_zone, instant.time);
-  if (!offset) return reason_of(offset.error());
+  static const timepkg::local_offset kUtc;
+  const timepkg::local_offset* offset = &kUtc;
+  if (shows_local_time_) {
+    const char* reason = nullptr;
+    offset = offset_at(instant.time, &reason);
+    if (offset == nullptr) return reason;
+  }
   const std::int64_t offset_seconds = offset->utc_offset.count();
   const std::int64_t unix_second = floor_div(ticks, kTicksPerSecond);
   const std::int64_t fraction = ticks - unix_second * kTicksPerSecond;

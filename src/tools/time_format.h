@@ -68,6 +68,20 @@ class TimeFormat {
     long long year;
     std::int64_t number;
   };
+  // The offset of the zone local times are written in at `t`, or nullptr with `*reason`.
+  const timepkg::local_offset* offset_at(timepkg::instant t, const char** reason);
+  // An offset and the ticks [from, until) between two of the zone's changes in which it
+  // holds, kept sorted by `from`, so that the library is asked once a span (a span met
+  // often first). The system zone (of an unset TZ, whose name is "") is asked at every
+  // instant: it may read the platform's zone each time.
+  struct Span {
+    std::int64_t from;
+    std::int64_t until;
+    timepkg::local_offset offset;
+  };
+  std::vector<Span> spans_;
+  std::size_t last_span_ = 0;
+  timepkg::local_offset asked_;  // the offset of a zone that is asked every time
 
   std::vector<Item> items_;
   std::vector<char> buffer_;  // as long as the longest text
