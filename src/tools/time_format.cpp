@@ -20,6 +20,11 @@ struct Buffer {
   char* p;
   void push_back(char c) { *p++ = c; }
   void append(std::string_view text) {
+    if (text.size() <= 4) {  // the common case: a separator, copied without a call
+      for (const char c : text)
+        *p++ = c;
+      return;
+    }
     std::memcpy(p, text.data(), text.size());
     p += text.size();
   }
@@ -34,9 +39,17 @@ struct Buffer {
 // negative one.
 __attribute__((always_inline)) inline void put_number(Buffer* out, long long value, int width,
                                                       char pad = '0') {
-  if (width == 2 && value >= 10 && value < 100) {  // the common case: months to seconds
+  if (width == 2 && value >= 10 && value < 100) {  // the common cases: months to seconds
     out->push_back(static_cast<char>('0' + value / 10));
     out->push_back(static_cast<char>('0' + value % 10));
+    return;
+  }
+  if (width == 4 && value >= 1000 && value < 10000) {  // and years
+    const auto v = static_cast<int>(value);
+    out->push_back(static_cast<char>('0' + v / 1000));
+    out->push_back(static_cast<char>('0' + v / 100 % 10));
+    out->push_back(static_cast<char>('0' + v / 10 % 10));
+    out->push_back(static_cast<char>('0' + v % 10));
     return;
   }
   char digits[24];
@@ -74,9 +87,10 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   days_.assign(for_reading ? 0 : kDaysKept, Day());
   std::string literal;
   const auto add = [this, &literal](char conversion, int digits, bool colon) {
-    if (!literal.empty()) items_.push_back({'\0', 0, false, literal});
+    if (conversion != '\0' || !literal.empty()) {
+      items_.push_back({conversion, digits, colon, literal});
+    }
     literal.clear();
-    if (conversion != '\0') items_.push_back({conversion, digits, colon, std::string()});
   };
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') {
@@ -149,7 +163,7 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   // an abbreviation of 15, 20 digits and a sign).
   std::size_t longest = 0;
   for (const Item& item : items_)
-    longest += item.conversion == '\0' ? item.literal.size() : 24;
+    longest += item.literal.size() + (item.conversion == '\0' ? 0 : 24);
   shows_local_time_ = std::any_of(items_.begin(), items_.end(), [](const Item& item) {
     return item.conversion != '\0' && item.conversion != 's' && item.conversion != 'N';
   });
@@ -279,9 +293,9 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
     }
   }
   for (const Item& item : items_) {
+    out->append(item.literal);
     switch (item.conversion) {
       case '\0':
-        out->append(item.literal);
         break;
       case 'Y':
         put_number(out, day_.year, 4);

@@ -42,10 +42,10 @@ class TimeFormat {
 
  private:
   struct Item {
-    char conversion;  // '\0': the literal text
+    char conversion;  // '\0': none (the literal text at the end)
     int digits;       // %N: decimals written or read
     bool colon;       // %:z
-    std::string literal;
+    std::string literal;  // the text before the conversion
   };
   // The calendar of one local day, kept while the instants written stay in it, and in a
   // table of the days met (by the day number's low bits), so that a local day's calendar

@@ -151,13 +151,16 @@ const char* TimeFormat::read(std::string_view text, Instant* out) const {
   std::size_t at = 0;
   long long value = 0;
   for (const Item& item : items_) {
+    const std::size_t size = item.literal.size();
+    if (size != 0) {
+      if (text.size() - at < size || std::memcmp(text.data() + at, item.literal.data(), size) != 0) {
+        return "the text does not match the format's literal characters";
+      }
+      at += size;
+    }
     const char c = item.conversion;
     switch (c) {
       case '\0':
-        if (text.substr(at, item.literal.size()) != item.literal) {
-          return "the text does not match the format's literal characters";
-        }
-        at += item.literal.size();
         break;
       case 'Y':
         if (!take_digits(text, &at, 4, false, &value)) return "expected 4 digits of a year (%Y)";
