@@ -39,8 +39,8 @@ struct Buffer {
 // negative one.
 __attribute__((always_inline)) inline void put_number(Buffer* out, long long value, int width,
                                                       char pad = '0') {
-  if (width == 2 && value >= 10 && value < 100) {  // the common cases: months to seconds
-    out->push_back(static_cast<char>('0' + value / 10));
+  if (width == 2 && value >= 0 && value < 100) {  // the common cases: months to seconds
+    out->push_back(value < 10 ? pad : static_cast<char>('0' + value / 10));
     out->push_back(static_cast<char>('0' + value % 10));
     return;
   }
@@ -83,6 +83,8 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
     kept = {LLONG_MIN, INT64_MIN};
   day_ = Day();
   spans_.clear();
+  sorted_spans_.clear();
+  stretch_spans_.assign(for_reading ? 0 : kStretchesKept, UINT32_MAX);
   last_span_ = 0;
   days_.assign(for_reading ? 0 : kDaysKept, Day());
   std::string literal;
@@ -230,15 +232,19 @@ const char* TimeFormat::day_of(std::int64_t number) {
 
 const timepkg::local_offset* TimeFormat::offset_at(timepkg::instant t, const char** reason) {
   const std::int64_t at = t.time_since_epoch().count();
-  if (last_span_ < spans_.size() && spans_[last_span_].from <= at &&
-      at < spans_[last_span_].until) {
-    return &spans_[last_span_].offset;
+  if (holds(last_span_, at)) return &spans_[last_span_].offset;
+  std::uint32_t& stretch =
+      stretch_spans_[static_cast<std::uint64_t>(at >> kStretchBits) % kStretchesKept];
+  if (holds(stretch, at)) {
+    last_span_ = stretch;
+    return &spans_[stretch].offset;
   }
-  const auto after = std::upper_bound(spans_.begin(), spans_.end(), at,
-                                      [](std::int64_t a, const Span& s) { return a < s.from; });
-  if (after != spans_.begin() && at < std::prev(after)->until) {
-    last_span_ = static_cast<std::size_t>(std::prev(after) - spans_.begin());
-    return &std::prev(after)->offset;
+  const auto after = std::upper_bound(
+      sorted_spans_.begin(), sorted_spans_.end(), at,
+      [this](std::int64_t a, std::uint32_t span) { return a < spans_[span].from; });
+  if (after != sorted_spans_.begin() && holds(*std::prev(after), at)) {
+    last_span_ = stretch = *std::prev(after);
+    return &spans_[stretch].offset;
   }
   const timepkg::zone& zone = this_run::g_to_zone;
   const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(zone, t);
@@ -252,10 +258,11 @@ const timepkg::local_offset* TimeFormat::offset_at(timepkg::instant t, const cha
   }
   const std::optional<timepkg::zone_change> before = zone.prev_change(t);
   const std::optional<timepkg::zone_change> next = zone.next_change(t);
-  const Span span{before ? before->at.time_since_epoch().count() : INT64_MIN,
-                  next ? next->at.time_since_epoch().count() : INT64_MAX, *offset};
-  last_span_ = static_cast<std::size_t>(after - spans_.begin());
-  return &spans_.insert(after, span)->offset;
+  spans_.push_back({before ? before->at.time_since_epoch().count() : INT64_MIN,
+                    next ? next->at.time_since_epoch().count() : INT64_MAX, *offset});
+  last_span_ = stretch = static_cast<std::uint32_t>(spans_.size() - 1);
+  sorted_spans_.insert(after, stretch);
+  return &spans_.back().offset;
 }
 
 const char* TimeFormat::write(const Instant& instant, std::string* text) {
