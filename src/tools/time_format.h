@@ -42,9 +42,9 @@ class TimeFormat {
 
  private:
   struct Item {
-    char conversion;  // '\0': none (the literal text at the end)
-    int digits;       // %N: decimals written or read
-    bool colon;       // %:z
+    char conversion;      // '\0': none (the literal text at the end)
+    int digits;           // %N: decimals written or read
+    bool colon;           // %:z
     std::string literal;  // the text before the conversion
   };
   // The calendar of one local day, kept while the instants written stay in it, and in a

@@ -153,7 +153,8 @@ const char* TimeFormat::read(std::string_view text, Instant* out) const {
   for (const Item& item : items_) {
     const std::size_t size = item.literal.size();
     if (size != 0) {
-      if (text.size() - at < size || std::memcmp(text.data() + at, item.literal.data(), size) != 0) {
+      if (text.size() - at < size ||
+          std::memcmp(text.data() + at, item.literal.data(), size) != 0) {
         return "the text does not match the format's literal characters";
       }
       at += size;
