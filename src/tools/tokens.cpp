@@ -42,8 +42,10 @@ TokenFinder::TokenFinder(const Notation& n) : notation_(n) {
     continues_[static_cast<unsigned char>('+')] = true;
   }
   for (int c = 0; c < 256; ++c) {
-    const bool letter = is_alnum(static_cast<unsigned char>(c)) && !(c >= '0' && c <= '9');
-    may_start_[c] = continues_[c] && !(check_ == Check::kNumber && letter);
+    // A token cut from a run starts with a letter, a digit or a sign: a number's, with a
+    // digit or a sign.
+    const bool number_start = (c >= '0' && c <= '9') || c == '-';
+    may_start_[c] = continues_[c] && (check_ != Check::kNumber || number_start);
   }
 }
 
