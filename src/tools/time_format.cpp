@@ -3,6 +3,7 @@
 #include "time_format_detail.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -53,17 +54,13 @@ __attribute__((always_inline)) inline void put_number(Buffer* out, long long val
     return;
   }
   char digits[24];
-  int size = 0;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  do {
-    digits[size++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+  const auto size =
+      static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
   if (value < 0) out->push_back('-');
   if (size < width) out->append(static_cast<std::size_t>(width - size), pad);
-  while (size > 0)
-    out->push_back(digits[--size]);
+  out->append(digits, static_cast<std::size_t>(size));
 }
 
 void put_offset(Buffer* out, long long seconds, bool colon) {

@@ -76,6 +76,12 @@ const char* compose(const Read& r, Instant* out) {
   char text[24];
   char* p = text;
   const auto put = [&p](int value, int width) {
+    if (width == 2) {  // the most of them, at once
+      p[0] = static_cast<char>('0' + value / 10);
+      p[1] = static_cast<char>('0' + value % 10);
+      p += 2;
+      return;
+    }
     for (int i = width - 1; i >= 0; --i, value /= 10)
       p[i] = static_cast<char>('0' + value % 10);
     p += width;
