@@ -3,9 +3,12 @@
 #include "time_format_detail.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 namespace timeconv {
 
@@ -18,6 +21,11 @@ struct Buffer {
   char* p;
   void push_back(char c) { *p++ = c; }
   void append(std::string_view text) {
+    if (text.size() <= 4) {  // the common case: a separator, copied without a call
+      for (const char c : text)
+        *p++ = c;
+      return;
+    }
     std::memcpy(p, text.data(), text.size());
     p += text.size();
   }
@@ -32,23 +40,27 @@ struct Buffer {
 // negative one.
 __attribute__((always_inline)) inline void put_number(Buffer* out, long long value, int width,
                                                       char pad = '0') {
-  if (width == 2 && value >= 10 && value < 100) {  // the common case: months to seconds
-    out->push_back(static_cast<char>('0' + value / 10));
+  if (width == 2 && value >= 0 && value < 100) {  // the common cases: months to seconds
+    out->push_back(value < 10 ? pad : static_cast<char>('0' + value / 10));
     out->push_back(static_cast<char>('0' + value % 10));
     return;
   }
+  if (width == 4 && value >= 1000 && value < 10000) {  // and years
+    const auto v = static_cast<int>(value);
+    out->push_back(static_cast<char>('0' + v / 1000));
+    out->push_back(static_cast<char>('0' + v / 100 % 10));
+    out->push_back(static_cast<char>('0' + v / 10 % 10));
+    out->push_back(static_cast<char>('0' + v % 10));
+    return;
+  }
   char digits[24];
-  int size = 0;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  do {
-    digits[size++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+  const auto size =
+      static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
   if (value < 0) out->push_back('-');
   if (size < width) out->append(static_cast<std::size_t>(width - size), pad);
-  while (size > 0)
-    out->push_back(digits[--size]);
+  out->append(digits, static_cast<std::size_t>(size));
 }
 
 void put_offset(Buffer* out, long long seconds, bool colon) {
@@ -67,12 +79,17 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   for (Year& kept : years_)
     kept = {LLONG_MIN, INT64_MIN};
   day_ = Day();
+  spans_.clear();
+  sorted_spans_.clear();
+  stretch_spans_.assign(for_reading ? 0 : kStretchesKept, UINT32_MAX);
+  last_span_ = 0;
   days_.assign(for_reading ? 0 : kDaysKept, Day());
   std::string literal;
   const auto add = [this, &literal](char conversion, int digits, bool colon) {
-    if (!literal.empty()) items_.push_back({'\0', 0, false, literal});
+    if (conversion != '\0' || !literal.empty()) {
+      items_.push_back({conversion, digits, colon, literal});
+    }
     literal.clear();
-    if (conversion != '\0') items_.push_back({conversion, digits, colon, std::string()});
   };
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') {
@@ -145,7 +162,7 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   // an abbreviation of 15, 20 digits and a sign).
   std::size_t longest = 0;
   for (const Item& item : items_)
-    longest += item.conversion == '\0' ? item.literal.size() : 24;
+    longest += item.literal.size() + (item.conversion == '\0' ? 0 : 24);
   shows_local_time_ = std::any_of(items_.begin(), items_.end(), [](const Item& item) {
     return item.conversion != '\0' && item.conversion != 's' && item.conversion != 'N';
   });
@@ -210,6 +227,41 @@ const char* TimeFormat::day_of(std::int64_t number) {
   return nullptr;
 }
 
+const timepkg::local_offset* TimeFormat::offset_at(timepkg::instant t, const char** reason) {
+  const std::int64_t at = t.time_since_epoch().count();
+  if (holds(last_span_, at)) return &spans_[last_span_].offset;
+  std::uint32_t& stretch =
+      stretch_spans_[static_cast<std::uint64_t>(at >> kStretchBits) % kStretchesKept];
+  if (holds(stretch, at)) {
+    last_span_ = stretch;
+    return &spans_[stretch].offset;
+  }
+  const auto after = std::upper_bound(
+      sorted_spans_.begin(), sorted_spans_.end(), at,
+      [this](std::int64_t a, std::uint32_t span) { return a < spans_[span].from; });
+  if (after != sorted_spans_.begin() && holds(*std::prev(after), at)) {
+    last_span_ = stretch = *std::prev(after);
+    return &spans_[stretch].offset;
+  }
+  const timepkg::zone& zone = this_run::g_to_zone;
+  const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(zone, t);
+  if (!offset) {
+    *reason = reason_of(offset.error());
+    return nullptr;
+  }
+  if (zone.name().empty()) {
+    asked_ = *offset;
+    return &asked_;
+  }
+  const std::optional<timepkg::zone_change> before = zone.prev_change(t);
+  const std::optional<timepkg::zone_change> next = zone.next_change(t);
+  spans_.push_back({before ? before->at.time_since_epoch().count() : INT64_MIN,
+                    next ? next->at.time_since_epoch().count() : INT64_MAX, *offset});
+  last_span_ = stretch = static_cast<std::uint32_t>(spans_.size() - 1);
+  sorted_spans_.insert(after, stretch);
+  return &spans_.back().offset;
+}
+
 const char* TimeFormat::write(const Instant& instant, std::string* text) {
   std::size_t size = 0;
   const char* reason = write(instant, buffer_.data(), &size);
@@ -222,9 +274,13 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
   Buffer* out = &buffer;
   const std::int64_t ticks = instant.time.time_since_epoch().count();
   // The local time only where a conversion shows it (not for %s and %N alone).
-  timepkg::result<timepkg::local_offset> offset = timepkg::local_offset();
-  if (shows_local_time_) offset = timepkg::offset_at(this_run::g_to_zone, instant.time);
-  if (!offset) return reason_of(offset.error());
+  static const timepkg::local_offset kUtc;
+  const timepkg::local_offset* offset = &kUtc;
+  if (shows_local_time_) {
+    const char* reason = nullptr;
+    offset = offset_at(instant.time, &reason);
+    if (offset == nullptr) return reason;
+  }
   const std::int64_t offset_seconds = offset->utc_offset.count();
   const std::int64_t unix_second = floor_div(ticks, kTicksPerSecond);
   const std::int64_t fraction = ticks - unix_second * kTicksPerSecond;
@@ -241,9 +297,9 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
     }
   }
   for (const Item& item : items_) {
+    out->append(item.literal);
     switch (item.conversion) {
       case '\0':
-        out->append(item.literal);
         break;
       case 'Y':
         put_number(out, day_.year, 4);

@@ -42,10 +42,10 @@ class TimeFormat {
 
  private:
   struct Item {
-    char conversion;  // '\0': the literal text
-    int digits;       // %N: decimals written or read
-    bool colon;       // %:z
-    std::string literal;
+    char conversion;      // '\0': none (the literal text at the end)
+    int digits;           // %N: decimals written or read
+    bool colon;           // %:z
+    std::string literal;  // the text before the conversion
   };
   // The calendar of one local day, kept while the instants written stay in it, and in a
   // table of the days met (by the day number's low bits), so that a local day's calendar
@@ -68,6 +68,29 @@ class TimeFormat {
     long long year;
     std::int64_t number;
   };
+  // The offset of the zone local times are written in at `t`, or nullptr with `*reason`.
+  const timepkg::local_offset* offset_at(timepkg::instant t, const char** reason);
+  // An offset and the ticks [from, until) between two of the zone's changes in which it
+  // holds, so that the library is asked once a span: the spans met (in that order), their
+  // indices sorted by `from`, and the index of the span last met in each stretch of 2^39
+  // ticks (about 16 hours, by their low bits), which an instant's span mostly is. The
+  // system zone (of an unset TZ, whose name is "") is asked at every instant: it may read
+  // the platform's zone each time.
+  struct Span {
+    std::int64_t from;
+    std::int64_t until;
+    timepkg::local_offset offset;
+  };
+  bool holds(std::uint32_t span, std::int64_t at) const {
+    return span < spans_.size() && spans_[span].from <= at && at < spans_[span].until;
+  }
+  static constexpr int kStretchBits = 39;
+  static constexpr std::size_t kStretchesKept = std::size_t{1} << 16;
+  std::vector<Span> spans_;
+  std::vector<std::uint32_t> sorted_spans_;
+  std::vector<std::uint32_t> stretch_spans_;  // kStretchesKept: none, UINT32_MAX
+  std::uint32_t last_span_ = 0;
+  timepkg::local_offset asked_;  // the offset of a zone that is asked every time
 
   std::vector<Item> items_;
   std::vector<char> buffer_;  // as long as the longest text

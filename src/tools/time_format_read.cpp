@@ -76,6 +76,12 @@ const char* compose(const Read& r, Instant* out) {
   char text[24];
   char* p = text;
   const auto put = [&p](int value, int width) {
+    if (width == 2) {  // the most of them, at once
+      p[0] = static_cast<char>('0' + value / 10);
+      p[1] = static_cast<char>('0' + value % 10);
+      p += 2;
+      return;
+    }
     for (int i = width - 1; i >= 0; --i, value /= 10)
       p[i] = static_cast<char>('0' + value % 10);
     p += width;
@@ -151,13 +157,17 @@ const char* TimeFormat::read(std::string_view text, Instant* out) const {
   std::size_t at = 0;
   long long value = 0;
   for (const Item& item : items_) {
+    const std::size_t size = item.literal.size();
+    if (size != 0) {
+      if (text.size() - at < size ||
+          std::memcmp(text.data() + at, item.literal.data(), size) != 0) {
+        return "the text does not match the format's literal characters";
+      }
+      at += size;
+    }
     const char c = item.conversion;
     switch (c) {
       case '\0':
-        if (text.substr(at, item.literal.size()) != item.literal) {
-          return "the text does not match the format's literal characters";
-        }
-        at += item.literal.size();
         break;
       case 'Y':
         if (!take_digits(text, &at, 4, false, &value)) return "expected 4 digits of a year (%Y)";

@@ -41,6 +41,12 @@ TokenFinder::TokenFinder(const Notation& n) : notation_(n) {
     continues_[static_cast<unsigned char>('-')] = true;
     continues_[static_cast<unsigned char>('+')] = true;
   }
+  for (int c = 0; c < 256; ++c) {
+    // A token cut from a run starts with a letter, a digit or a sign: a number's, with a
+    // digit or a sign.
+    const bool number_start = (c >= '0' && c <= '9') || c == '-';
+    may_start_[c] = continues_[c] && (check_ != Check::kNumber || number_start);
+  }
 }
 
 bool TokenFinder::may_be_value(std::string_view token) const {
@@ -61,10 +67,13 @@ bool TokenFinder::next(std::string_view line, std::size_t from, std::size_t* beg
   const auto continues = [this](char c) { return continues_[static_cast<unsigned char>(c)]; };
   std::size_t i = from;
   for (;;) {
-    while (i < line.size() && !continues(line[i]))
+    while (i < line.size() && !may_start_[static_cast<unsigned char>(line[i])])
       ++i;
     if (i == line.size()) return false;
+    // The run of continuing characters around it.
     std::size_t start = i;
+    while (start > from && continues(line[start - 1]))
+      --start;
     while (i < line.size() && continues(line[i]))
       ++i;
     std::size_t stop = i;

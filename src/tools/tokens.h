@@ -22,7 +22,9 @@ class TokenFinder {
   // False for a notation whose texts hold a blank (db), which no run can hold.
   bool usable() const { return usable_; }
 
-  // The first token of `line` at or after `from`: true with [*begin, *end).
+  // The first token of `line` at or after `from`, passing over the runs that hold no
+  // character a value may start with (for a number: a digit or sign), which
+  // may_be_value would refuse: true with [*begin, *end).
   bool next(std::string_view line, std::size_t from, std::size_t* begin, std::size_t* end) const;
 
   // Whether a token may be a value at all, told cheaply before it is read: it has the
@@ -33,6 +35,10 @@ class TokenFinder {
   const Notation& notation_;
   enum class Check { kAny, kShape, kNumber } check_ = Check::kAny;
   bool continues_[256] = {};
+  // The characters of which a run that may hold a value holds one (a number's digits and
+  // sign; any continuing one for the other checks): a run without one is passed over
+  // without being cut into a token.
+  bool may_start_[256] = {};
   bool usable_ = true;
 };
 
