@@ -262,6 +262,43 @@ const timepkg::local_offset* TimeFormat::offset_at(timepkg::instant t, const cha
   return &spans_.back().offset;
 }
 
+bool TimeFormat::counts_leap_seconds() {
+  if (counts_leap_seconds_ < 0) {
+    // Midnight UTC of every 1 January from 1973 to 2100: a zone whose wall clock differs
+    // there from its offset's arithmetic counts the leap seconds inserted before it.
+    counts_leap_seconds_ = 0;
+    const timepkg::zone& zone = this_run::g_to_zone;
+    for (long long year = 1973; year <= 2100 && counts_leap_seconds_ == 0; ++year) {
+      const std::int64_t january = january_first(year);
+      const timepkg::instant t = instant_of_day(january);
+      const auto civil = timepkg::to_civil(t, zone);
+      const auto offset = timepkg::offset_at(zone, t);
+      if (!civil || !offset) continue;
+      const std::int64_t local = january * kSecondsPerDay + offset->utc_offset.count();
+      const std::int64_t of_day = local - floor_div(local, kSecondsPerDay) * kSecondsPerDay;
+      if (civil->hour * 3600 + civil->minute * 60 + civil->second != of_day) {
+        counts_leap_seconds_ = 1;
+      }
+    }
+  }
+  return counts_leap_seconds_ == 1;
+}
+
+const char* TimeFormat::leap_zone_second(timepkg::instant t, std::int64_t* second, bool* leap) {
+  const timepkg::result<timepkg::civil_time> civil = timepkg::to_civil(t, this_run::g_to_zone);
+  if (!civil) return reason_of(civil.error());
+  timepkg::civil_time midnight;
+  midnight.year = civil->year;
+  midnight.month = civil->month;
+  midnight.day = civil->day;
+  const timepkg::result<timepkg::instant> day = timepkg::from_civil(midnight, timepkg::zone::utc());
+  if (!day) return reason_of(day.error());
+  *leap = civil->second == 60;
+  *second = day_number(*day) * kSecondsPerDay + civil->hour * 3600 + civil->minute * 60 +
+            (*leap ? 59 : civil->second);
+  return nullptr;
+}
+
 const char* TimeFormat::write(const Instant& instant, std::string* text) {
   std::size_t size = 0;
   const char* reason = write(instant, buffer_.data(), &size);
@@ -284,7 +321,11 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
   const std::int64_t offset_seconds = offset->utc_offset.count();
   const std::int64_t unix_second = floor_div(ticks, kTicksPerSecond);
   const std::int64_t fraction = ticks - unix_second * kTicksPerSecond;
-  const std::int64_t second = unix_second + offset_seconds;  // of the local wall clock
+  std::int64_t second = unix_second + offset_seconds;  // of the local wall clock
+  bool leap = false;
+  if (shows_local_time_ && counts_leap_seconds()) {
+    if (const char* reason = leap_zone_second(instant.time, &second, &leap)) return reason;
+  }
   const std::int64_t number = floor_div(second, kSecondsPerDay);
   const auto of_day = static_cast<int>(second - number * kSecondsPerDay);
   if (shows_local_time_ && number != day_.number) {
@@ -326,7 +367,7 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
         put_number(out, of_day / 60 % 60, 2);
         break;
       case 'S':
-        put_number(out, of_day % 60, 2);
+        put_number(out, leap ? 60 : of_day % 60, 2);
         break;
       case 'a':
         out->append(kDays[day_.wday], 3);

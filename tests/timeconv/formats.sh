@@ -25,12 +25,15 @@ awk 'BEGIN {
   }
   for (y = 1970; y <= 2040; ++y)
     for (d = -4; d <= 4; ++d) printf "%d.000000000\n", (y - 1970) * 31556952 + d * 86400
+  # About two leap seconds inserted (1972-06-30 and 2016-12-31), in the clock of a zone
+  # that counts them and of one that does not.
+  for (d = -2; d <= 2; ++d) printf "%d.500000000\n%d.000000000\n", 78796800 + d, 1483228826 + d
 }' >"$work/unix"
 sed 's/^/@/' "$work/unix" >"$work/date_in"
 
 write_format='%Y-%m-%d %H:%M:%S.%N %Z %z %:z %a %A %b %B %e %j %u %w %V %G %s %3N %F %T %D %R %y %%'
 read_format='%a %d %b %Y %H:%M:%S.%N %z'
-for zone in UTC Europe/Berlin America/New_York Asia/Kolkata Australia/Lord_Howe; do
+for zone in UTC Europe/Berlin America/New_York Asia/Kolkata Australia/Lord_Howe right/Europe/Berlin; do
   TZ=$zone date -f "$work/date_in" "+$write_format" >"$work/want"
   TZ=$zone "$timeconv" --from unix --to "+$write_format" <"$work/unix" >"$work/out"
   if ! cmp -s "$work/want" "$work/out"; then
@@ -39,6 +42,9 @@ for zone in UTC Europe/Berlin America/New_York Asia/Kolkata Australia/Lord_Howe;
   else
     echo "ok: --to '+FORMAT' in $zone"
   fi
+  # date reads a text with an offset in a zone that counts leap seconds as a count that
+  # includes them; timeconv reads the offset's arithmetic there, as the library does.
+  [[ $zone == right/* ]] && continue
   TZ=$zone date -f "$work/date_in" "+$read_format" >"$work/texts"
   # As date reads them (the offsets of local mean time have seconds that %z drops).
   TZ=$zone date -f "$work/texts" +%s.%N >"$work/want"
