@@ -78,11 +78,13 @@ live() {
   local label=$1 want=$2
   shift 2
   coproc live_converter { "$timeconv" "$@" 2>"$work/err"; }
-  echo 495c077f >&"${live_converter[1]}"
+  # Kept apart: bash unsets the coproc's variables once it has ended.
+  local pid=$live_converter_PID input=${live_converter[1]}
+  echo 495c077f >&"$input"
   local answer=none
   IFS= read -r -t 120 answer <&"${live_converter[0]}" || answer=none
-  exec {live_converter[1]}>&-
-  wait "$live_converter_PID"
+  exec {input}>&-
+  wait "$pid"
   local status=$?
   if [[ $status != 0 || $answer != "$want" ]]; then
     fail "$label" "status $status (expected 0)" "answer: $answer" "expected: $want" \
@@ -97,9 +99,11 @@ live "live field" 1230767999.000 --from bb --to unix -k 1
 
 # A co-process that waits for the answer to each line before it writes the next one.
 coproc converter { "$timeconv" --from timestring --to julian 2>&1; }
+converter_pid=$converter_PID
+converter_input=${converter[1]}
 answers=()
 for input in 2005.123 bad 2006.001; do
-  echo "$input" >&"${converter[1]}"
+  echo "$input" >&"$converter_input"
   answer=timeout
   IFS= read -r -t 120 answer <&"${converter[0]}" || answer=timeout
   answers+=("$answer")
@@ -109,8 +113,8 @@ for input in 2005.123 bad 2006.001; do
     answers+=("$answer")
   fi
 done
-exec {converter[1]}>&-
-wait "$converter_PID"
+exec {converter_input}>&-
+wait "$converter_pid"
 status=$?
 want="211981838400.000||timeconv: line 2: *: 'bad'|212002833600.000"
 IFS='|'
