@@ -52,7 +52,7 @@ using detail::text_access;
 
 constexpr std::int64_t kTicksPerSecond = constants::kQuadTicksPerSecond;
 constexpr std::int64_t kTicksPerMilli = kTicksPerSecond / 1000;
-constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kSecondsPerDay = constants::kSecondsPerDay;
 constexpr std::int64_t kTicksPerDay = kSecondsPerDay * kTicksPerSecond;
 
 // The span every reader gives: the instants that have a quadword as well.
@@ -72,7 +72,7 @@ static_assert(kGregorianStartDays == -141427, "1582-10-15 is JD 2299160.5");
 
 // The instants whose seconds since 1980 fit an int: the span of the legacy time string
 // reader, 1911.347:20:45:52 to 2048.019:03:14:07.
-constexpr std::int64_t kUnixSeconds1980 = 315532800;
+constexpr std::int64_t kUnixSeconds1980 = constants::kUnixSeconds1980;
 constexpr std::int64_t kLegacyFirstTicks = (kUnixSeconds1980 + INT32_MIN) * kTicksPerSecond;
 constexpr std::int64_t kLegacyLastTicks = (kUnixSeconds1980 + INT32_MAX) * kTicksPerSecond;
 

@@ -178,7 +178,7 @@ bool read_delta_days(const char* text, const char* first_colon, std::int64_t* da
   errno = saved_errno;
   std::free(day_text);
   if (days < INT_MIN || days > INT_MAX) return false;
-  *day_seconds = static_cast<std::int64_t>(days) * 86400;
+  *day_seconds = static_cast<std::int64_t>(days) * constants::kSecondsPerDay;
   return true;
 }
 

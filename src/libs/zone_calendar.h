@@ -17,7 +17,7 @@ using civil::days_from_civil;
 using civil::floor_div;
 using civil::floor_mod;
 
-constexpr std::int64_t kSecondsPerDay = 86400;
+using constants::kSecondsPerDay;
 
 struct CivilDay {
   std::int64_t year;  // proleptic Gregorian
