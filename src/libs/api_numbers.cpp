@@ -338,9 +338,7 @@ __attribute__((always_inline)) inline void write_fixed_point(Int128 value, int d
   text_access::set_size(*out, size);
 }
 
-// A text written where the caller receives it: a copy of one just written byte by byte
-// would stall on its way out. (One named result and one return statement, so that the
-// result is the caller's.)
+// A text written where the caller receives it (see result_access in api_support.h).
 __attribute__((always_inline)) inline result<text> fixed_point_text(Int128 value, int decimals) {
   result<text> written{text()};
   write_fixed_point(value, decimals, &result_access::value(written));
@@ -538,8 +536,7 @@ result<instant> read_blackboard(std::string_view text) noexcept {
 
 result<text> write_blackboard(instant t) noexcept {
   const std::int64_t seconds = civil::floor_div(ticks_of(t), kTicksPerSecond);
-  // Written where the caller receives it (a copy of bytes just written would stall): one
-  // named result and one return statement.
+  // Written where the caller receives it (see result_access in api_support.h).
   result<text> written{text()};
   if (seconds < 0 || seconds > kLastBlackboardSecond) {
     result_access::set_error(written, kOutsideBlackboard);

@@ -29,7 +29,12 @@ struct text_access {
 };
 
 // The library's access to a result's parts, so that a text is written where the caller
-// receives it.
+// receives it. Why in place: a copy of data just stored in narrow pieces (a text written
+// byte by byte, fields stored one by one) reads it back with wide loads that the processor
+// cannot serve from its pending stores, and each such load waits until the stores are done
+// (a store-forwarding stall). So a writer builds its result in one named variable returned
+// by its only return statement, which the compiler places in the caller's storage, and a
+// reader's inputs are built where it reads them. The writers below refer to this note.
 struct result_access {
   template <class T>
   static T& value(result<T>& r) {

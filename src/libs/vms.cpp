@@ -59,7 +59,7 @@ std::int64_t unix_seconds_of_quad(std::int64_t ticks) {
     rest += kQuadTicksPerSecond;
     --seconds;
   }
-  // Now seconds is the floor of the exact quotient and rest its remainder in [0, 10^7).
+  // Here seconds is the floor of the exact quotient and rest its remainder in [0, 10^7).
   return seconds < 0 && rest != 0 ? seconds + 1 : seconds;
 }
 
