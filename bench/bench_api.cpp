@@ -19,7 +19,7 @@ using bench::sample_time_strings;
 using bench::TimeText;
 using bench::walk;
 
-constexpr double kJulianSecs1970 = 210866760000.0;
+using timepkg::constants::kJulianSecs1970;
 
 timepkg::instant instant_of_jul(double jul) {
   return timepkg::instant(timepkg::ticks(std::llround((jul - kJulianSecs1970) * 1000.0) * 10000));

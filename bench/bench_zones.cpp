@@ -1,5 +1,5 @@
 // The local-time functions from 1 to 8 threads at once, in three zones (UTC, Europe/Berlin,
-// TZ unset), against the glibc calls they used to wrap (localtime_r, mktime) and against
+// TZ unset), against the glibc calls that do the same work (localtime_r, mktime) and against
 // Abseil's absl::ToCivilSecond / absl::FromCivil with a loaded zone, and the getenv("TZ")
 // that each call of the library makes; beside Abseil, the C++ interface's timepkg::to_civil
 // and timepkg::from_civil with a zone made once (zone::named, or zone::current for an
@@ -152,7 +152,7 @@ void tzabe2quad(benchmark::State& state) {
   });
 }
 
-// ---- glibc: the calls the library used to make ------------------------------------------------
+// ---- glibc: the calls that do the library's work ------------------------------------------------
 
 void glibc_localtime_r(benchmark::State& state) {
   run(state, inputs().instants, [](std::time_t t) {

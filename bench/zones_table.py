@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the table of the zone benchmarks (bench/bench_zones.cpp) from Google Benchmark's
 JSON output: per function and zone, the time of one call in one thread, its ratio to the
-glibc call it used to wrap (localtime_r for instants to local time, mktime for local times
+glibc call that does the same work (localtime_r for instants to local time, mktime for local times
 to instants) and to Abseil with a loaded zone, and the throughput of 2, 4 and 8 threads
 against one. The rows "machine:..." (arithmetic alone, and with a load and store of the
 thread's own cache line) show what the machine gives N threads at all in the same run.

@@ -155,7 +155,7 @@ TIMEPKG_API int TIME_jul_2_week(double julian, int day_of_week, double* first_da
 // (a program that reads those calls tzset itself). A TZ that names a FIFO, a device or a
 // directory is read as a name that cannot be opened (UTC, shown with the name's leading
 // letters when there are three or more); nothing waits on it. The few cases the library
-// does not model exactly are converted by the platform as before (tzset + localtime_r or
+// does not model exactly are converted by the platform (tzset + localtime_r or
 // mktime): a POSIX rule that names daylight-saving time without the dates of its changes,
 // one glibc reads only in part, zone files of some malformed kinds, and the local times of
 // zones that count leap seconds (right/...), which mktime reads.

@@ -1,11 +1,13 @@
 // The stamp functions' fast paths against their literal definition (reference/stamps.h):
 // the texts read with sscanf and atoi, converted by mktime and timegm and rendered with
 // snprintf and strftime exactly as the header comments describe, on random and
-// adversarial inputs, in UTC and in a zone with daylight-saving changes.
-// long_stamps_fastpath.cpp runs the same checks at a far larger scale.
+// adversarial inputs, in UTC and in a zone with daylight-saving changes. The long run
+// (fastpath_scale.h) takes millions of stamps, blackboard times and FITS dates, tens of
+// millions of time strings and delta texts.
 #include <ctime>
 #include <string>
 
+#include "fastpath_scale.h"
 #include "reference/stamps.h"
 #include "test_support.h"
 #include "time_utils_pkg.h"
@@ -16,27 +18,37 @@ namespace stamps = reference::stamps;
 
 constexpr const char* kZones[] = {"UTC", "Europe/Berlin"};
 
+// The long run reads its stamps in UTC and in a zone of one fixed offset: against glibc's
+// mktime, whose answer for a local time that a change repeats or skips depends on its
+// previous call, millions of random stamps would hit such times.
+constexpr const char* kFixedOffsetZones[] = {"UTC", "<+0530>-5:30"};
+
 TEST(StampsFastPath, StampReadersMatchTheScanfReading) {
-  expect_no_mismatch_in_zones(kZones, [] { return stamps::stamp_readers(3000); });
+  if (kLongRun) {
+    expect_no_mismatch_in_zones(kFixedOffsetZones, [] { return stamps::stamp_readers(1000000); });
+  } else {
+    expect_no_mismatch_in_zones(kZones, [] { return stamps::stamp_readers(3000); });
+  }
 }
 
 TEST(StampsFastPath, BlackboardStampMatchesTheScanfReading) {
-  expect_no_mismatch_in_zones(kZones, [] { return stamps::blackboard_stamps(3000); });
+  expect_no_mismatch_in_zones(kZones, [] { return stamps::blackboard_stamps(at_scale(3000, 5000000)); });
 }
 
 TEST(StampsFastPath, TimeStringSecondsMatchTheAtoiReading) {
-  EXPECT_NO_MISMATCH(stamps::time_string_seconds(4000));
+  EXPECT_NO_MISMATCH(stamps::time_string_seconds(at_scale(4000, 20000000)));
 }
 
 TEST(StampsFastPath, DeltaSecondsMatchTheAtoiReading) {
-  EXPECT_NO_MISMATCH(stamps::delta_seconds(5000));
+  EXPECT_NO_MISMATCH(stamps::delta_seconds(at_scale(5000, 20000000)));
 }
 
 // The FITS date reads the local clock, in every zone alike.
 TEST(StampsFastPath, FitsDateMatchesPrintf) {
-  expect_no_mismatch_in_zones(kZones, [] { return stamps::fits_dates(100000); });
+  expect_no_mismatch_in_zones(kZones, [] { return stamps::fits_dates(at_scale(100000, 1000000)); });
 }
 
+#ifndef TIMEPKG_FASTPATH_LONG
 // The clock texts against strftime of the same second (retried if the clock ticks over).
 TEST(StampsFastPath, ClockTextsMatchStrftime) {
   struct ClockText {
@@ -73,5 +85,6 @@ TEST(StampsFastPath, ClockTextsMatchStrftime) {
     }
   }
 }
+#endif
 
 }  // namespace

@@ -3,8 +3,9 @@
 // The calendar is walked day by day here (month lengths and the Gregorian rule), each day
 // exactly 86400 seconds after the one before, so the library is checked against an
 // independent count. Each day takes another time of day, and each quadword another
-// fraction of a second. The years are split over one process per core: glibc serialises
-// every zone conversion of a process on one lock, so threads would only queue there.
+// fraction of a second. The years are split over one process per core, each with a state
+// of the library of its own: a process that crashes takes only its share of the years down,
+// and is reported as a sweep process that died.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

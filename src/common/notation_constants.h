@@ -10,11 +10,17 @@ namespace timepkg::constants {
 
 // ---- Julian seconds and seconds since 1980 --------------------------------------------
 
-constexpr double kSecsPerDay = 86400.0;
-// Julian Date of 1980-01-01 00:00:00 UTC (2444239.5) in seconds.
-constexpr double kJulianSecs1980 = 211182292800.0;
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr double kSecsPerDay = kSecondsPerDay;
 // Julian Date of 1970-01-01 00:00:00 UTC (2440587.5) in seconds.
-constexpr double kJulianSecs1970 = 210866760000.0;
+constexpr std::int64_t kJulianSeconds1970 = 210866760000;
+constexpr double kJulianSecs1970 = kJulianSeconds1970;
+// 1980-01-01 00:00:00 UTC in seconds since 1970-01-01 (3652 days).
+constexpr std::int64_t kUnixSeconds1980 = 315532800;
+static_assert(kUnixSeconds1980 == 3652 * kSecondsPerDay, "1970 to 1980 holds two leap days");
+// Julian Date of 1980-01-01 00:00:00 UTC (2444239.5) in seconds.
+constexpr double kJulianSecs1980 = kJulianSeconds1970 + kUnixSeconds1980;
+static_assert(kJulianSecs1980 == 211182292800.0, "JD 2444239.5 in seconds");
 // Julian Date of MJD 0.
 constexpr double kMjdJulianDate = 2400000.5;
 

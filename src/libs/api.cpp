@@ -234,8 +234,7 @@ result<instant> parse_time_string(std::string_view text, const Leniency& lenienc
   return api::instant_of(wall.ticks);
 }
 
-// Writes the text in the result the caller receives (a copy of a text just written byte by
-// byte would stall on its way out).
+// Writes the text in the result the caller receives (see result_access in api_support.h).
 result<text> format_time_string(instant t) {
   result<text> written{text()};
   std::int64_t count = 0;
@@ -266,7 +265,7 @@ const error* write_layout_at(notation n, instant t, const zone& z, text* out) {
     }
     return write_layout(n, fields, offset_seconds, out);
   }
-  // Built where the writer reads them (a copy of fields just stored one by one would stall).
+  // Built where the writer reads them (see result_access in api_support.h).
   const api::Fields fields = api::fields_of(count);
   return write_layout(n, fields, 0, out);
 }

@@ -29,7 +29,7 @@ static_assert(kTicksPerNanoDay * 1000000000 == kTicksPerDay, "9 decimals of a da
 constexpr DecimalForm form_of(notation n) {
   switch (n) {
     case notation::julian_seconds:
-      return {kTicksPerSecond, 210866760000 * kTicksPerSecond, kTicksPerMilli, 3};
+      return {kTicksPerSecond, constants::kJulianSeconds1970 * kTicksPerSecond, kTicksPerMilli, 3};
     case notation::seconds_since_1980:
       return {kTicksPerSecond, -kUnixSeconds1980 * kTicksPerSecond, kTicksPerMilli, 3};
     case notation::mjd:  // MJD 40587 is 1970-01-01
@@ -338,9 +338,7 @@ __attribute__((always_inline)) inline void write_fixed_point(Int128 value, int d
   text_access::set_size(*out, size);
 }
 
-// A text written where the caller receives it: a copy of one just written byte by byte
-// would stall on its way out. (One named result and one return statement, so that the
-// result is the caller's.)
+// A text written where the caller receives it (see result_access in api_support.h).
 __attribute__((always_inline)) inline result<text> fixed_point_text(Int128 value, int decimals) {
   result<text> written{text()};
   write_fixed_point(value, decimals, &result_access::value(written));
@@ -538,9 +536,7 @@ result<instant> read_blackboard(std::string_view text) noexcept {
 
 result<text> write_blackboard(instant t) noexcept {
   const std::int64_t seconds = civil::floor_div(ticks_of(t), kTicksPerSecond);
-  static constexpr char kHexDigits[] = "0123456789abcdef";
-  // Written where the caller receives it (a copy of bytes just written would stall): one
-  // named result and one return statement.
+  // Written where the caller receives it (see result_access in api_support.h).
   result<text> written{text()};
   if (seconds < 0 || seconds > kLastBlackboardSecond) {
     result_access::set_error(written, kOutsideBlackboard);
@@ -548,7 +544,7 @@ result<text> write_blackboard(instant t) noexcept {
   }
   char* hex = text_access::data(result_access::value(written));
   for (int i = 0; i < 8; ++i)
-    hex[i] = kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
+    hex[i] = digits::kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
   text_access::set_size(result_access::value(written), 8);
   return written;
 }
@@ -592,7 +588,7 @@ result<std::int64_t> quadword_of(instant t) noexcept {
 double julian_seconds_of(instant t) noexcept {
   const std::int64_t count = ticks_of(t);
   const Split second = floor_split(count, kTicksPerSecond);
-  return static_cast<double>(second.units + 210866760000) +
+  return static_cast<double>(second.units + constants::kJulianSeconds1970) +
          static_cast<double>(second.rest) / static_cast<double>(kTicksPerSecond);
 }
 

@@ -29,7 +29,12 @@ struct text_access {
 };
 
 // The library's access to a result's parts, so that a text is written where the caller
-// receives it.
+// receives it. Why in place: a copy of data just stored in narrow pieces (a text written
+// byte by byte, fields stored one by one) reads it back with wide loads that the processor
+// cannot serve from its pending stores, and each such load waits until the stores are done
+// (a store-forwarding stall). So a writer builds its result in one named variable returned
+// by its only return statement, which the compiler places in the caller's storage, and a
+// reader's inputs are built where it reads them. The writers below refer to this note.
 struct result_access {
   template <class T>
   static T& value(result<T>& r) {
@@ -52,7 +57,7 @@ using detail::text_access;
 
 constexpr std::int64_t kTicksPerSecond = constants::kQuadTicksPerSecond;
 constexpr std::int64_t kTicksPerMilli = kTicksPerSecond / 1000;
-constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kSecondsPerDay = constants::kSecondsPerDay;
 constexpr std::int64_t kTicksPerDay = kSecondsPerDay * kTicksPerSecond;
 
 // The span every reader gives: the instants that have a quadword as well.
@@ -72,7 +77,7 @@ static_assert(kGregorianStartDays == -141427, "1582-10-15 is JD 2299160.5");
 
 // The instants whose seconds since 1980 fit an int: the span of the legacy time string
 // reader, 1911.347:20:45:52 to 2048.019:03:14:07.
-constexpr std::int64_t kUnixSeconds1980 = 315532800;
+constexpr std::int64_t kUnixSeconds1980 = constants::kUnixSeconds1980;
 constexpr std::int64_t kLegacyFirstTicks = (kUnixSeconds1980 + INT32_MIN) * kTicksPerSecond;
 constexpr std::int64_t kLegacyLastTicks = (kUnixSeconds1980 + INT32_MAX) * kTicksPerSecond;
 
@@ -117,23 +122,14 @@ static_assert(INT64_MAX / kTicksPerDay + kDaysBeforeMarch0000 < (std::int64_t{1}
 
 // The year, the day of the year, the month and the day of the month of a day from
 // 0000-03-01 on (days since 1970-01-01 at least -719468, and less than 2^30 - 719468), in
-// 32-bit arithmetic: C. Neri and L. Schneider, "Euclidean affine functions and their
-// application to calendar algorithms" (2022). The years count from 1 March, so that the
-// leap day closes each; the month and its day come from one product by the 153-day rhythm
-// of March to July and August to December.
+// 32-bit arithmetic (civil::march_date_of).
 __attribute__((always_inline)) constexpr void civil_from_march_0000(long long days, Fields* f) {
   const auto from_march = static_cast<std::uint32_t>(days + kDaysBeforeMarch0000);  // [0, 2^30)
-  const std::uint32_t century_n = 4 * from_march + 3;
-  const std::uint32_t century = century_n / 146097;
-  const std::uint32_t day_of_century = century_n % 146097 / 4;  // [0, 36524]
-  const std::uint64_t year_product = std::uint64_t{2939745} * (4 * day_of_century + 3);
-  const auto year_of_century = static_cast<std::uint32_t>(year_product >> 32);  // [0, 99]
-  const auto day_from_march =
-      static_cast<std::uint32_t>(year_product & 0xffffffff) / 2939745 / 4;  // [0, 365]
-  const std::uint32_t month_n = 2141 * day_from_march + 197913;
-  const std::uint32_t march_month = month_n >> 16;           // [3, 14]
-  f->day = static_cast<int>((month_n & 0xffff) / 2141) + 1;  // [1, 31]
-  const long long march_year = std::int64_t{100} * century + year_of_century;
+  const civil::MarchDate d = civil::march_date_of(from_march);
+  const std::uint32_t day_from_march = d.day_of_march_year;
+  const std::uint32_t march_month = d.month;
+  f->day = static_cast<int>(d.day);
+  const long long march_year = d.march_year;
   if (day_from_march >= 306) {  // January or February of the next year
     f->year = march_year + 1;
     f->month = static_cast<int>(march_month - 12);

@@ -4,6 +4,7 @@
 #define TIMEPKG_CIVIL_H
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -139,6 +140,42 @@ static_assert(civil_year_from_days(0) == 1970 && civil_year_from_days(-1) == 196
                   civil_year_from_days(days_from_civil(-1, 12, 32)) == 0,
               "the year of a day inverts days_from_civil");
 
+// A day counted from 1 March of a year divisible by 400, by the year that counts from
+// 1 March (so that the leap day closes each year).
+struct MarchDate {
+  std::uint32_t march_year;         // years from the start
+  std::uint32_t month;              // [3, 14]: 13 and 14 are January and February
+  std::uint32_t day;                // [1, 31]
+  std::uint32_t day_of_march_year;  // [0, 365], 0 = 1 March; January from 306 on
+};
+
+// The date of the day `n` days after 1 March of a year divisible by 400 (n < 2^30), in
+// 32-bit arithmetic: C. Neri and L. Schneider, "Euclidean affine functions and their
+// application to calendar algorithms" (2022). The month and its day come from one product
+// by the 153-day rhythm of March to July and August to December.
+__attribute__((always_inline)) constexpr MarchDate march_date_of(std::uint32_t n) {
+  const std::uint32_t century_n = 4 * n + 3;
+  const std::uint32_t century = century_n / 146097;
+  const std::uint32_t day_of_century = century_n % 146097 / 4;  // [0, 36524]
+  const std::uint64_t year_product = std::uint64_t{2939745} * (4 * day_of_century + 3);
+  const auto year_of_century = static_cast<std::uint32_t>(year_product >> 32);  // [0, 99]
+  const auto day_of_march_year =
+      static_cast<std::uint32_t>(year_product & 0xffffffff) / 2939745 / 4;  // [0, 365]
+  const std::uint32_t month_n = 2141 * day_of_march_year + 197913;
+  return {100 * century + year_of_century, month_n >> 16, (month_n & 0xffff) / 2141 + 1,
+          day_of_march_year};
+}
+
+static_assert(march_date_of(0).month == 3 && march_date_of(0).day == 1 &&
+                  march_date_of(305).month == 12 && march_date_of(305).day == 31 &&
+                  march_date_of(306).month == 13 && march_date_of(364).month == 14 &&
+                  march_date_of(364).day == 28 && march_date_of(365).march_year == 1 &&
+                  march_date_of(1460).march_year == 3 && march_date_of(1460).day == 29 &&
+                  march_date_of(1460).day_of_march_year == 365 &&
+                  march_date_of(146096).day_of_march_year == 365 &&
+                  march_date_of(146097).march_year == 400 && march_date_of(146097).day == 1,
+              "the March date of a day: a leap day closes every fourth March year");
+
 // Weekday of the day `days` counted from 1970-01-01 (a Thursday), 0 = Sunday.
 constexpr int weekday_from_days(long long days) { return static_cast<int>(floor_mod(days + 4, 7)); }
 
@@ -148,7 +185,7 @@ constexpr int weekday_from_days(long long days) { return static_cast<int>(floor_
 constexpr long long utc_seconds_of(const std::tm& f) {
   const long long year_carry = floor_div(f.tm_mon, 12);
   const auto month = static_cast<unsigned>(floor_mod(f.tm_mon, 12) + 1);  // [1, 12]
-  return days_from_civil(f.tm_year + 1900LL + year_carry, month, f.tm_mday) * 86400 +
+  return days_from_civil(f.tm_year + 1900LL + year_carry, month, f.tm_mday) * constants::kSecondsPerDay +
          f.tm_hour * 3600LL + f.tm_min * 60LL + f.tm_sec;
 }
 

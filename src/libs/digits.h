@@ -240,6 +240,9 @@ inline int decimal_width(std::uint64_t value) {
   return guess + (odd >= kPowersOfTen[guess] ? 1 : 0);
 }
 
+// The lower-case hexadecimal digits, by value.
+inline constexpr char kHexDigits[] = "0123456789abcdef";
+
 // Value of each byte as a hexadecimal digit, -1 for the others: a table, since the digits
 // and letters of blackboard times mix at random and a chain of range tests mispredicts.
 struct HexDigitTable {

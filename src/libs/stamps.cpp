@@ -122,7 +122,7 @@ bool read_time_string_fields_digits(const char* text, civil::OrdinalTime* out) {
   return true;
 }
 
-constexpr long long kSecondsPerDay = 86400;
+using constants::kSecondsPerDay;
 
 // days * 86400 + seconds_of_day, pinned to the time_t range when it does not fit.
 std::time_t saturating_seconds(long long days, long long seconds_of_day) {
@@ -212,14 +212,13 @@ std::uint32_t read_blackboard_time(const char* htime) {
 // Writes `t` as "%08lx" renders it (64-bit two's complement), cut to its leading 8 digits,
 // and a NUL: 9 bytes.
 void write_blackboard_time(std::time_t t, char* htime) {
-  static constexpr char kHexDigits[] = "0123456789abcdef";
   const std::uint64_t bits = static_cast<std::uint64_t>(t);
   unsigned digit_count = kBlackboardDigits;
   while (digit_count < 16 && (bits >> (4 * digit_count)) != 0)
     ++digit_count;
   std::uint64_t leading = bits >> (4 * (digit_count - kBlackboardDigits));
   for (std::size_t i = kBlackboardDigits; i-- > 0;) {
-    htime[i] = kHexDigits[leading & 0xf];
+    htime[i] = digits::kHexDigits[leading & 0xf];
     leading >>= 4;
   }
   htime[kBlackboardDigits] = '\0';

@@ -187,7 +187,8 @@ struct TimeOfDay {
 };
 
 // Hours, minutes, seconds and thousandths of `fraction` of a day, truncated step by step
-// in double as the library always computed them.
+// in double: these double steps decide the digits of the time string, so they stay as
+// written (see digits_of_julian_seconds).
 TimeOfDay time_of_day_in_doubles(double fraction) {
   double secs = 86400.0 * fraction;
   const int hour = static_cast<int>(secs / 3600.0);
@@ -243,7 +244,7 @@ bool time_of_day_exactly(double f, TimeOfDay* out) {
 
 }  // namespace
 
-// Meeus' algorithm as the library always computed it: the Julian Date moved to start at
+// Meeus' algorithm in the library's own double steps: the Julian Date moved to start at
 // midnight, its whole day number and fraction f, the calendar date and its day of the
 // year T, rday = T + f + half a millisecond (T + f is exact), then the time of day
 // truncated from the fraction of rday. The integer steps give the same values (see their

@@ -59,7 +59,7 @@ std::int64_t unix_seconds_of_quad(std::int64_t ticks) {
     rest += kQuadTicksPerSecond;
     --seconds;
   }
-  // Now seconds is the floor of the exact quotient and rest its remainder in [0, 10^7).
+  // Here seconds is the floor of the exact quotient and rest its remainder in [0, 10^7).
   return seconds < 0 && rest != 0 ? seconds + 1 : seconds;
 }
 
@@ -178,7 +178,7 @@ bool read_delta_days(const char* text, const char* first_colon, std::int64_t* da
   errno = saved_errno;
   std::free(day_text);
   if (days < INT_MIN || days > INT_MAX) return false;
-  *day_seconds = static_cast<std::int64_t>(days) * 86400;
+  *day_seconds = static_cast<std::int64_t>(days) * constants::kSecondsPerDay;
   return true;
 }
 

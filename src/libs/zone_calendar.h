@@ -17,7 +17,7 @@ using civil::days_from_civil;
 using civil::floor_div;
 using civil::floor_mod;
 
-constexpr std::int64_t kSecondsPerDay = 86400;
+using constants::kSecondsPerDay;
 
 struct CivilDay {
   std::int64_t year;  // proleptic Gregorian
@@ -54,32 +54,23 @@ constexpr CivilDay civil_of_days_wide(std::int64_t days) {
   return {year, month, day, day_of_year, civil::weekday_from_days(days)};
 }
 
-// The same for the days of the years -32799 to about 2.9 million, in 32-bit arithmetic:
-// C. Neri and L. Schneider, "Euclidean affine functions and their application to calendar
-// algorithms" (2022). Days are counted from 0000-03-01 shifted by 82 cycles of 400 years.
+// The same for the days of the years -32799 to about 2.9 million, in 32-bit arithmetic
+// (civil::march_date_of). Days are counted from 0000-03-01 shifted by 82 cycles of 400
+// years.
 constexpr std::int64_t kNarrowCycles = 82;  // 400-year cycles before 0000-03-01
 constexpr std::int64_t kNarrowShift = 719468 + 146097 * kNarrowCycles;  // 1970-01-01 from then
 constexpr std::int64_t kNarrowLast = (std::int64_t{1} << 30) - 1 - kNarrowShift;
 // The day `n` days after the shifted start (n < 2^30).
 constexpr CivilDay civil_of_shifted_days(std::uint32_t n) {
-  const std::uint32_t century_n = 4 * n + 3;
-  const std::uint32_t century = century_n / 146097;
-  const std::uint32_t day_of_century = century_n % 146097 / 4;
-  const std::uint64_t year_product = std::uint64_t{2939745} * (4 * day_of_century + 3);
-  const auto year_of_century = static_cast<std::uint32_t>(year_product >> 32);
-  const auto day_of_march_year =
-      static_cast<std::uint32_t>(year_product & 0xffffffff) / 2939745 / 4;  // [0, 365]
-  const std::uint32_t march_year = 100 * century + year_of_century;  // from the shifted start
-  const std::uint32_t month_n = 2141 * day_of_march_year + 197913;
-  const std::uint32_t march_month = month_n / 65536;  // [3, 14]
-  const bool january_or_february = day_of_march_year >= 306;
+  const civil::MarchDate d = civil::march_date_of(n);
+  const std::uint32_t march_year = d.march_year;  // from the shifted start
+  const bool january_or_february = d.day_of_march_year >= 306;
   const bool leap = march_year % 100 != 0 ? march_year % 4 == 0 : march_year % 16 == 0;
   return {
       static_cast<std::int64_t>(march_year) - 400 * kNarrowCycles + (january_or_february ? 1 : 0),
-      static_cast<int>(january_or_february ? march_month - 12 : march_month),
-      static_cast<int>(month_n % 65536 / 2141 + 1),
-      static_cast<int>(january_or_february ? day_of_march_year - 306
-                                           : day_of_march_year + 59 + leap),
+      static_cast<int>(january_or_february ? d.month - 12 : d.month), static_cast<int>(d.day),
+      static_cast<int>(january_or_february ? d.day_of_march_year - 306
+                                           : d.day_of_march_year + 59 + leap),
       static_cast<int>((n + 3) % 7)};  // the shift is one more than a whole number of weeks
 }
 
