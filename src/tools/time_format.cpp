@@ -71,6 +71,24 @@ void put_offset(Buffer* out, long long seconds, bool colon) {
   put_number(out, magnitude / 60 % 60, 2);
 }
 
+// The wall clock's second of `t` in the output zone, which counts leap seconds (days since
+// 1970 x 86400 + second of the day; second 59 during an inserted leap second, with `*leap`
+// set).
+const char* leap_zone_second(timepkg::instant t, std::int64_t* second, bool* leap) {
+  const timepkg::result<timepkg::civil_time> civil = timepkg::to_civil(t, this_run::g_to_zone);
+  if (!civil) return reason_of(civil.error());
+  timepkg::civil_time midnight;
+  midnight.year = civil->year;
+  midnight.month = civil->month;
+  midnight.day = civil->day;
+  const timepkg::result<timepkg::instant> day = timepkg::from_civil(midnight, timepkg::zone::utc());
+  if (!day) return reason_of(day.error());
+  *leap = civil->second == 60;
+  *second = day_number(*day) * kSecondsPerDay + std::int64_t{civil->hour} * 3600 +
+            std::int64_t{civil->minute} * 60 + (*leap ? 59 : civil->second);
+  return nullptr;
+}
+
 }  // namespace
 
 const char* TimeFormat::compile(std::string_view format, bool for_reading) {
@@ -276,27 +294,13 @@ bool TimeFormat::counts_leap_seconds() {
       if (!civil || !offset) continue;
       const std::int64_t local = january * kSecondsPerDay + offset->utc_offset.count();
       const std::int64_t of_day = local - floor_div(local, kSecondsPerDay) * kSecondsPerDay;
-      if (civil->hour * 3600 + civil->minute * 60 + civil->second != of_day) {
+      if (std::int64_t{civil->hour} * 3600 + std::int64_t{civil->minute} * 60 + civil->second !=
+          of_day) {
         counts_leap_seconds_ = 1;
       }
     }
   }
   return counts_leap_seconds_ == 1;
-}
-
-const char* TimeFormat::leap_zone_second(timepkg::instant t, std::int64_t* second, bool* leap) {
-  const timepkg::result<timepkg::civil_time> civil = timepkg::to_civil(t, this_run::g_to_zone);
-  if (!civil) return reason_of(civil.error());
-  timepkg::civil_time midnight;
-  midnight.year = civil->year;
-  midnight.month = civil->month;
-  midnight.day = civil->day;
-  const timepkg::result<timepkg::instant> day = timepkg::from_civil(midnight, timepkg::zone::utc());
-  if (!day) return reason_of(day.error());
-  *leap = civil->second == 60;
-  *second = day_number(*day) * kSecondsPerDay + civil->hour * 3600 + civil->minute * 60 +
-            (*leap ? 59 : civil->second);
-  return nullptr;
 }
 
 const char* TimeFormat::write(const Instant& instant, std::string* text) {

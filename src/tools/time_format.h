@@ -73,9 +73,6 @@ class TimeFormat {
   // second 60 during one, so its fields are asked of the library at every instant.
   bool counts_leap_seconds();
   int counts_leap_seconds_ = -1;  // not yet known
-  // The wall clock's second of `t` in such a zone (days since 1970 x 86400 + second of the
-  // day; second 59 during an inserted leap second, with `*leap` set).
-  const char* leap_zone_second(timepkg::instant t, std::int64_t* second, bool* leap);
   // The offset of the zone local times are written in at `t`, or nullptr with `*reason`.
   const timepkg::local_offset* offset_at(timepkg::instant t, const char** reason);
   // An offset and the ticks [from, until) between two of the zone's changes in which it
