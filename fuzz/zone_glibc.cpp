@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "zone.h"
-#include "zone_calendar.h"
-#include "zone_file.h"
-#include "zone_rule.h"
+#include "zone/zone.h"
+#include "civil/zone_calendar.h"
+#include "zone/zone_file.h"
+#include "zone/zone_rule.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Julian-seconds core: the exported definitions, in the order of time_pkg.h.
 #include "time_pkg.h"
 
-#include "civil.h"
-#include "time_string.h"
+#include "civil/civil.h"
+#include "legacy/time_string.h"
 
 namespace ts = timepkg::time_string;
 using timepkg::civil::saturate_to_int;

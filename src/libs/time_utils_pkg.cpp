@@ -3,12 +3,12 @@
 
 #include <ctime>
 
-#include "calendar.h"
-#include "civil.h"
-#include "local_time.h"
-#include "stamps.h"
-#include "time_string.h"
-#include "vms.h"
+#include "legacy/calendar.h"
+#include "civil/civil.h"
+#include "legacy/local_time.h"
+#include "legacy/stamps.h"
+#include "legacy/time_string.h"
+#include "legacy/vms.h"
 
 namespace calendar = timepkg::calendar;
 namespace stamps = timepkg::stamps;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "test_support.h"
-#include "zone.h"
+#include "zone/zone.h"
 #include "zone_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "stamps.h"
+#include "legacy/stamps.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "api_local.h"
-#include "api_support.h"
-#include "api_zone.h"
-#include "civil.h"
-#include "digits.h"
-#include "time_string.h"
+#include "api/api_local.h"
+#include "api/api_support.h"
+#include "api/api_zone.h"
+#include "civil/civil.h"
+#include "civil/digits.h"
+#include "legacy/time_string.h"
 #include "timepkg.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "test_support.h"
-#include "vms.h"
+#include "legacy/vms.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "test_support.h"
-#include "zone.h"
-#include "zone_cache.h"
+#include "zone/zone.h"
+#include "zone/zone_cache.h"
 #include "zone_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "zone_calendar.h"
+#include "civil/zone_calendar.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 
 #include "test_support.h"
 #include "time_utils_pkg.h"
-#include "zone.h"
-#include "zone_cache.h"
-#include "zone_calendar.h"
-#include "zone_file.h"
+#include "zone/zone.h"
+#include "zone/zone_cache.h"
+#include "civil/zone_calendar.h"
+#include "zone/zone_file.h"
 #include "zone_support.h"
 
 namespace {

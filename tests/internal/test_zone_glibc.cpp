@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "local_time.h"
+#include "legacy/local_time.h"
 #include "test_support.h"
-#include "zone.h"
-#include "zone_calendar.h"
+#include "zone/zone.h"
+#include "civil/zone_calendar.h"
 #include "zone_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "zone.h"
+#include "zone/zone.h"
 #include "zone_support.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "civil.h"
-#include "zone.h"
+#include "civil/civil.h"
+#include "zone/zone.h"
 
 namespace zone_test {
 

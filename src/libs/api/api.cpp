@@ -1,0 +1,473 @@
+// The exported functions of timepkg.hpp: each notation is a layout (api_layouts) or a number
+// (api_numbers) read in its zone. A reading goes text -> wall time -> instant, a writing
+// instant -> rounded instant -> fields in the zone -> text.
+#include <cstdint>
+
+#include "api/api_durations.h"
+#include "api/api_layouts.h"
+#include "api/api_local.h"
+#include "api/api_notations.h"
+#include "api/api_numbers.h"
+#include "api/api_offsets.h"
+#include "api/api_support.h"
+#include "timepkg.hpp"
+
+namespace timepkg {
+namespace {
+
+using api::layouts::Leniency;
+using api::layouts::Wall;
+
+constexpr error kNotReadable(errc::not_readable,
+                             "written only: no instant can be read back from it");
+constexpr error kUnknownNotation(errc::unknown_notation, "not a notation of timepkg");
+constexpr error kNotDecimal(errc::wrong_kind,
+                            "not a decimal notation (julian, since1980, unix, mjd, jd)");
+constexpr error kUnknownNotationName(errc::unknown_notation,
+                                     "unknown notation (see timepkg::all_notations)");
+constexpr error kZoneRequired(errc::zone_required,
+                              "a local notation: give the zone (zone::utc() for UTC)");
+constexpr error kBarePoint =
+    error(errc::malformed, "a decimal point needs a digit on each side (12.0, 0.5)");
+
+// The error of a reader of `n` for `text`, with its offset.
+__attribute__((noinline, cold)) error located(notation n, std::string_view text, const error& e,
+                                              std::uint32_t reader_at = 0) {
+  return api::offsets::located(n, text, e, reader_at);
+}
+
+constexpr std::int64_t kTicksPerSecond = api::kTicksPerSecond;
+// 0000-01-01 and 10000-01-01 00:00:00 UTC, the span of ISO 8601 texts.
+constexpr std::int64_t kFirstIsoTicks = api::ticks_of_ordinal(0, 1, 0, 0, 0);
+constexpr std::int64_t kEndIsoTicks = api::ticks_of_ordinal(10000, 1, 0, 0, 0);
+
+// The wall time of a text in one of the calendar layouts; `*is_layout` false for the
+// other notations.
+const error* read_layout(notation n, std::string_view text, const Leniency& leniency, Wall* wall,
+                         bool* is_layout) {
+  namespace layouts = api::layouts;
+  *is_layout = true;
+  switch (n) {
+    case notation::time_string:
+    case notation::local_time_string:
+      return layouts::read_time_string(text, leniency, wall);
+    case notation::compact:
+    case notation::local_compact:
+      return layouts::read_compact(text, leniency, wall);
+    case notation::colon:
+      return layouts::read_colon(text, leniency, wall);
+    case notation::yyyymmdd:
+      return layouts::read_date(text, '\0', leniency, wall);
+    case notation::slash_date:
+      return layouts::read_date(text, '/', leniency, wall);
+    case notation::fits_date:
+      return layouts::read_date(text, '-', leniency, wall);
+    case notation::tpipe:
+      return layouts::read_stamp(text, wall);
+    case notation::time_vector:
+      return layouts::read_time_vector(text, leniency, wall);
+    case notation::database:
+      return layouts::read_database(text, wall);
+    case notation::vms_absolute:
+      return layouts::read_vms_absolute(text, wall);
+    case notation::iso8601:
+    case notation::iso8601_offset:
+      return layouts::read_iso8601(text, wall);
+    default:
+      *is_layout = false;
+      return nullptr;
+  }
+}
+
+// The unit a notation's writer rounds the instant to (1: kept in full), and whether it
+// rounds to the nearest (true) or cuts.
+struct Resolution {
+  std::int64_t unit;
+  bool nearest;
+};
+
+constexpr Resolution resolution_of(notation n) {
+  switch (n) {
+    case notation::time_string:
+    case notation::local_time_string:
+      return {api::kTicksPerMilli, true};
+    case notation::compact:
+      return {kTicksPerSecond, true};
+    case notation::iso8601:
+    case notation::iso8601_offset:
+      return {1, false};
+    default:
+      return {kTicksPerSecond, false};
+  }
+}
+
+// Writes the fields of a calendar layout's notation.
+const error* write_layout(notation n, const api::Fields& f, int offset_seconds, text* out) {
+  namespace layouts = api::layouts;
+  switch (n) {
+    case notation::time_string:
+      return layouts::write_time_string(f, false, out);
+    case notation::local_time_string:
+      return layouts::write_time_string(f, true, out);
+    case notation::compact:
+      return layouts::write_compact(f, false, out);
+    case notation::local_compact:
+      return layouts::write_compact(f, true, out);
+    case notation::colon:
+      return layouts::write_colon(f, out);
+    case notation::yyyymmdd:
+      return layouts::write_date(f, '\0', false, out);
+    case notation::slash_date:
+      return layouts::write_date(f, '/', false, out);
+    case notation::fits_date:
+      return layouts::write_date(f, '-', true, out);
+    case notation::weekday:
+    case notation::local_weekday:
+      return layouts::write_weekday(f, out);
+    case notation::week:
+    case notation::local_week:
+      return layouts::write_week(f, out);
+    case notation::tpipe:
+      return layouts::write_stamp(f, out);
+    case notation::time_vector:
+      return layouts::write_time_vector(f, out);
+    case notation::database:
+      return layouts::write_database(f, out);
+    case notation::vms_absolute:
+      return layouts::write_vms_absolute(f, out);
+    case notation::iso8601:
+      return layouts::write_iso8601(f, false, 0, out);
+    case notation::iso8601_offset:
+      return layouts::write_iso8601(f, true, offset_seconds, out);
+    default:
+      return &kUnknownNotation;
+  }
+}
+
+// The decimal counts of seconds or days from an epoch.
+constexpr bool is_decimal(notation n) {
+  switch (n) {
+    case notation::julian_seconds:
+    case notation::seconds_since_1980:
+    case notation::unix_seconds:
+    case notation::mjd:
+    case notation::julian_date:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The notations that are numbers rather than layouts: read without a zone or options.
+constexpr bool is_number(notation n) {
+  return is_decimal(n) || n == notation::blackboard || n == notation::quadword ||
+         n == notation::unix_ms || n == notation::unix_us || n == notation::unix_ns;
+}
+
+// Where a decimal point lacks a digit on one side ("12.", ".5", "-.5"): the index of the
+// character that should be a digit, plus 1; 0 for a text without such a point.
+std::uint32_t bare_point_of(std::string_view text) {
+  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (text.size() > sign && text[sign] == '.') return static_cast<std::uint32_t>(sign + 1);
+  if (text.size() > sign + 1 && text.back() == '.') {
+    return static_cast<std::uint32_t>(text.size() + 1);
+  }
+  return 0;
+}
+
+// The decimal notations: the strict reading wants a digit on each side of the point.
+result<instant> parse_decimal(notation n, std::string_view text, bool lenient) {
+  result<instant> r = api::numbers::read_decimal(n, text);
+  if (!r) return located(n, text, r.error());
+  if (!lenient) {
+    if (const std::uint32_t at = bare_point_of(text)) return located(n, text, kBarePoint, at);
+  }
+  return r;
+}
+
+// The other numbers, and the notations no instant is read from.
+result<instant> parse_number(notation n, std::string_view text, bool lenient) {
+  switch (n) {
+    case notation::julian_seconds:
+    case notation::seconds_since_1980:
+    case notation::unix_seconds:
+    case notation::mjd:
+    case notation::julian_date:
+      return parse_decimal(n, text, lenient);
+    case notation::blackboard:
+    case notation::quadword: {
+      result<instant> r = n == notation::blackboard ? api::numbers::read_blackboard(text)
+                                                    : api::numbers::read_quadword(text);
+      if (!r) return located(n, text, r.error());
+      return r;
+    }
+    case notation::unix_ms:
+    case notation::unix_us:
+    case notation::unix_ns: {
+      result<instant> r = api::numbers::read_unix_count(n, text);
+      if (!r) return located(n, text, r.error());
+      return r;
+    }
+    case notation::weekday:
+    case notation::week:
+    case notation::local_weekday:
+    case notation::local_week:
+      return kNotReadable;
+    case notation::vms_delta:
+    case notation::blackboard_delta:
+    case notation::seconds:
+      return api::kWrongKindInstant;
+    default:
+      return kUnknownNotation;
+  }
+}
+
+// The common case, kept short.
+result<instant> parse_time_string(std::string_view text, const Leniency& leniency) {
+  Wall wall;
+  if (const error* e = api::layouts::read_time_string(text, leniency, &wall)) {
+    return located(notation::time_string, text, *e, wall.error_at);
+  }
+  if (wall.leap_second) {  // UTC inserts none
+    if (const error* e = api::layouts::unless_carried(wall)) return *e;
+  }
+  return api::instant_of(wall.ticks);
+}
+
+// Writes the text in the result the caller receives (see result_access in api_support.h).
+result<text> format_time_string(instant t) {
+  result<text> written{text()};
+  std::int64_t count = 0;
+  const error* e = &api::kOutsideYears;
+  text& chars = api::result_access::value(written);
+  if (api::round_ticks(api::ticks_of(t), api::kTicksPerMilli, &count)) {
+    if (api::layouts::write_table_time_string(count, &chars)) return written;
+    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false, &chars);
+  }
+  if (e != nullptr) api::result_access::set_error(written, *e);
+  return written;
+}
+
+// Writes the fields of a calendar layout's notation at the instant, rounded to its
+// resolution, in its zone.
+const error* write_layout_at(notation n, instant t, const zone& z, text* out) {
+  const Resolution resolution = resolution_of(n);
+  std::int64_t count = api::ticks_of(t);
+  if (resolution.nearest && !api::round_ticks(count, resolution.unit, &count)) {
+    return &api::kOutsideYears;
+  }
+  if (api::notations::info(n).zone == zone_use::local) {
+    api::Fields fields;
+    int offset_seconds = 0;
+    if (const error* e =
+            api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
+      return e;
+    }
+    return write_layout(n, fields, offset_seconds, out);
+  }
+  // Built where the writer reads them (see result_access in api_support.h).
+  const api::Fields fields = api::fields_of(count);
+  return write_layout(n, fields, 0, out);
+}
+
+// The text of a calendar layout, written where the caller receives it, as the time
+// string's.
+result<text> format_layout(notation n, instant t, const zone& z) {
+  result<text> written{text()};
+  if (const error* e = write_layout_at(n, t, z, &api::result_access::value(written))) {
+    api::result_access::set_error(written, *e);
+  }
+  return written;
+}
+
+// The instants outside the tables' years, through the fields (write_layout_at's way for a
+// UTC notation that keeps every tick).
+__attribute__((noinline)) const error* write_iso8601_of_fields(instant t, text* out) {
+  return api::layouts::write_iso8601(api::fields_of(api::ticks_of(t)), false, 0, out);
+}
+
+// The UTC ISO 8601 text, written where the caller receives it as the time string's, from
+// the calendar tables where they hold the instant.
+result<text> format_iso8601(instant t) {
+  result<text> written{text()};
+  text& chars = api::result_access::value(written);
+  if (api::layouts::write_table_iso8601(api::ticks_of(t), &chars)) return written;
+  if (const error* e = write_iso8601_of_fields(t, &chars)) {
+    api::result_access::set_error(written, *e);
+  }
+  return written;
+}
+
+// A local date reads as the first instant of the day: its first 00:00, or, where a change
+// skips 00:00, the offset before the change (for a change at midnight, the change itself).
+constexpr read_options kDayStart{repeated_time::earliest, skipped_time::offset_before, false,
+                                 false};
+
+// The instant of an ISO 8601 text, at the offset it gives. The UTC form reads only what
+// it writes: instants of the years 0000-9999 (an offset can carry 0000-01-01 or 9999-12-31
+// across them); the form with an offset writes in another zone's offset, and takes them all.
+result<instant> instant_of_iso8601(notation n, const Wall& wall) {
+  const std::int64_t count = wall.ticks - wall.offset_seconds * kTicksPerSecond;
+  if (n == notation::iso8601 && (count < kFirstIsoTicks || count >= kEndIsoTicks)) {
+    return api::kOutsideYears;
+  }
+  return api::instant_of(count);
+}
+
+// The UTC ISO 8601 form, a layout that takes no options: the writer's form inline (a year
+// of four digits at offset 0 lies in the span), the others through the general reader. A
+// function of its own, so that parse() keeps only what its other notations need.
+__attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
+  if (std::int64_t count = 0; api::layouts::read_written_iso8601(text, &count)) {
+    return api::instant_of(count);
+  }
+  Wall wall;
+  if (const error* e = api::layouts::read_iso8601(text, &wall)) {
+    return located(notation::iso8601, text, *e, wall.error_at);
+  }
+  return instant_of_iso8601(notation::iso8601, wall);
+}
+
+// Any notation but the time string. Flattened: each local reading goes through its reader,
+// the zone's readings and the choice of the options in one function, without a call.
+__attribute__((flatten)) result<instant> parse_other(notation n, std::string_view text,
+                                                     const zone& z, const read_options& options) {
+  const Leniency leniency{options.carries, options.legacy_span};
+  if (is_number(n)) return parse_number(n, text, leniency.carries || leniency.legacy_span);
+  Wall wall;
+  bool is_layout = false;
+  if (const error* e = read_layout(n, text, leniency, &wall, &is_layout)) {
+    return located(n, text, *e, wall.error_at);
+  }
+  if (!is_layout) return parse_number(n, text, false);
+  if (n == notation::iso8601 || n == notation::iso8601_offset) return instant_of_iso8601(n, wall);
+  switch (api::notations::info(n).zone) {
+    case zone_use::utc:
+      if (wall.leap_second) {
+        if (const error* e = api::layouts::unless_carried(wall)) return *e;
+      }
+      return api::instant_of(wall.ticks);
+    case zone_use::local:
+      return api::local::instant_of_wall(wall, z, n == notation::fits_date ? kDayStart : options);
+    default:
+      return kUnknownNotation;
+  }
+}
+
+// The default options, in `*z` (nullptr: no zone given); the plain time string (tested
+// against the general reader, which the overload with options always takes) without a
+// further call.
+__attribute__((always_inline)) inline result<instant> parse_by_default(notation n,
+                                                                       std::string_view text,
+                                                                       const zone* z) {
+  if (n == notation::time_string) {
+    std::int64_t count = 0;
+    if (api::layouts::read_plain_time_string(text, &count)) return api::instant_of(count);
+    return parse_time_string(text, Leniency());
+  }
+  if (is_number(n)) return parse_number(n, text, false);
+  if (n == notation::iso8601) return parse_iso8601(text);
+  if (z == nullptr) {
+    if (api::notations::info(n).zone == zone_use::local) return kZoneRequired;
+    return parse_other(n, text, zone::utc(), read_options());
+  }
+  return parse_other(n, text, *z, read_options());
+}
+
+}  // namespace
+
+result<instant> parse(notation n, std::string_view text) noexcept {
+  return parse_by_default(n, text, nullptr);
+}
+
+result<instant> parse(notation n, std::string_view text, const zone& z) noexcept {
+  return parse_by_default(n, text, &z);
+}
+
+result<instant> parse(notation n, std::string_view text, const zone& z,
+                      const read_options& options) noexcept {
+  if (n == notation::time_string) {
+    return parse_time_string(text, Leniency{options.carries, options.legacy_span});
+  }
+  return parse_other(n, text, z, options);
+}
+
+namespace {
+
+// format() in `*z` (nullptr: no zone given).
+__attribute__((always_inline)) inline result<text> format_in(notation n, instant t, const zone* z) {
+  if (n == notation::time_string) return format_time_string(t);  // the common case, first
+  switch (n) {
+    case notation::julian_seconds:
+    case notation::seconds_since_1980:
+    case notation::unix_seconds:
+    case notation::mjd:
+    case notation::julian_date:
+      return api::numbers::write_decimal(n, t);
+    case notation::blackboard:
+      return api::numbers::write_blackboard(t);
+    case notation::quadword:
+      return api::numbers::write_quadword(t);
+    case notation::unix_ms:
+    case notation::unix_us:
+    case notation::unix_ns:
+      return api::numbers::write_unix_count(n, t);
+    case notation::iso8601:
+      return format_iso8601(t);
+    case notation::vms_delta:
+    case notation::blackboard_delta:
+    case notation::seconds:
+      return api::kWrongKindInstant;
+    default:
+      break;
+  }
+  if (z != nullptr) return format_layout(n, t, *z);
+  if (api::notations::info(n).zone == zone_use::local) return kZoneRequired;
+  return format_layout(n, t, zone::utc());
+}
+
+}  // namespace
+
+result<text> format(notation n, instant t) noexcept { return format_in(n, t, nullptr); }
+
+result<text> format(notation n, instant t, const zone& z) noexcept { return format_in(n, t, &z); }
+
+result<text> format_decimals(notation n, instant t, int decimals) noexcept {
+  if (!is_decimal(n)) return kNotDecimal;
+  return api::numbers::write_decimal_cut(n, t, decimals);
+}
+
+result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {
+  if (!api::notations::info(n).duration) return api::kWrongKindDuration;
+  return api::durations::read(n, text);
+}
+
+result<text> format_duration(notation n, std::chrono::seconds d) noexcept {
+  if (!api::notations::info(n).duration) return api::kWrongKindDuration;
+  return api::durations::write(n, d);
+}
+
+result<instant> from_quadword(std::int64_t quad) noexcept {
+  return api::numbers::instant_of_quadword(quad);
+}
+
+result<std::int64_t> to_quadword(instant t) noexcept { return api::numbers::quadword_of(t); }
+
+double to_julian_seconds(instant t) noexcept { return api::numbers::julian_seconds_of(t); }
+
+result<instant> from_julian_seconds(double jul_secs) noexcept {
+  return api::numbers::instant_of_julian_seconds(jul_secs);
+}
+
+result<notation> notation_named(std::string_view name) noexcept {
+  notation n = notation::time_string;
+  if (!api::notations::named(name, &n)) return kUnknownNotationName;
+  return n;
+}
+
+std::string_view notation_name(notation n) noexcept { return api::notations::info(n).name; }
+zone_use zone_of(notation n) noexcept { return api::notations::info(n).zone; }
+bool is_readable(notation n) noexcept { return api::notations::info(n).readable; }
+bool is_duration(notation n) noexcept { return api::notations::info(n).duration; }
+
+}  // namespace timepkg

@@ -1,0 +1,383 @@
+// What the readers and writers of the C++ interface (timepkg.hpp) share: writing into a
+// text, the instant's arithmetic (ticks, days, the spans), the calendar fields of an
+// instant, and the errors every notation can give.
+#ifndef TIMEPKG_API_SUPPORT_H
+#define TIMEPKG_API_SUPPORT_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "civil/civil.h"
+#include "civil/digits.h"
+#include "notation_constants.h"
+#include "timepkg.hpp"
+#include "civil/zone_calendar.h"
+
+namespace timepkg::detail {
+
+// The library's access to a text's characters: it writes them in place.
+struct text_access {
+  static char* data(text& t) { return t.data_; }
+  // Ends the text after `size` characters (at most text::capacity).
+  static void set_size(text& t, std::size_t size) {
+    t.data_[size] = '\0';
+    t.size_ = static_cast<unsigned char>(size);
+  }
+};
+
+// The library's access to a result's parts, so that a text is written where the caller
+// receives it. Why in place: a copy of data just stored in narrow pieces (a text written
+// byte by byte, fields stored one by one) reads it back with wide loads that the processor
+// cannot serve from its pending stores, and each such load waits until the stores are done
+// (a store-forwarding stall). So a writer builds its result in one named variable returned
+// by its only return statement, which the compiler places in the caller's storage, and a
+// reader's inputs are built where it reads them. The writers below refer to this note.
+struct result_access {
+  template <class T>
+  static T& value(result<T>& r) {
+    return r.value_;
+  }
+  template <class T>
+  static void set_error(result<T>& r, const error& e) {
+    r.error_ = e;
+  }
+};
+
+}  // namespace timepkg::detail
+
+namespace timepkg::api {
+
+using detail::result_access;
+using detail::text_access;
+
+// ---- the instant's arithmetic ----------------------------------------------------------
+
+constexpr std::int64_t kTicksPerSecond = constants::kQuadTicksPerSecond;
+constexpr std::int64_t kTicksPerMilli = kTicksPerSecond / 1000;
+constexpr std::int64_t kSecondsPerDay = constants::kSecondsPerDay;
+constexpr std::int64_t kTicksPerDay = kSecondsPerDay * kTicksPerSecond;
+
+// The span every reader gives: the instants that have a quadword as well.
+constexpr std::int64_t kFirstTicks = INT64_MIN;
+constexpr std::int64_t kLastTicks = INT64_MAX - constants::kQuadOffset;
+
+constexpr bool within_span(std::int64_t count) { return count <= kLastTicks; }
+
+constexpr instant instant_of(std::int64_t count) { return instant(timepkg::ticks(count)); }
+constexpr std::int64_t ticks_of(instant t) { return t.time_since_epoch().count(); }
+
+// The first day of the Gregorian calendar, 1582-10-15, in days since 1970-01-01. The legacy
+// writers give earlier days in the Julian calendar; the notations they share with this
+// interface start here.
+constexpr long long kGregorianStartDays = civil::days_from_civil(1582, 10, 15);
+static_assert(kGregorianStartDays == -141427, "1582-10-15 is JD 2299160.5");
+
+// The instants whose seconds since 1980 fit an int: the span of the legacy time string
+// reader, 1911.347:20:45:52 to 2048.019:03:14:07.
+constexpr std::int64_t kUnixSeconds1980 = constants::kUnixSeconds1980;
+constexpr std::int64_t kLegacyFirstTicks = (kUnixSeconds1980 + INT32_MIN) * kTicksPerSecond;
+constexpr std::int64_t kLegacyLastTicks = (kUnixSeconds1980 + INT32_MAX) * kTicksPerSecond;
+
+// A count split into whole units (rounded down) and the rest, [0, unit), without forming a
+// product that could leave the int64 range.
+struct Split {
+  std::int64_t units;
+  std::int64_t rest;
+};
+constexpr Split floor_split(std::int64_t count, std::int64_t unit) {
+  const std::int64_t rest = count % unit;
+  return rest < 0 ? Split{count / unit - 1, rest + unit} : Split{count / unit, rest};
+}
+
+// `count` rounded to a multiple of `unit`, halves up (to the later instant); false when that
+// multiple lies beyond the int64 range.
+constexpr bool round_ticks(std::int64_t count, std::int64_t unit, std::int64_t* out) {
+  const std::int64_t rest = floor_split(count, unit).rest;
+  if (rest < unit - unit / 2) return !__builtin_sub_overflow(count, rest, out);
+  return !__builtin_add_overflow(count, unit - rest, out);
+}
+
+// The calendar fields of an instant (proleptic Gregorian, UTC or already shifted to local
+// time), and the day count they came from.
+struct Fields {
+  long long days = 0;  // since 1970-01-01
+  long long year = 0;
+  int day_of_year = 0;  // 1 = 1 January
+  int month = 0;        // 1..12
+  int day = 0;          // of the month
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  std::int64_t fraction = 0;  // ticks within the second, [0, 10^7)
+};
+
+// The days from 0000-03-01 to the last day of the instant's span fit 30 bits, as the
+// 32-bit calendar arithmetic below needs.
+constexpr std::int64_t kDaysBeforeMarch0000 = 719468;  // 0000-03-01 to 1970-01-01
+static_assert(INT64_MAX / kTicksPerDay + kDaysBeforeMarch0000 < (std::int64_t{1} << 30),
+              "every day of the span within 2^30 days of 0000-03-01");
+
+// The year, the day of the year, the month and the day of the month of a day from
+// 0000-03-01 on (days since 1970-01-01 at least -719468, and less than 2^30 - 719468), in
+// 32-bit arithmetic (civil::march_date_of).
+__attribute__((always_inline)) constexpr void civil_from_march_0000(long long days, Fields* f) {
+  const auto from_march = static_cast<std::uint32_t>(days + kDaysBeforeMarch0000);  // [0, 2^30)
+  const civil::MarchDate d = civil::march_date_of(from_march);
+  const std::uint32_t day_from_march = d.day_of_march_year;
+  const std::uint32_t march_month = d.month;
+  f->day = static_cast<int>(d.day);
+  const long long march_year = d.march_year;
+  if (day_from_march >= 306) {  // January or February of the next year
+    f->year = march_year + 1;
+    f->month = static_cast<int>(march_month - 12);
+    f->day_of_year = static_cast<int>(day_from_march - 305);
+  } else {
+    f->year = march_year;
+    f->month = static_cast<int>(march_month);
+    f->day_of_year = static_cast<int>(day_from_march) + 60 + civil::leap_flag(march_year);
+  }
+}
+
+// The fields of a count of ticks by day of the year (the month and the day too from
+// 0000-03-01 on, 0 before).
+__attribute__((always_inline)) constexpr Fields ordinal_fields_of(std::int64_t count) {
+  Fields f;
+  const Split day = floor_split(count, kTicksPerDay);
+  f.days = day.units;
+  const std::int64_t of_day = day.rest;  // [0, kTicksPerDay)
+  const auto seconds =
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(of_day) / kTicksPerSecond);
+  f.fraction = static_cast<std::int64_t>(static_cast<std::uint64_t>(of_day) % kTicksPerSecond);
+  f.hour = static_cast<int>(seconds / 3600);
+  f.minute = static_cast<int>(seconds / 60 % 60);
+  f.second = static_cast<int>(seconds % 60);
+  if (f.days >= tz::kTableFirstDay && f.days < tz::kTableEndDay) {
+    // The years 1800-2399 by tables, the shorter chain of steps.
+    const tz::TableDate date =
+        tz::table_date(static_cast<std::uint32_t>(f.days - tz::kTableFirstDay));
+    f.year = date.year;
+    f.month = date.month;
+    f.day = date.day;
+    f.day_of_year = date.day_of_year + 1;
+  } else if (f.days >= -kDaysBeforeMarch0000) {
+    civil_from_march_0000(f.days, &f);
+  } else {
+    f.year = civil::civil_year_from_days(f.days);
+    f.day_of_year = static_cast<int>(f.days - civil::days_from_civil(f.year, 1, 1) + 1);
+  }
+  return f;
+}
+
+static_assert(ordinal_fields_of(0).year == 1970 && ordinal_fields_of(0).day_of_year == 1 &&
+                  ordinal_fields_of(-kTicksPerDay).day_of_year == 365 &&
+                  ordinal_fields_of(-719468 * kTicksPerDay).day_of_year == 61 &&
+                  ordinal_fields_of(-719469 * kTicksPerDay).day_of_year == 60 &&
+                  ordinal_fields_of(11016 * kTicksPerDay).day_of_year == 60 &&
+                  ordinal_fields_of(11017 * kTicksPerDay).day_of_year == 61,
+              "day 60 of 2000 is 29 February; 0000-03-01 is day 61 of a leap year");
+
+// All the fields of a count of ticks.
+__attribute__((always_inline)) constexpr Fields fields_of(std::int64_t count) {
+  Fields f = ordinal_fields_of(count);
+  if (f.month != 0) return f;
+  const civil::MonthDay month_day = civil::month_and_day(f.year, f.day_of_year);
+  f.month = month_day.month;
+  f.day = month_day.day;
+  return f;
+}
+
+// Ticks of a date by day of the year and a time of day, all in their ranges or carrying as
+// plain sums do (hour 24 is the next day's 00). Years of four digits cannot overflow it.
+constexpr std::int64_t ticks_of_ordinal(long long year, int day_of_year, int hour, int minute,
+                                        int second) {
+  const long long days = civil::days_from_civil(year, 1, day_of_year);
+  return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+}
+
+// The same for years 0 to 9999, whose January 1 counts in unsigned arithmetic.
+constexpr std::int64_t ticks_of_four_digit_ordinal(int year, int day_of_year, int hour, int minute,
+                                                   int second) {
+  const auto y = static_cast<unsigned>(year);
+  // The leap days before January 1 of y: the years 0, 4, ... before it, less the centuries
+  // 0, 100, ... before it, with the centuries 0, 400, ... before it back, ceil(y / 400)
+  // being ceil(ceil(y / 100) / 4). 719528: the days from 0000-01-01 to 1970-01-01.
+  const unsigned centuries = (y + 99) / 100;
+  const long long days =
+      static_cast<long long>(365 * y + (y + 3) / 4 - centuries + (centuries + 3) / 4) - 719528 +
+      day_of_year - 1;
+  return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+}
+static_assert(ticks_of_four_digit_ordinal(1970, 1, 0, 0, 0) == 0 &&
+                  ticks_of_four_digit_ordinal(0, 1, 0, 0, 0) == ticks_of_ordinal(0, 1, 0, 0, 0) &&
+                  ticks_of_four_digit_ordinal(2000, 60, 0, 0, 1) ==
+                      ticks_of_ordinal(2000, 60, 0, 0, 1) &&
+                  ticks_of_four_digit_ordinal(9999, 365, 0, 0, 0) ==
+                      ticks_of_ordinal(9999, 365, 0, 0, 0),
+              "January 1 of four-digit years");
+
+constexpr int days_in_year(long long year) { return 365 + civil::leap_flag(year); }
+constexpr int days_in_month(long long year, int month) {
+  const int leap = civil::leap_flag(year);
+  const int next = month == 12 ? days_in_year(year) : civil::kDaysBeforeMonth[leap][month];
+  return next - civil::kDaysBeforeMonth[leap][month - 1];
+}
+
+// ---- text -------------------------------------------------------------------------------
+
+// 'd' in `pattern` stands for a decimal digit, every other character for itself.
+constexpr bool matches(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  bool fits = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    fits &= pattern[i] == 'd' ? digits::is_digit(text[i]) : text[i] == pattern[i];
+  }
+  return fits;
+}
+
+// A pattern of matches() of at most 16 bytes as two words, for a layout read on every line:
+// the lanes of its digits, and its other bytes with 0 in the digit lanes, the first byte in
+// the lowest.
+struct WordPattern {
+  std::size_t size;
+  std::uint64_t digit_lanes[2];
+  std::uint64_t literals[2];
+};
+
+template <std::size_t N>
+constexpr WordPattern word_pattern(const char (&pattern)[N]) {
+  static_assert(N - 1 <= 16, "two words");
+  WordPattern words{N - 1, {0, 0}, {0, 0}};
+  for (std::size_t i = 0; i < N - 1; ++i) {
+    const unsigned shift = 8 * static_cast<unsigned>(i % 8);
+    if (pattern[i] == 'd') {
+      words.digit_lanes[i / 8] |= std::uint64_t{0xff} << shift;
+    } else {
+      words.literals[i / 8] |= std::uint64_t{static_cast<unsigned char>(pattern[i])} << shift;
+    }
+  }
+  return words;
+}
+
+// Whether the 8 bytes `word` hold digits in `digit_lanes` and `literals` in the other
+// lanes, in one test: with the pattern's bytes taken away ('0' from a digit lane), a
+// literal lane must be 0 and a digit lane 0-9. Adding 0x7f to a literal lane and 0x76 to a
+// digit lane sets its high bit just when it is more than that, for lanes below 0x80 (which
+// carry into no other); a lane of 0x80 or more shows its own high bit.
+constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uint64_t literals) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const std::uint64_t rest = word ^ (literals | (0x3030303030303030ULL & digit_lanes));
+  const std::uint64_t limits =
+      (0x7676767676767676ULL & digit_lanes) | (0x7f7f7f7f7f7f7f7fULL & ~digit_lanes);
+  return ((rest | (rest + limits)) & kHighBits) == 0;
+}
+
+// The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
+// low nibble of the one and the low nibble of the other, at most 165, so no byte carries
+// into the next and a separator's nibble spoils only the pairs it is in.
+constexpr std::uint64_t digit_pairs_of(std::uint64_t word) {
+  const std::uint64_t nibbles = word & 0x0f0f0f0f0f0f0f0fULL;
+  return nibbles * 10 + (nibbles >> 8);
+}
+// Byte `k` of `word`, the first in the lowest.
+constexpr int byte_at(std::uint64_t word, unsigned k) {
+  return static_cast<int>(word >> (8 * k) & 0xff);
+}
+
+// matches() with the pattern as words, eight bytes at a time. Reads no byte past the text.
+inline bool matches(std::string_view text, const WordPattern& pattern) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");
+  if (text.size() != pattern.size) return false;
+  bool fits = true;
+  for (std::size_t w = 0; 8 * w < pattern.size; ++w) {
+    const std::size_t bytes = std::min<std::size_t>(8, pattern.size - 8 * w);
+    std::uint64_t word = 0;
+    if (bytes == 8) {
+      std::memcpy(&word, text.data() + 8 * w, 8);
+    } else {
+      for (std::size_t b = 0; b < bytes; ++b)
+        word |= std::uint64_t{static_cast<unsigned char>(text[8 * w + b])} << (8 * b);
+    }
+    fits &= word_fits(word, pattern.digit_lanes[w], pattern.literals[w]);
+  }
+  return fits;
+}
+
+// The value of `width` digits at `p` (already checked to be digits).
+constexpr int digits_at(const char* p, int width) {
+  int value = 0;
+  for (int i = 0; i < width; ++i)
+    value = value * 10 + (p[i] - '0');
+  return value;
+}
+
+// Writes `size` characters of `chars` as the whole text.
+inline text text_of(const char* chars, std::size_t size) {
+  text t;
+  std::memcpy(text_access::data(t), chars, size);
+  text_access::set_size(t, size);
+  return t;
+}
+
+// ---- errors -----------------------------------------------------------------------------
+
+constexpr error malformed(const char* message) { return {errc::malformed, message}; }
+constexpr error out_of_range(const char* message) { return {errc::field_out_of_range, message}; }
+constexpr error outside_span(const char* message) { return {errc::outside_span, message}; }
+
+constexpr error kOutsideReadSpan =
+    outside_span("outside the span of a VMS quadword and an instant (years -27257 to 31086)");
+constexpr error kOutsideYears = outside_span("its year lies outside 0000-9999");
+constexpr error kOutsideFourDigitYears = outside_span("its year lies outside 1000-9999");
+constexpr error kOutsideLocalYears = outside_span("its local year lies outside 0000-9999");
+constexpr error kOutsideLocalFourDigitYears = outside_span("its local year lies outside 1000-9999");
+constexpr error kBeforeGregorian =
+    outside_span("calendar dates start at 1582-10-15 (Gregorian calendar)");
+constexpr error kOutsideLegacySpan =
+    outside_span("outside the span 1911.347:20:45:52 to 2048.019:03:14:07 UTC");
+constexpr error kOutsideLegacyDateSpan = outside_span("outside the span 1911-12-14 to 2048-01-19");
+constexpr error kBadMonth = out_of_range("month must be 01-12");
+constexpr error kBadDayOfMonth = out_of_range("day of the month out of range");
+constexpr error kBadDayOfYear =
+    out_of_range("day of the year must be 001-365 (366 in a leap year)");
+constexpr error kBadHour = out_of_range("hour must be 00-23");
+constexpr error kBadMinute = out_of_range("minute must be 00-59");
+constexpr error kBadSecond = out_of_range("second must be 00-59");
+constexpr error kWrongKindInstant =
+    error(errc::wrong_kind,
+          "a duration notation: read and write it with parse_duration and "
+          "format_duration");
+constexpr error kWrongKindDuration =
+    error(errc::wrong_kind, "not a duration notation: read and write it with parse and format");
+
+// The range checks of a date and of a time of day; nullptr when every field is in range.
+constexpr const error* check_date(long long year, int month, int day) {
+  if (month < 1 || month > 12) return &kBadMonth;
+  if (day < 1 || day > days_in_month(year, month)) return &kBadDayOfMonth;
+  return nullptr;
+}
+constexpr const error* check_day_of_year(long long year, int day_of_year) {
+  return day_of_year < 1 || day_of_year > days_in_year(year) ? &kBadDayOfYear : nullptr;
+}
+constexpr const error* check_clock(int hour, int minute, int second) {
+  if (hour > 23) return &kBadHour;
+  if (minute > 59) return &kBadMinute;
+  if (second > 59) return &kBadSecond;
+  return nullptr;
+}
+
+// The span of a calendar notation's year, checked on the fields it would write: years
+// `first_year` to 9999 (with `year_error` beyond them), from the Gregorian calendar's first
+// day on.
+constexpr const error* check_calendar_span(const Fields& f, long long first_year,
+                                           const error& year_error) {
+  if (f.year < first_year || f.year > 9999) return &year_error;
+  if (f.days < kGregorianStartDays) return &kBeforeGregorian;
+  return nullptr;
+}
+
+}  // namespace timepkg::api
+
+#endif  // TIMEPKG_API_SUPPORT_H

@@ -1,0 +1,212 @@
+// The time string "YYYY.DDD:HH:MM:SS.sss" (UTC): its layout, its reader and writer, the
+// span the reader accepts, and Julian seconds from its fields and back.
+#ifndef TIMEPKG_TIME_STRING_H
+#define TIMEPKG_TIME_STRING_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "civil/civil.h"
+#include "civil/digits.h"
+#include "notation_constants.h"
+
+namespace timepkg::time_string {
+
+// The fields of a time string written with digits: year 0-9999, day of the year, hour,
+// minute, second, thousandths.
+struct Digits {
+  int year = 0;
+  int day_of_year = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millis = 0;
+};
+
+// The separators of "YYYY.DDD:HH:MM:SS": exactly '.', ':', ':', ':', or any character but a
+// NUL (readers that cut the fields apart by position only).
+enum class Separators { exact, any_but_nul };
+
+namespace detail {
+constexpr bool separator_fits(char c, char expected, Separators rule) {
+  return rule == Separators::exact ? c == expected : c != '\0';
+}
+}  // namespace detail
+
+// Reads the five fields of "YYYY.DDD:HH:MM:SS" at positions 0, 5, 9, 12 and 15, character by
+// character, so that it stops at the first one that does not fit (a NUL included) and never
+// reads past it; `millis` is set to 0. False, with `out` untouched, otherwise.
+inline bool read_ordinal_digits(const char* text, Separators rule, Digits* out) {
+  using detail::separator_fits;
+  using digits::read_digits;
+  Digits f;
+  if (!(read_digits(text, 4, &f.year) && separator_fits(text[4], '.', rule) &&
+        read_digits(text + 5, 3, &f.day_of_year) && separator_fits(text[8], ':', rule) &&
+        read_digits(text + 9, 2, &f.hour) && separator_fits(text[11], ':', rule) &&
+        read_digits(text + 12, 2, &f.minute) && separator_fits(text[14], ':', rule) &&
+        read_digits(text + 15, 2, &f.second))) {
+    return false;
+  }
+  *out = f;
+  return true;
+}
+
+// Reads "YYYY.DDD:HH:MM:SS.sss" written in full with digits and its five separators in
+// place; characters after the 21st are not read. False, with `out` untouched, otherwise.
+inline bool read_time_string_digits(const char* text, Digits* out) {
+  Digits f;
+  if (!(read_ordinal_digits(text, Separators::exact, &f) && text[17] == '.' &&
+        digits::read_digits(text + 18, 3, &f.millis))) {
+    return false;
+  }
+  *out = f;
+  return true;
+}
+
+// The same as read_time_string_digits for a text of which at least 21 bytes may be read
+// (a string_view of that size): its digits and separators checked eight bytes at a time,
+// without a branch per character.
+inline bool read_full_time_string_digits(const char* text, Digits* out) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte i of a word is bits 8i-8i+7");
+  // Whether the 8 bytes at `p` hold `separators` where `separator_mask` has its bytes and
+  // digits elsewhere: with '0' put in place of the separators, every byte is 0x30-0x39 when
+  // its high nibble is 3 and still 3 after adding 6 (no byte carries into the next once
+  // every high nibble is 3).
+  const auto fits = [](const char* p, std::uint64_t separator_mask, std::uint64_t separators) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t digits_only = (word & ~separator_mask) | (kZeros & separator_mask);
+    return ((word & separator_mask) == separators) & ((digits_only & kHighNibbles) == kZeros) &
+           (((digits_only + 0x0606060606060606ULL) & kHighNibbles) == kZeros);
+  };
+  constexpr std::uint64_t kByte = 0xff;
+  constexpr std::uint64_t kColon = ':';
+  constexpr std::uint64_t kPoint = '.';
+  // Bytes 0-7 "YYYY.DDD", 8-15 ":HH:MM:S", 13-20 "M:SS.sss" (13-15 read twice).
+  if (!(fits(text, kByte << 32, kPoint << 32) &
+        fits(text + 8, kByte | kByte << 24 | kByte << 48, kColon | kColon << 24 | kColon << 48) &
+        fits(text + 13, kByte << 8 | kByte << 32, kColon << 8 | kPoint << 32))) {
+    return false;
+  }
+  const auto digit = [text](int i) { return static_cast<int>(text[i] - '0'); };
+  out->year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+  out->day_of_year = digit(5) * 100 + digit(6) * 10 + digit(7);
+  out->hour = digit(9) * 10 + digit(10);
+  out->minute = digit(12) * 10 + digit(13);
+  out->second = digit(15) * 10 + digit(16);
+  out->millis = digit(18) * 100 + digit(19) * 10 + digit(20);
+  return true;
+}
+
+// ---- the reader's span and its arithmetic for digit fields ----
+
+// The digits of a fully written time string as one number, YYYYDDDHHMMSSsss: for such
+// texts the byte-wise order of the texts is the order of these numbers.
+constexpr long long digit_key(const Digits& f) {
+  return ((((f.year * 1000LL + f.day_of_year) * 100 + f.hour) * 100 + f.minute) * 100 + f.second) *
+             1000 +
+         f.millis;
+}
+
+// The digits of a constant time string, at compile time.
+constexpr Digits constant_digits(const char (&text)[22]) {
+  const auto value = [&text](int offset, int width) {
+    int v = 0;
+    for (int i = offset; i < offset + width; ++i)
+      v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  return {value(0, 4), value(5, 3), value(9, 2), value(12, 2), value(15, 2), value(18, 3)};
+}
+constexpr Digits kLowestDigits = constant_digits(constants::kLowestTimeString);
+constexpr Digits kHighestDigits = constant_digits(constants::kHighestTimeString);
+constexpr long long kLowestKey = digit_key(kLowestDigits);
+constexpr long long kHighestKey = digit_key(kHighestDigits);
+constexpr int kFirstYear = kLowestDigits.year, kLastYear = kHighestDigits.year;
+static_assert(kFirstYear == 1911 && kLastYear == 2048 && kLowestKey == 1911347204552000 &&
+                  kHighestKey == 2048019031407000,
+              "the span of the reader is that of an int count of seconds since 1980");
+
+// The span of the reader for a fully written digit text; only the two end years need more
+// than the year to decide.
+inline bool within_span(const Digits& f) {
+  if (f.year > kFirstYear && f.year < kLastYear) return true;
+  const long long key = digit_key(f);
+  return key >= kLowestKey && key <= kHighestKey;
+}
+
+// Julian Day Number plus 0.5 (Meeus' N, the Julian Date of 00:00 plus 1524.5) of 1 January
+// of the years the parser accepts. Meeus' calendar formula with the Gregorian correction
+// gives the proleptic Gregorian Julian Date, and within a year N grows by one a day (day
+// 366 of a common year included), so N = table[year] + day_of_year - 1.
+struct JanuaryFirstTable {
+  int n[kLastYear - kFirstYear + 1];
+  constexpr JanuaryFirstTable() : n() {
+    // Julian Date of 1970-01-01 00:00 is 2440587.5; plus 1524.5.
+    for (int y = kFirstYear; y <= kLastYear; ++y) {
+      n[y - kFirstYear] = static_cast<int>(civil::days_from_civil(y, 1, 1)) + 2442112;
+    }
+  }
+};
+inline constexpr JanuaryFirstTable kJanuaryFirst;
+
+// The same bounds, the same ranges and the same double as the general reader, as every
+// partial sum of the general formula is an integer below 2^53.
+inline int julian_seconds_of_digits(const Digits& f, double* jul_secs) {
+  const int thousandths = f.second * 1000 + f.millis;
+  if (!within_span(f) || f.day_of_year < 1 || f.day_of_year > 366 || f.hour > 24 || f.minute > 59 ||
+      thousandths > 60000) {
+    return 1;
+  }
+  const long long n = kJanuaryFirst.n[f.year - kFirstYear] + f.day_of_year - 1;
+  // (n - 1524.5) x 86400 + 3600 hour + 60 minute, all exact.
+  const long long whole = (n * 2 - 3049) * 43200 + f.hour * 3600LL + f.minute * 60LL;
+  *jul_secs = static_cast<double>(whole) + thousandths / 1000.0;
+  return 0;
+}
+
+// The general reader, for every text: completed by position from the template, compared
+// with the span byte by byte, separators tested, fields read by position or, when they
+// hold anything but digits, by strtol and strtod. Out of line, so that the common case
+// stays a short leaf.
+int read_completed_text(const char* str, double* jul_secs);
+
+// The time string the reader takes for `str` in Julian seconds: 0, or 1 (and `jul_secs`
+// untouched) when it is not accepted. Reads at most 21 characters.
+inline int read(const char* str, double* jul_secs) {
+  Digits f;
+  if (read_time_string_digits(str, &f)) return julian_seconds_of_digits(f, jul_secs);
+  return read_completed_text(str, jul_secs);
+}
+
+// The fields of the time string `write` writes for `jul_secs`: year 0-9999, day of the
+// year 1-367, hour 0-23, minute and second 0-59, thousandths 0-999. False, with `out`
+// untouched, when it writes the unprintable text of stars instead.
+bool digits_of_julian_seconds(double jul_secs, Digits* out);
+
+// Writes the time string of the fields, every field within its width, and its NUL.
+void write_digits(const Digits& f, char* str);
+
+// Writes the time string of `jul_secs` (22 bytes), or "****.***:**:**:**.***" where its
+// year has no four digits.
+void write(double jul_secs, char* str);
+
+// Writes the time string of the current UTC time: whole seconds (a leap second 60 reads as
+// 59), thousandths 0; the text of stars when its year has no four digits.
+void write_current(char* str);
+
+// The current time as its time string reads back: whole seconds, and 1 (a failure) past
+// the reader's span or for a year without four digits, whose text has none.
+int current_julian_seconds(double* jul_secs);
+
+// Seconds since 1980 of Julian seconds, and back.
+constexpr double seconds_since_1980(double jul_secs) {
+  return jul_secs - constants::kJulianSecs1980;
+}
+constexpr double julian_seconds_of(double seconds) { return constants::kJulianSecs1980 + seconds; }
+
+}  // namespace timepkg::time_string
+
+#endif  // TIMEPKG_TIME_STRING_H
