@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::string copy(reinterpret_cast<const char*>(data), size);  // exact length
-  if (!a.readable) return 0;
+  if (!a.readable()) return 0;
   if (timeconv::is_duration(a)) {
     long long seconds = 0;
     if (timeconv::read_duration(a, copy, &seconds) != nullptr) return 0;

@@ -37,7 +37,8 @@ void Converter::set_told(const Notation* n) {
   told_ = n;
   if (n != nullptr) {
     (void)std::snprintf(other_shape_, sizeof other_shape_,
-                        "not the shape of %s, the notation of this input (give --from)", n->name);
+                        "not the shape of %.*s, the notation of this input (give --from)",
+                        static_cast<int>(n->name().size()), n->name().data());
   }
 }
 
@@ -73,7 +74,7 @@ const char* Converter::tell_stream(std::string_view text, const Origin& origin, 
   const std::string stream =
       standard_input ? "standard input" : "'" + std::string(Shown(stream_name_).c_str()) + "'";
   say(origin,
-      "reading " + stream + " as " + told_->name + " (" + told_->label +
+      "reading " + stream + " as " + std::string(told_->name()) + " (" + told_->label +
           ", told by the shape of line ",
       "); give --from to choose");
   set_told(told_);

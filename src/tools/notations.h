@@ -21,18 +21,20 @@ struct Instant {
   bool is_now;
 };
 
-enum class Zone { kNone, kUtc, kLocal };
-
+// A notation as the command line presents it. Its name, its zone and whether it can be
+// read are the library's; the label, form, example and shape are the tool's own.
 struct Notation {
-  const char* name;   // for --from and --to: the library's name of `id`
-  const char* label;  // in the explanation, followed by its zone
-  Zone zone;
-  const char* form;  // for --help and --list
-  const char* example;
   timepkg::notation id;
-  bool readable;
-  bool writable;
+  const char* label;  // in the explanation, followed by its zone
+  const char* form;   // for --help and --list
+  const char* example;
   bool (*looks_like)(std::string_view text);  // nullptr: read only with --from
+
+  // The name --from and --to take ("tpipe").
+  std::string_view name() const { return timepkg::notation_name(id); }
+  timepkg::zone_use zone() const { return timepkg::zone_of(id); }
+  // Whether --from takes it: an instant notation the library reads, or a duration.
+  bool readable() const { return timepkg::is_readable(id) || timepkg::is_duration(id); }
 };
 
 // True for the notations of durations (vmsdelta, bbdelta, seconds), which are read and

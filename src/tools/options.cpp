@@ -18,14 +18,14 @@
 namespace timeconv {
 namespace {
 
-// The names of the notations that can be read (or written), comma-separated.
+// The names of the notations that can be read (or, all of them, written), comma-separated.
 void list_names(bool readable, char* out, std::size_t size) {
   std::size_t used = 0;
   out[0] = '\0';
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-    if (readable ? !n->readable : !n->writable) continue;
-    const int written =
-        std::snprintf(out + used, size - used, "%s%s", used > 0 ? ", " : "", n->name);
+    if (readable && !n->readable()) continue;
+    const int written = std::snprintf(out + used, size - used, "%s%.*s", used > 0 ? ", " : "",
+                                      static_cast<int>(n->name().size()), n->name().data());
     if (written < 0 || static_cast<std::size_t>(written) >= size - used) break;
     used += static_cast<std::size_t>(written);
   }
@@ -39,7 +39,7 @@ bool is_negative_number(const char* arg) {
 
 int resolve_notation(const char* name, bool for_reading, const Notation** out) {
   const Notation* n = find_notation(name);
-  if (n != nullptr && (for_reading ? n->readable : n->writable)) {
+  if (n != nullptr && (!for_reading || n->readable())) {
     *out = n;
     return kSuccess;
   }
@@ -394,8 +394,10 @@ int check_combination(Options* options) {
   }
   if (options->from != nullptr && options->to != nullptr &&
       is_duration(*options->from) != is_duration(*options->to)) {
-    usage_message("--from %s reads %s; --to %s writes %s", options->from->name,
-                  is_duration(*options->from) ? "durations" : "instants", options->to->name,
+    usage_message("--from %.*s reads %s; --to %.*s writes %s",
+                  static_cast<int>(options->from->name().size()), options->from->name().data(),
+                  is_duration(*options->from) ? "durations" : "instants",
+                  static_cast<int>(options->to->name().size()), options->to->name().data(),
                   is_duration(*options->to) ? "durations" : "instants");
     return kUsage;
   }
@@ -409,8 +411,8 @@ int check_combination(Options* options) {
     if (options->from == time_string) {
       options->from = local_time_string;
     } else if (options->from != nullptr && options->from != local_time_string) {
-      usage_message("--local reads time strings; it does not apply to --from %s",
-                    options->from->name);
+      usage_message("--local reads time strings; it does not apply to --from %.*s",
+                    static_cast<int>(options->from->name().size()), options->from->name().data());
       return kUsage;
     }
   }

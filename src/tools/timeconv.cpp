@@ -52,14 +52,14 @@ void print_wrapped(LineWriter& out, std::string_view text, std::size_t column, s
 
 // "YYYY.DDD:HH:MM:SS.sss, UTC": a notation's form and zone.
 void describe_form(const Notation& n, char* out, std::size_t size) {
-  (void)std::snprintf(
-      out, size, "%s%s", n.form,
-      n.zone == Zone::kUtc ? ", UTC" : (n.zone == Zone::kLocal ? ", local time" : ""));
+  (void)std::snprintf(out, size, "%s%s", n.form,
+                      n.zone() == timepkg::zone_use::utc
+                          ? ", UTC"
+                          : (n.zone() == timepkg::zone_use::local ? ", local time" : ""));
 }
 
-const char* read_write_flags(const Notation& n) {
-  return n.readable && n.writable ? "rw" : (n.readable ? "r" : "w");
-}
+// Every notation can be written.
+const char* read_write_flags(const Notation& n) { return n.readable() ? "rw" : "w"; }
 
 void print_help(LineWriter& out) {
   out.print("%s",
@@ -137,8 +137,8 @@ void print_help(LineWriter& out) {
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     char form[256];
     describe_form(*n, form, sizeof form);
-    out.print("  %-13s %-2s  %s\n%*s", n->name, read_write_flags(*n), n->example,
-              static_cast<int>(kFormColumn), "");
+    out.print("  %-13.*s %-2s  %s\n%*s", static_cast<int>(n->name().size()), n->name().data(),
+              read_write_flags(*n), n->example, static_cast<int>(kFormColumn), "");
     print_wrapped(out, form, kFormColumn, kFormColumn);
   }
   out.print("%s",
@@ -182,7 +182,8 @@ void print_list(LineWriter& out) {
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     char form[256];
     describe_form(*n, form, sizeof form);
-    out.print("%-13s %-5s ", n->name, read_write_flags(*n));
+    out.print("%-13.*s %-5s ", static_cast<int>(n->name().size()), n->name().data(),
+              read_write_flags(*n));
     print_wrapped(out, form, kFormColumn, kFormColumn);
   }
 }
@@ -194,9 +195,9 @@ void print_list(LineWriter& out) {
 // CEST)").
 void full_label(const Notation& n, const Instant& instant, char* out, std::size_t size, bool zone,
                 bool input) {
-  if (n.zone == Zone::kNone) {
+  if (n.zone() == timepkg::zone_use::none) {
     (void)std::snprintf(out, size, "%s", n.label);
-  } else if (n.zone == Zone::kUtc) {
+  } else if (n.zone() == timepkg::zone_use::utc) {
     (void)std::snprintf(out, size, "%s (UTC)", n.label);
   } else if (!zone) {
     (void)std::snprintf(out, size, "%s (local)", n.label);
@@ -222,13 +223,14 @@ void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
   std::size_t name_width = 0;
   std::size_t label_width = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    name_width = std::max(name_width, std::strlen(rows[i].notation->name));
+    name_width = std::max(name_width, rows[i].notation->name().size());
     label_width = std::max(label_width, std::strlen(rows[i].label));
   }
   const std::size_t value_column = 2 + name_width + 1 + label_width + 2;
   for (std::size_t i = 0; i < count; ++i) {
     const Row& row = rows[i];
-    out.print("  %-*s %-*s  ", static_cast<int>(name_width), row.notation->name,
+    out.print("  %-*.*s %-*s  ", static_cast<int>(name_width),
+              static_cast<int>(row.notation->name().size()), row.notation->name().data(),
               static_cast<int>(label_width), row.label);
     char value[256];
     (void)std::snprintf(value, sizeof value, row.reason == nullptr ? "%s" : "(%s)",
@@ -244,7 +246,7 @@ void print_explanation(LineWriter& out, std::string_view text, const Notation* r
   static Row rows[kMostRows];
   std::size_t count = 0;
   for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
-    if (!n->writable || is_duration(*n)) continue;
+    if (is_duration(*n)) continue;
     Row& row = rows[count++];
     row.notation = n;
     full_label(*n, instant, row.label, sizeof row.label, false, false);
@@ -268,7 +270,7 @@ void print_duration(LineWriter& out, std::string_view text, const Notation& read
   static Row rows[kMostRows];
   std::size_t count = 0;
   for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
-    if (!n->writable || !is_duration(*n)) continue;
+    if (!is_duration(*n)) continue;
     Row& row = rows[count++];
     row.notation = n;
     (void)std::snprintf(row.label, sizeof row.label, "%s", n->label);

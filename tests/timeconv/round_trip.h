@@ -80,7 +80,7 @@ inline Wide kept_of(timepkg::notation n, std::int64_t t) {
 // `t` in zone `z` (the zone the tool was given). Returns nullptr, or what is wrong.
 inline const char* check_instant_text(const Notation& n, std::string_view written, std::int64_t t,
                                       const timepkg::zone& z) {
-  if (!n.readable) return nullptr;
+  if (!n.readable()) return nullptr;
   Instant back{};
   if (read(n, written, &back) != nullptr) return "a text the tool writes, the tool refuses";
   const timepkg::result<timepkg::text> again = write(n, back);

@@ -146,16 +146,16 @@ TEST(TimeconvNotations, EveryInstantNotationAgainstEveryOther) {
         for (const Notation* a : instant_notations) {
           const timeconv::Instant instant{timepkg::instant(timepkg::ticks(t)), false};
           const timepkg::result<timepkg::text> written = timeconv::write(*a, instant);
-          if (!a->readable || !written) continue;
+          if (!a->readable() || !written) continue;
           const std::string text(written->view());
           timeconv::Instant read{};
-          ASSERT_EQ(timeconv::read(*a, text, &read), nullptr) << a->name << " " << text;
+          ASSERT_EQ(timeconv::read(*a, text, &read), nullptr) << a->name() << " " << text;
           const std::int64_t t_a = trip::ticks_of(read.time);
           for (const Notation* b : instant_notations) {
             bool written = false;
             const char* problem = trip::check_instant(*b, t_a, *z, &written);
             ASSERT_EQ(problem, nullptr)
-                << a->name << " " << text << " -> " << b->name << ": " << problem;
+                << a->name() << " " << text << " -> " << b->name() << ": " << problem;
             pairs += written ? 1 : 0;
           }
         }
@@ -197,11 +197,11 @@ TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
       if (!written) continue;
       const std::string text(written->view());
       long long read = 0;
-      ASSERT_EQ(timeconv::read_duration(*a, text, &read), nullptr) << a->name << " " << text;
-      ASSERT_EQ(read, d) << a->name << " " << text;
+      ASSERT_EQ(timeconv::read_duration(*a, text, &read), nullptr) << a->name() << " " << text;
+      ASSERT_EQ(read, d) << a->name() << " " << text;
       for (const Notation* b : duration_notations) {
         const char* problem = trip::check_duration(*b, read);
-        ASSERT_EQ(problem, nullptr) << a->name << " " << text << " -> " << b->name;
+        ASSERT_EQ(problem, nullptr) << a->name() << " " << text << " -> " << b->name();
       }
     }
   }
