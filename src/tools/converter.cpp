@@ -78,7 +78,7 @@ const char* Converter::tell_stream(std::string_view text, const Origin& origin, 
           ", told by the shape of line ",
       "); give --from to choose");
   set_told(told_);
-  return read(*told_, text, instant);
+  return run_.read(*told_, text, instant);
 }
 
 // Reads one value: "now", the --from notation, the notation told for the stream, or (an
@@ -88,23 +88,23 @@ __attribute__((always_inline)) inline const char* Converter::read_value(std::str
                                                                         Instant* instant) {
   if (text.empty()) return "empty input";
   if (is_now(text)) return read_now(instant);
-  if (options_.from != nullptr) return read(*options_.from, text, instant);
+  if (options_.from != nullptr) return run_.read(*options_.from, text, instant);
   if (from_format_) return from_format_->read(text, instant);
   if (origin.name != nullptr) {
     if (told_ == nullptr) return tell_stream(text, origin, instant);
     if (told_ == time_string_by_shape(text, options_.local) || fits_shape(*told_, text)) {
-      return read(*told_, text, instant);
+      return run_.read(*told_, text, instant);
     }
     return other_shape_;
   }
   if (const Notation* n = time_string_by_shape(text, options_.local))
-    return read(*n, text, instant);
+    return run_.read(*n, text, instant);
   const Recognition recognition = recognise(text, options_.local);
   if (recognition.count == 0) return recognition.reason;
   if (recognition.count > 1) {
     return "8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb";
   }
-  return read(*recognition.candidates[0], text, instant);
+  return run_.read(*recognition.candidates[0], text, instant);
 }
 
 // Reads one duration in the --from notation, or in the one its shape fits, and writes it.
@@ -133,7 +133,7 @@ __attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::
   if (const char* reason = read_value(text, origin, &instant)) {
     return timepkg::error(timepkg::errc::malformed, reason);
   }
-  return write(*options_.to, instant);
+  return run_.write(*options_.to, instant);
 }
 
 // Appends the value of `text` in the --to notation or format to `*out`; nullptr, or the
@@ -319,12 +319,12 @@ void Converter::convert_tokens(std::string_view line, const Origin& origin) {
       value = write_duration(*options_.to, seconds);
     } else {
       Instant instant;
-      if (timeconv::read(*options_.from, token, &instant) != nullptr) continue;
+      if (run_.read(*options_.from, token, &instant) != nullptr) continue;
       if (to_format_) {
         value_.clear();
         reason = to_format_->write(instant, &value_);
       } else {
-        value = write(*options_.to, instant);
+        value = run_.write(*options_.to, instant);
       }
     }
     if (reason == nullptr && !value) reason = reason_of(value.error());
@@ -369,8 +369,8 @@ int convert_lines(Converter& converter, LineWriter& out, int fd, const char* nam
 
 }  // namespace
 
-int convert_inputs(const Options& options, LineWriter& out) {
-  Converter converter(options, out);
+int convert_inputs(const Options& options, const Run& run, LineWriter& out) {
+  Converter converter(options, run, out);
   int status = kSuccess;
   if (!options.inputs.empty()) {
     for (std::string_view input : options.inputs) {
@@ -393,7 +393,7 @@ int convert_inputs(const Options& options, LineWriter& out) {
         status = kUnreadable;
         continue;
       }
-      const int in_jobs = options.jobs > 1 ? convert_file_in_jobs(options, out, fd, file) : -1;
+      const int in_jobs = options.jobs > 1 ? convert_file_in_jobs(options, run, out, fd, file) : -1;
       status = std::max(
           status,
           in_jobs >= 0 ? in_jobs : convert_lines(converter, out, fd, file, options.header_lines));

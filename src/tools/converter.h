@@ -28,16 +28,19 @@ struct Origin {
 // Every input gives one output line, in order.
 class Converter {
  public:
-  Converter(const Options& options, LineWriter& out)
+  Converter(const Options& options, const Run& run, LineWriter& out)
       : options_(options),
+        run_(run),
         out_(out),
         to_duration_(options.to != nullptr && is_duration(*options.to)),
         values_(options.fields.size()),
         tokens_(options.sed ? std::make_unique<TokenFinder>(*options.from) : nullptr) {
     // Checked when the options were read.
-    if (options.to_format != nullptr) (void)to_format_.emplace().compile(options.to_format, false);
+    if (options.to_format != nullptr) {
+      (void)to_format_.emplace(run).compile(options.to_format, false);
+    }
     if (options.from_format != nullptr) {
-      (void)from_format_.emplace().compile(options.from_format, true);
+      (void)from_format_.emplace(run).compile(options.from_format, true);
     }
   }
 
@@ -82,6 +85,7 @@ class Converter {
   void say(const Origin& origin, const std::string& before, const std::string& after);
 
   const Options& options_;
+  const Run& run_;
   LineWriter& out_;
   const bool to_duration_;  // asked for every line: kept
   int status_ = kSuccess;
@@ -102,7 +106,7 @@ class Converter {
 
 // Converts the INPUTs of `options`, or else its files (standard input without any), one
 // output line per input line, in order. Returns the exit status.
-int convert_inputs(const Options& options, LineWriter& out);
+int convert_inputs(const Options& options, const Run& run, LineWriter& out);
 
 }  // namespace timeconv
 

@@ -15,25 +15,6 @@ namespace {
 
 using timepkg::notation;
 
-bool g_lenient = false;  // time strings read with the legacy carries
-// The readings of repeated and skipped local times; whether --skipped chose one.
-timepkg::read_options g_ambiguous;
-bool g_skipped_given = false;
-
-// Time strings strictly or as the legacy readers read them; every other notation strictly;
-// repeated and skipped local times as the options chose.
-timepkg::read_options reading(notation n) {
-  timepkg::read_options options = g_ambiguous;
-  if (g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
-    options.carries = true;
-    if (!g_skipped_given) options.skipped = timepkg::skipped_time::offset_before;
-  }
-  return options;
-}
-
-const char* g_zone_name = "system zone";     // in labels: the zone local forms are read in
-const char* g_to_zone_name = "system zone";  // and the one they are written in
-
 // ---- recognition by shape ----
 
 // Objects rather than functions, so that all_of inlines them: the shapes are asked for every
@@ -244,47 +225,44 @@ const Notation* find_notation(std::string_view name) noexcept {
   return n ? kRowOf[static_cast<std::size_t>(*n)] : nullptr;
 }
 
-namespace {
-
-// Found once, before main(): the table is a constant.
-const Notation* const kUtcTimeString = find_notation("timestring");
-const Notation* const kLocalTimeString = find_notation("localstring");
-
-}  // namespace
-
 const Notation* time_string_notation(bool local) {
-  return local ? kLocalTimeString : kUtcTimeString;
+  return kRowOf[static_cast<std::size_t>(local ? notation::local_time_string
+                                               : notation::time_string)];
 }
 
 bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
 
-namespace {
+// Time strings strictly or as the legacy readers read them; every other notation strictly;
+// repeated and skipped local times as the options chose.
+timepkg::read_options Run::reading(notation n) const {
+  timepkg::read_options options = ambiguous_;
+  if (lenient_ && (n == notation::time_string || n == notation::local_time_string)) {
+    options.carries = true;
+    if (!skipped_given_) options.skipped = timepkg::skipped_time::offset_before;
+  }
+  return options;
+}
 
 // Whether any option changes how a notation is read.
-void update_default_reading() {
-  this_run::g_default_reading =
-      !g_lenient && !g_skipped_given && g_ambiguous.repeated == timepkg::read_options().repeated;
+void Run::update_default_reading() {
+  default_reading_ =
+      !lenient_ && !skipped_given_ && ambiguous_.repeated == timepkg::read_options().repeated;
 }
 
-}  // namespace
-
-void set_lenient(bool lenient) {
-  g_lenient = lenient;
+void Run::set_lenient(bool lenient) {
+  lenient_ = lenient;
   update_default_reading();
 }
 
-void set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped) {
-  g_ambiguous.repeated = repeated;
-  g_ambiguous.skipped = skipped;
-  g_skipped_given = skipped != timepkg::read_options().skipped;
+void Run::set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped) {
+  ambiguous_.repeated = repeated;
+  ambiguous_.skipped = skipped;
+  skipped_given_ = skipped != timepkg::read_options().skipped;
   update_default_reading();
 }
 
-void set_decimals(int decimals) { this_run::g_decimals = decimals; }
-
-const char* read_with_options(const Notation& n, std::string_view text, Instant* out) {
-  const timepkg::result<timepkg::instant> t =
-      timepkg::parse(n.id, text, this_run::g_zone, reading(n.id));
+const char* Run::read_with_options(const Notation& n, std::string_view text, Instant* out) const {
+  const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, zone_, reading(n.id));
   if (!t) return reason_of(t.error());
   *out = {*t, false};
   return nullptr;
@@ -396,24 +374,25 @@ const char* read_blackboard_delta(std::string_view text, long long* seconds) {
   return read_duration(*find_notation("bbdelta"), text, seconds);
 }
 
-void set_local_zone(const timepkg::zone& zone, const char* zone_name) {
+void Run::set_local_zone(const timepkg::zone& zone, const char* zone_name) {
   set_input_zone(zone, zone_name);
   set_output_zone(zone, zone_name);
 }
 
-void set_input_zone(const timepkg::zone& zone, const char* zone_name) {
-  this_run::g_zone = zone;
-  g_zone_name = zone_name;
+void Run::set_input_zone(const timepkg::zone& zone, const char* zone_name) {
+  zone_ = zone;
+  zone_name_ = zone_name;
 }
 
-void set_output_zone(const timepkg::zone& zone, const char* zone_name) {
-  this_run::g_to_zone = zone;
-  g_to_zone_name = zone_name;
+void Run::set_output_zone(const timepkg::zone& zone, const char* zone_name) {
+  to_zone_ = zone;
+  to_zone_name_ = zone_name;
 }
 
-void describe_local_zone(const Instant& instant, char* out, std::size_t size, bool input) {
-  const timepkg::zone& zone = input ? this_run::g_zone : this_run::g_to_zone;
-  const char* name = input ? g_zone_name : g_to_zone_name;
+void Run::describe_local_zone(const Instant& instant, char* out, std::size_t size,
+                              bool input) const {
+  const timepkg::zone& zone = input ? zone_ : to_zone_;
+  const char* name = input ? zone_name_ : to_zone_name_;
   const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(zone, instant.time);
   const char* abbreviation = offset ? offset->abbreviation : "";
   if (abbreviation[0] == '\0' || std::strcmp(name, abbreviation) == 0) {

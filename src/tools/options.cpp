@@ -54,7 +54,8 @@ int resolve_notation(const char* name, bool for_reading, const Notation** out) {
 // A format string of --from or --to ("+%Y-%m-%d"), checked; `*format` is the text after
 // the '+'.
 int resolve_format(const char* text, bool for_reading, const char** format) {
-  TimeFormat compiled;
+  const Run unused;  // only compiled: nothing is read or written
+  TimeFormat compiled(unused);
   if (const char* reason = compiled.compile(text + 1, for_reading)) {
     usage_message("%s for %s: '%s'", reason, for_reading ? "--from" : "--to", Shown(text).c_str());
     return kUsage;

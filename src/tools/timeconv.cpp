@@ -193,8 +193,8 @@ void print_list(LineWriter& out) {
 // "time string (UTC)", "TPIPE stamp (local)"; with `zone`, the local zone named: that of
 // the reading with `input`, else that of the writing ("TPIPE stamp (local, Europe/Berlin
 // CEST)").
-void full_label(const Notation& n, const Instant& instant, char* out, std::size_t size, bool zone,
-                bool input) {
+void full_label(const Run& run, const Notation& n, const Instant& instant, char* out,
+                std::size_t size, bool zone, bool input) {
   if (n.zone() == timepkg::zone_use::none) {
     (void)std::snprintf(out, size, "%s", n.label);
   } else if (n.zone() == timepkg::zone_use::utc) {
@@ -203,7 +203,7 @@ void full_label(const Notation& n, const Instant& instant, char* out, std::size_
     (void)std::snprintf(out, size, "%s (local)", n.label);
   } else {
     char name[96];
-    describe_local_zone(instant, name, sizeof name, input);
+    run.describe_local_zone(instant, name, sizeof name, input);
     (void)std::snprintf(out, size, "%s (local, %s)", n.label, name);
   }
 }
@@ -241,24 +241,25 @@ void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
 
 constexpr std::size_t kMostRows = 64;
 
-void print_explanation(LineWriter& out, std::string_view text, const Notation* read_as,
-                       const Instant& instant, const char* read_by = nullptr) {
+void print_explanation(LineWriter& out, const Run& run, std::string_view text,
+                       const Notation* read_as, const Instant& instant,
+                       const char* read_by = nullptr) {
   static Row rows[kMostRows];
   std::size_t count = 0;
   for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
     if (is_duration(*n)) continue;
     Row& row = rows[count++];
     row.notation = n;
-    full_label(*n, instant, row.label, sizeof row.label, false, false);
-    const timepkg::result<timepkg::text> written = write(*n, instant);
+    full_label(run, *n, instant, row.label, sizeof row.label, false, false);
+    const timepkg::result<timepkg::text> written = run.write(*n, instant);
     row.value = written.value_or(timepkg::text());
     row.reason = written ? nullptr : reason_of(written.error());
   }
   char heading[160] = "the current time";
-  if (read_as != nullptr) full_label(*read_as, instant, heading, sizeof heading, true, true);
+  if (read_as != nullptr) full_label(run, *read_as, instant, heading, sizeof heading, true, true);
   if (read_by != nullptr) (void)std::snprintf(heading, sizeof heading, "%s", read_by);
   char zone[96];
-  describe_local_zone(instant, zone, sizeof zone);
+  run.describe_local_zone(instant, zone, sizeof zone);
   out.print("%.*s as %s\n  local times in %s\n", static_cast<int>(text.size()), text.data(),
             heading, zone);
   print_rows(out, rows, count);
@@ -297,7 +298,8 @@ bool explain_duration(LineWriter& out, std::string_view text, const Notation& n,
 
 // Explains one input; `*blocks` counts the explanations printed so far, which are
 // separated by blank lines.
-int explain(LineWriter& out, std::string_view text, const Options& options, int* blocks) {
+int explain(LineWriter& out, const Run& run, std::string_view text, const Options& options,
+            int* blocks) {
   Instant instant;
   if (options.from != nullptr && is_duration(*options.from)) {
     const char* reason = nullptr;
@@ -306,7 +308,7 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
     return kUnreadable;
   }
   if (options.from_format != nullptr && !is_now(text)) {
-    TimeFormat format;
+    TimeFormat format(run);
     (void)format.compile(options.from_format, true);  // checked with the options
     if (const char* reason = format.read(text, &instant)) {
       message("%s: '%s'", reason, Shown(text).c_str());
@@ -315,18 +317,18 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
     if ((*blocks)++ > 0) out.line("");
     char heading[160];
     (void)std::snprintf(heading, sizeof heading, "the format +%s", options.from_format);
-    print_explanation(out, text, nullptr, instant, heading);
+    print_explanation(out, run, text, nullptr, instant, heading);
     return kSuccess;
   }
   if (is_now(text) || options.from != nullptr) {
     const Notation* read_as = is_now(text) ? nullptr : options.from;
     if (const char* reason =
-            read_as == nullptr ? read_now(&instant) : read(*read_as, text, &instant)) {
+            read_as == nullptr ? read_now(&instant) : run.read(*read_as, text, &instant)) {
       message("%s: '%s'", reason, Shown(text).c_str());
       return kUnreadable;
     }
     if ((*blocks)++ > 0) out.line("");
-    print_explanation(out, text, read_as, instant);
+    print_explanation(out, run, text, read_as, instant);
     return kSuccess;
   }
   const Recognition recognition = recognise(text, options.local);
@@ -341,12 +343,12 @@ int explain(LineWriter& out, std::string_view text, const Options& options, int*
   bool printed = false;
   for (int i = 0; i < recognition.count; ++i) {
     const Notation* n = recognition.candidates[i];
-    if (const char* reason = read(*n, text, &instant)) {
+    if (const char* reason = run.read(*n, text, &instant)) {
       if (first_reason == nullptr) first_reason = reason;
       continue;
     }
     if ((*blocks)++ > 0) out.line("");
-    print_explanation(out, text, n, instant);
+    print_explanation(out, run, text, n, instant);
     printed = true;
   }
   if (delta_shaped) {
@@ -377,7 +379,7 @@ int explain_delta(LineWriter& out, std::string_view text) {
   return kSuccess;
 }
 
-int run(const Options& options, LineWriter& out) {
+int run_with(const Options& options, const Run& run, LineWriter& out) {
   if (!options.deltas.empty()) {
     int status = kSuccess;
     for (std::string_view delta : options.deltas) {
@@ -385,19 +387,19 @@ int run(const Options& options, LineWriter& out) {
     }
     return status;
   }
-  if (converts(options)) return convert_inputs(options, out);
+  if (converts(options)) return convert_inputs(options, run, out);
   int status = kSuccess;
   int blocks = 0;
   for (std::string_view input : options.inputs) {
     if (out.failed()) break;
-    status = std::max(status, explain(out, trim_blanks(input), options, &blocks));
+    status = std::max(status, explain(out, run, trim_blanks(input), options, &blocks));
   }
   return status;
 }
 
 // Sets the zone that `option` names with `set`; a usage error when it names none.
-int named_zone(const char* option, const char* zone_text,
-               void (*set)(const timepkg::zone&, const char*)) {
+int named_zone(const char* option, const char* zone_text, Run* run,
+               void (Run::*set)(const timepkg::zone&, const char*)) {
   const timepkg::result<timepkg::zone> zone = timepkg::zone::named(zone_text);
   if (!zone) {
     const std::string_view reason = zone.error().message();
@@ -407,7 +409,7 @@ int named_zone(const char* option, const char* zone_text,
         Shown(zone_text).c_str(), option, static_cast<int>(reason.size()), reason.data());
     return kUsage;
   }
-  set(*zone, zone_text);
+  (run->*set)(*zone, zone_text);
   return kSuccess;
 }
 
@@ -428,17 +430,17 @@ bool reads_as_utc(const timepkg::zone& zone) {
 // one TZ names at the start (unset: the system's /etc/localtime), read by the library as
 // glibc reads it. A TZ that glibc reads as UTC though it names no UTC zone (a misspelt
 // name, a file that is no zone file) gets a warning; the library never opens a FIFO.
-int set_zone(const char* zone_text) {
-  if (zone_text != nullptr) return named_zone("--tz", zone_text, set_local_zone);
+int set_zone(const char* zone_text, Run* run) {
+  if (zone_text != nullptr) return named_zone("--tz", zone_text, run, &Run::set_local_zone);
 
   const char* tz = std::getenv("TZ");
   if (tz == nullptr) {
-    set_local_zone(timepkg::zone::current(), "system zone");
+    run->set_local_zone(timepkg::zone::current(), "system zone");
     return kSuccess;
   }
   // glibc reads an empty TZ (or ":" alone) as UTC, on purpose.
   if (tz[0] == '\0' || std::strcmp(tz, ":") == 0) {
-    set_local_zone(timepkg::zone::utc(), "UTC");
+    run->set_local_zone(timepkg::zone::utc(), "UTC");
     return kSuccess;
   }
   const timepkg::zone current = timepkg::zone::current();
@@ -447,10 +449,10 @@ int set_zone(const char* zone_text) {
     const std::string_view reason = named.error().message();
     message("TZ '%s' names no time zone; local times are UTC (%.*s)", Shown(tz).c_str(),
             static_cast<int>(reason.size()), reason.data());
-    set_local_zone(current, "UTC");
+    run->set_local_zone(current, "UTC");
     return kSuccess;
   }
-  set_local_zone(current, tz);
+  run->set_local_zone(current, tz);
   return kSuccess;
 }
 
@@ -470,24 +472,25 @@ int start(int argc, char** argv, LineWriter& out) {
     return kSuccess;
   }
   if (const int status = check_combination(&options); status != kSuccess) return status;
-  if (const int status = set_zone(options.zone); status != kSuccess) return status;
+  Run run;
+  if (const int status = set_zone(options.zone, &run); status != kSuccess) return status;
   if (options.from_zone != nullptr) {
-    if (const int status = named_zone("--from-zone", options.from_zone, set_input_zone);
+    if (const int status = named_zone("--from-zone", options.from_zone, &run, &Run::set_input_zone);
         status != kSuccess) {
       return status;
     }
   }
   if (options.to_zone != nullptr) {
-    if (const int status = named_zone("--to-zone", options.to_zone, set_output_zone);
+    if (const int status = named_zone("--to-zone", options.to_zone, &run, &Run::set_output_zone);
         status != kSuccess) {
       return status;
     }
   }
-  set_lenient(options.lenient);
-  set_ambiguous_times(options.repeated.value_or(timepkg::read_options().repeated),
-                      options.skipped.value_or(timepkg::read_options().skipped));
-  set_decimals(options.decimals);
-  return run(options, out);
+  run.set_lenient(options.lenient);
+  run.set_ambiguous_times(options.repeated.value_or(timepkg::read_options().repeated),
+                          options.skipped.value_or(timepkg::read_options().skipped));
+  run.set_decimals(options.decimals);
+  return run_with(options, run, out);
 }
 
 }  // namespace

@@ -136,24 +136,25 @@ TEST(TimeconvNotations, EveryInstantNotationAgainstEveryOther) {
     SCOPED_TRACE(name);
     const auto z = timepkg::zone::named(name);
     ASSERT_TRUE(z) << z.error().message();
-    timeconv::set_local_zone(*z, name);
+    timeconv::Run run;
+    run.set_local_zone(*z, name);
     const std::vector<std::int64_t> instants = instants_of(*z);
     for (const bool lenient : {false, true}) {
       SCOPED_TRACE(lenient ? "--lenient" : "strict");
-      timeconv::set_lenient(lenient);
+      run.set_lenient(lenient);
       int pairs = 0;
       for (const std::int64_t t : instants) {
         for (const Notation* a : instant_notations) {
           const timeconv::Instant instant{timepkg::instant(timepkg::ticks(t)), false};
-          const timepkg::result<timepkg::text> written = timeconv::write(*a, instant);
+          const timepkg::result<timepkg::text> written = run.write(*a, instant);
           if (!a->readable() || !written) continue;
           const std::string text(written->view());
           timeconv::Instant read{};
-          ASSERT_EQ(timeconv::read(*a, text, &read), nullptr) << a->name() << " " << text;
+          ASSERT_EQ(run.read(*a, text, &read), nullptr) << a->name() << " " << text;
           const std::int64_t t_a = trip::ticks_of(read.time);
           for (const Notation* b : instant_notations) {
             bool written = false;
-            const char* problem = trip::check_instant(*b, t_a, *z, &written);
+            const char* problem = trip::check_instant(run, *b, t_a, *z, &written);
             ASSERT_EQ(problem, nullptr)
                 << a->name() << " " << text << " -> " << b->name() << ": " << problem;
             pairs += written ? 1 : 0;
@@ -163,8 +164,6 @@ TEST(TimeconvNotations, EveryInstantNotationAgainstEveryOther) {
       EXPECT_GT(pairs, 100000) << "most instants have texts in most notations";
     }
   }
-  timeconv::set_lenient(false);
-  timeconv::set_local_zone(timepkg::zone::utc(), "UTC");
 }
 
 TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
