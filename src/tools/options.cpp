@@ -405,10 +405,6 @@ int check_combination(Options* options) {
   if (options->local) {
     const Notation* time_string = time_string_notation(false);
     const Notation* local_time_string = time_string_notation(true);
-    if (local_time_string == time_string) {
-      usage_message("%s", "--local needs the library's VMS functions, which are not built in");
-      return kUsage;
-    }
     if (options->from == time_string) {
       options->from = local_time_string;
     } else if (options->from != nullptr && options->from != local_time_string) {
