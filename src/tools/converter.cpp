@@ -26,6 +26,15 @@ namespace {
 // The bytes that may be read at a text's characters: its whole buffer.
 constexpr std::size_t kTextBuffer = timepkg::text::capacity + 1;
 
+// Hands the text `written` to `use`; nullptr, or the reason it has none.
+template <typename Use>
+__attribute__((always_inline)) inline const char* use_text(
+    const timepkg::result<timepkg::text>& written, Use&& use) {
+  if (!written) return reason_of(written.error());
+  use(written->view());
+  return nullptr;
+}
+
 }  // namespace
 
 void Converter::begin_stream(const char* name) {
@@ -107,43 +116,40 @@ __attribute__((always_inline)) inline const char* Converter::read_value(std::str
   return run_.read(*recognition.candidates[0], text, instant);
 }
 
-// Reads one duration in the --from notation, or in the one its shape fits, and writes it.
-timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text) const {
-  const auto refused = [](const char* reason) {
-    return timepkg::error(timepkg::errc::malformed, reason);
-  };
-  if (text.empty()) return refused("empty input");
+// Reads one duration in the --from notation, or in the one its shape fits; nullptr with
+// `*seconds` set, or the reason.
+const char* Converter::read_duration_value(std::string_view text, long long* seconds) const {
+  if (text.empty()) return "empty input";
   const Notation* from = options_.from;
   if (from == nullptr) {
     const Recognition recognition = recognise_duration(text, true);
-    if (recognition.count == 0) return refused(recognition.reason);
+    if (recognition.count == 0) return recognition.reason;
     from = recognition.candidates[0];
   }
-  long long seconds = 0;
-  if (const char* reason = read_duration(*from, text, &seconds)) return refused(reason);
-  return write_duration(*options_.to, seconds);
+  return read_duration(*from, text, seconds);
 }
 
-// The text of the value in the --to notation, or the reason there is none (the error's
-// message; its code is not used).
-__attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::convert_value(
-    std::string_view text, const Origin& origin) {
-  if (to_duration_) return convert_duration(text);
-  Instant instant;
-  if (const char* reason = read_value(text, origin, &instant)) {
-    return timepkg::error(timepkg::errc::malformed, reason);
+// Hands the text of the value in the --to notation to `use`; nullptr, or the reason there
+// is none.
+template <typename Use>
+__attribute__((always_inline)) inline const char* Converter::convert_value(std::string_view text,
+                                                                           const Origin& origin,
+                                                                           Use&& use) {
+  if (to_duration_) {
+    long long seconds = 0;
+    if (const char* reason = read_duration_value(text, &seconds)) return reason;
+    return use_text(write_duration(*options_.to, seconds), use);
   }
-  return run_.write(*options_.to, instant);
+  Instant instant;
+  if (const char* reason = read_value(text, origin, &instant)) return reason;
+  return use_text(run_.write(*options_.to, instant), use);
 }
 
 // Appends the value of `text` in the --to notation or format to `*out`; nullptr, or the
 // reason there is none.
 const char* Converter::produce(std::string_view text, const Origin& origin, std::string* out) {
   if (!to_format_) {
-    const timepkg::result<timepkg::text> value = convert_value(text, origin);
-    if (!value) return reason_of(value.error());
-    out->append(value->view());
-    return nullptr;
+    return convert_value(text, origin, [out](std::string_view value) { out->append(value); });
   }
   Instant instant;
   if (const char* reason = read_value(text, origin, &instant)) return reason;
@@ -191,13 +197,12 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
   }
   if (options_.field.number == 0) {
     const std::string_view text = trim_blanks(body);
-    const timepkg::result<timepkg::text> value = convert_value(text, origin);
-    if (!value) {
+    const char* reason = convert_value(
+        text, origin, [this](std::string_view value) { out_.line(value, kTextBuffer); });
+    if (reason != nullptr) {
       out_.line(std::string_view());
-      report(origin, text, reason_of(value.error()));
-      return;
+      report(origin, text, reason);
     }
-    out_.line(value->view(), kTextBuffer);
     return;
   }
   if (options_.fields.size() > 1) {
@@ -208,13 +213,13 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
   std::size_t end = 0;
   if (!field_of(line, body, origin, &begin, &end)) return;
   const std::string_view text = body.substr(begin, end - begin);
-  const timepkg::result<timepkg::text> value = convert_value(text, origin);
-  if (!value) {
+  const char* reason = convert_value(text, origin, [&](std::string_view value) {
+    out_.spliced_line(line, begin, end, value, kTextBuffer);
+  });
+  if (reason != nullptr) {
     out_.line(line);
-    report(origin, text, reason_of(value.error()), options_.field.number);
-    return;
+    report(origin, text, reason, options_.field.number);
   }
-  out_.spliced_line(line, begin, end, value->view(), kTextBuffer);
 }
 
 // The bytes [*begin, *end) of the field of --field in `body`; false, with the line written

@@ -72,8 +72,9 @@ class Converter {
  private:
   const char* read_value(std::string_view text, const Origin& origin, Instant* instant);
   const char* tell_stream(std::string_view text, const Origin& origin, Instant* instant);
-  timepkg::result<timepkg::text> convert_value(std::string_view text, const Origin& origin);
-  timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
+  template <typename Use>
+  const char* convert_value(std::string_view text, const Origin& origin, Use&& use);
+  const char* read_duration_value(std::string_view text, long long* seconds) const;
   void convert_fields(std::string_view line, std::string_view body, const Origin& origin);
   bool field_of(std::string_view line, std::string_view body, const Origin& origin,
                 std::size_t* begin, std::size_t* end);
