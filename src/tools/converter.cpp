@@ -198,7 +198,9 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
   if (options_.field.number == 0) {
     const std::string_view text = trim_blanks(body);
     const char* reason = convert_value(
-        text, origin, [this](std::string_view value) { out_.line(value, kTextBuffer); });
+        text, origin, [this](std::string_view value) __attribute__((always_inline)) {
+          out_.line(value, kTextBuffer);
+        });
     if (reason != nullptr) {
       out_.line(std::string_view());
       report(origin, text, reason);
@@ -213,9 +215,10 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
   std::size_t end = 0;
   if (!field_of(line, body, origin, &begin, &end)) return;
   const std::string_view text = body.substr(begin, end - begin);
-  const char* reason = convert_value(text, origin, [&](std::string_view value) {
-    out_.spliced_line(line, begin, end, value, kTextBuffer);
-  });
+  const char* reason = convert_value(
+      text, origin, [&](std::string_view value) __attribute__((always_inline)) {
+        out_.spliced_line(line, begin, end, value, kTextBuffer);
+      });
   if (reason != nullptr) {
     out_.line(line);
     report(origin, text, reason, options_.field.number);

@@ -37,10 +37,10 @@ class Converter {
         tokens_(options.sed ? std::make_unique<TokenFinder>(*options.from) : nullptr) {
     // Checked when the options were read.
     if (options.to_format != nullptr) {
-      (void)to_format_.emplace(run).compile(options.to_format, false);
+      (void)to_format_.emplace(run_).compile(options.to_format, false);
     }
     if (options.from_format != nullptr) {
-      (void)from_format_.emplace(run).compile(options.from_format, true);
+      (void)from_format_.emplace(run_).compile(options.from_format, true);
     }
   }
 
@@ -86,7 +86,9 @@ class Converter {
   void say(const Origin& origin, const std::string& before, const std::string& after);
 
   const Options& options_;
-  const Run& run_;
+  // The run's settings, copied beside the converter's other state: every line reads them
+  // without a pointer to follow. The formats refer to this copy.
+  const Run run_;
   LineWriter& out_;
   const bool to_duration_;  // asked for every line: kept
   int status_ = kSuccess;

@@ -85,8 +85,9 @@ class Run {
   void set_decimals(int decimals) { decimals_ = decimals; }
 
   // Reads `text` in the instant notation `n`. Returns nullptr with `*out` set, or the
-  // reason.
-  const char* read(const Notation& n, std::string_view text, Instant* out) const {
+  // reason. Inlined into the loops that read every line.
+  __attribute__((always_inline)) const char* read(const Notation& n, std::string_view text,
+                                                  Instant* out) const {
     if (!default_reading_) return read_with_options(n, text, out);
     // The default options: the library reads a time string fastest without any.
     const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, zone_);
@@ -99,7 +100,8 @@ class Run {
   // there. Every text written reads back, through read(), to the same instant at the
   // notation's resolution (a local time that a change repeats: to the earlier of its
   // instants).
-  timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) const {
+  __attribute__((always_inline)) timepkg::result<timepkg::text> write(
+      const Notation& n, const Instant& instant) const {
     if (decimals_ >= 0) {  // the decimal notations with --decimals
       timepkg::result<timepkg::text> cut = timepkg::format_decimals(n.id, instant.time, decimals_);
       if (cut || cut.error().code() != timepkg::errc::wrong_kind) return cut;
