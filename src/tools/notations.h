@@ -1,6 +1,7 @@
 // The notations timeconv reads and writes, as the command line presents them: each one's
-// name, label, form and example, the shapes by which an input is recognised, and the zone
-// of the run. Reading and writing are the library's (timepkg.hpp); this only chooses how.
+// label, form and example beside the library's name, zone and readability, the shapes by
+// which an input is recognised, and the Run, the zones and readings of one run. Reading
+// and writing are the library's (timepkg.hpp); this only chooses how.
 #ifndef TIMECONV_NOTATIONS_H
 #define TIMECONV_NOTATIONS_H
 
@@ -54,8 +55,8 @@ inline const char* reason_of(const timepkg::error& e) { return e.message().data(
 
 // The settings of one run that every value read and written takes: the zones of the local
 // notations (read in one, written in the other) and their names, and the options that
-// change how values are read and written. Set up before the first value; the threads of
-// --jobs share it and change nothing.
+// change how values are read and written. Set up before the first value, and read-only
+// after: the converters (one a thread with --jobs) each hold a copy.
 class Run {
  public:
   // The zone of the local notations, and its name in labels ("Europe/Berlin", "system
