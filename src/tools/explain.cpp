@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "help.h"
@@ -68,21 +69,26 @@ void print_rows(LineWriter& out, const Row* rows, std::size_t count) {
   }
 }
 
-constexpr std::size_t kMostRows = 64;
+// One row a notation at most.
+constexpr std::size_t kMostRows = std::size(timepkg::all_notations);
+
+// A row's value: the text written, or the reason there is none.
+void set_value(Row* row, const timepkg::result<timepkg::text>& written) {
+  row->value = written.value_or(timepkg::text());
+  row->reason = written ? nullptr : reason_of(written.error());
+}
 
 void print_explanation(LineWriter& out, const Run& run, std::string_view text,
                        const Notation* read_as, const Instant& instant,
                        const char* read_by = nullptr) {
   static Row rows[kMostRows];
   std::size_t count = 0;
-  for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
+  for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     if (is_duration(*n)) continue;
     Row& row = rows[count++];
     row.notation = n;
     full_label(run, *n, instant, row.label, sizeof row.label, false, false);
-    const timepkg::result<timepkg::text> written = run.write(*n, instant);
-    row.value = written.value_or(timepkg::text());
-    row.reason = written ? nullptr : reason_of(written.error());
+    set_value(&row, run.write(*n, instant));
   }
   char heading[160] = "the current time";
   if (read_as != nullptr) full_label(run, *read_as, instant, heading, sizeof heading, true, true);
@@ -99,14 +105,12 @@ void print_duration(LineWriter& out, std::string_view text, const Notation& read
                     long long seconds) {
   static Row rows[kMostRows];
   std::size_t count = 0;
-  for (const Notation* n = notations_begin(); n != notations_end() && count < kMostRows; ++n) {
+  for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
     if (!is_duration(*n)) continue;
     Row& row = rows[count++];
     row.notation = n;
     (void)std::snprintf(row.label, sizeof row.label, "%s", n->label);
-    const timepkg::result<timepkg::text> written = write_duration(*n, seconds);
-    row.value = written.value_or(timepkg::text());
-    row.reason = written ? nullptr : reason_of(written.error());
+    set_value(&row, write_duration(*n, seconds));
   }
   out.print("%.*s as %s\n", static_cast<int>(text.size()), text.data(), read_as.label);
   print_rows(out, rows, count);

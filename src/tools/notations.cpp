@@ -284,7 +284,7 @@ namespace {
 // The notations of one kind (instants or durations) that have a shape, in table order:
 // the candidates of every line of a stream without --from.
 struct Shaped {
-  const Notation* notations[64];
+  const Notation* notations[std::size(kNotations)];
   int count;
 };
 
@@ -293,7 +293,7 @@ const Shaped& shaped(bool durations) {
     std::array<Shaped, 2> kinds{};
     for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
       Shaped& kind = kinds[is_duration(*n) ? 1 : 0];
-      if (n->looks_like != nullptr && kind.count < 64) kind.notations[kind.count++] = n;
+      if (n->looks_like != nullptr) kind.notations[kind.count++] = n;
     }
     return kinds;
   }();
