@@ -208,6 +208,25 @@ TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
 
 }  // namespace
 
+// --from and --to find each notation of the library by its library name, the row found
+// being that notation's; a name the library does not know finds none.
+TEST(TimeconvNotations, EveryLibraryNotationFoundByItsName) {
+  for (const timepkg::notation n : timepkg::all_notations) {
+    const std::string name(timepkg::notation_name(n));
+    SCOPED_TRACE(name);
+    const Notation* found = timeconv::find_notation(name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, n);
+    EXPECT_EQ(found->name(), name);
+  }
+  for (const char* unknown : {"", "nosuch", "TPIPE", "tpipe ", "uni"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_EQ(timeconv::find_notation(unknown), nullptr);
+  }
+  EXPECT_EQ(timeconv::time_string_notation(false)->id, timepkg::notation::time_string);
+  EXPECT_EQ(timeconv::time_string_notation(true)->id, timepkg::notation::local_time_string);
+}
+
 // The comma test of the converter's shortcut, by 16-byte compares, against find(): texts of
 // every length to 40 with a comma at each position, none, or two, among bytes around ','.
 TEST(TimeconvNotations, HoldsCommaAgainstFind) {
