@@ -270,10 +270,10 @@ const error* read_time_string(std::string_view text, const Leniency& leniency, W
 
 const error* write_time_string(const Fields& f, bool local, text* out) {
   if (const error* e = check_calendar_span(f, 0, year_error(0, local))) return e;
-  char* p = put_ordinal_clock(f, '.', ':', text_access::data(*out));
-  put_char(&p, '.');
-  put_digits(&p, 3, f.fraction / kTicksPerMilli);
-  finish(out, p);
+  time_string::write_digits({static_cast<int>(f.year), f.day_of_year, f.hour, f.minute, f.second,
+                             static_cast<int>(f.fraction / kTicksPerMilli)},
+                            text_access::data(*out));
+  text_access::set_size(*out, kTimeStringLength);
   return nullptr;
 }
 
@@ -697,12 +697,7 @@ __attribute__((always_inline)) inline bool table_clock_of(std::int64_t count, Ta
   return true;
 }
 
-// The two digits of `two` (< 100) as the bytes of a number, the first in the lowest.
-std::uint64_t pair_bytes(std::uint32_t two) {
-  std::uint16_t digits = 0;
-  std::memcpy(&digits, digits::kDigitPairs.text + std::size_t{2} * two, 2);
-  return digits;
-}
+using digits::pair_bytes;
 
 void store_word(char* p, std::uint64_t word) { std::memcpy(p, &word, 8); }
 
@@ -740,22 +735,14 @@ bool write_table_iso8601(std::int64_t count, text* out) {
 }
 
 bool write_table_time_string(std::int64_t count, text* out) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
   TableClock c{};
   if (!table_clock_of(count, &c)) return false;
-  const std::uint32_t day = c.date.day_of_year + 1;  // [1, 366]
-  const std::uint32_t millis = c.fraction / static_cast<std::uint32_t>(kTicksPerMilli);
-  const std::uint64_t second = pair_bytes(c.clock.second);
-  char* p = text_access::data(*out);
-  // "YYYY.DDD", ":HH:MM:S", "S.sss".
-  store_word(p, tz::kDateDigits.year[c.date.year] |
-                    std::uint64_t{'.' | ('0' + day / 100) << 8} << 32 |
-                    pair_bytes(day % 100) << 48);
-  store_word(p + 8, ':' | pair_bytes(c.clock.hour) << 8 | std::uint64_t{':'} << 24 |
-                        pair_bytes(c.clock.minute) << 32 | std::uint64_t{':'} << 48 |
-                        (second & 0xff) << 56);
-  store_word(p + 16, second >> 8 | std::uint64_t{'.'} << 8 |
-                         std::uint64_t{'0' + millis / 100} << 16 | pair_bytes(millis % 100) << 24);
+  time_string::write_digits(
+      {static_cast<int>(tz::kTableFirstYear + c.date.year),
+       static_cast<int>(c.date.day_of_year + 1), static_cast<int>(c.clock.hour),
+       static_cast<int>(c.clock.minute), static_cast<int>(c.clock.second),
+       static_cast<int>(c.fraction / kTicksPerMilli)},
+      text_access::data(*out));
   text_access::set_size(*out, kTimeStringLength);
   return true;
 }

@@ -94,6 +94,15 @@ struct DigitPairs {
 };
 inline constexpr DigitPairs kDigitPairs;
 
+// The two digits of `two` (< 100) as the two low bytes of a word, the first in the lowest,
+// for texts composed in words of 8 bytes.
+inline std::uint64_t pair_bytes(std::uint32_t two) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, kDigitPairs.text + std::size_t{2} * two, 2);
+  return pair;
+}
+
 // Writes `value` (0 <= value < 10^width) as exactly `width` zero-padded digits at `p`.
 inline void write_digits(char* p, int width, unsigned value) {
   const auto pair = [](char* at, unsigned two) {

@@ -186,8 +186,24 @@ inline int read(const char* str, double* jul_secs) {
 // untouched, when it writes the unprintable text of stars instead.
 bool digits_of_julian_seconds(double jul_secs, Digits* out);
 
-// Writes the time string of the fields, every field within its width, and its NUL.
-void write_digits(const Digits& f, char* str);
+// Writes the time string of the fields, every field within its width, and its NUL: the one
+// writer of the layout, for the legacy functions and the interface alike. Field by field,
+// which keeps the chains of dependent steps shorter than composing words of 8 bytes.
+inline void write_digits(const Digits& f, char* str) {
+  using digits::write_digits;
+  write_digits(str, 4, static_cast<unsigned>(f.year));
+  str[4] = '.';
+  write_digits(str + 5, 3, static_cast<unsigned>(f.day_of_year));
+  str[8] = ':';
+  write_digits(str + 9, 2, static_cast<unsigned>(f.hour));
+  str[11] = ':';
+  write_digits(str + 12, 2, static_cast<unsigned>(f.minute));
+  str[14] = ':';
+  write_digits(str + 15, 2, static_cast<unsigned>(f.second));
+  str[17] = '.';
+  write_digits(str + 18, 3, static_cast<unsigned>(f.millis));
+  str[21] = '\0';
+}
 
 // Writes the time string of `jul_secs` (22 bytes), or "****.***:**:**:**.***" where its
 // year has no four digits.
