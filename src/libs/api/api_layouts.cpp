@@ -252,7 +252,7 @@ __attribute__((noinline)) const error* read_other_time_string(std::string_view t
   std::memcpy(full, constants::kTimeStringTemplate, sizeof full);
   std::memcpy(full, text.data(), length);
   time_string::Digits d;
-  (void)time_string::read_time_string_digits(full, &d);
+  (void)time_string::read_full_time_string_digits(full, &d);
   return wall_of_time_string(d, leniency, out);
 }
 

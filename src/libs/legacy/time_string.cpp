@@ -35,7 +35,7 @@ struct TimeFields {
 // does on "SS.sss".
 bool read_digit_fields(const char* cc, TimeFields* out) {
   Digits d;
-  if (!read_time_string_digits(cc, &d)) return false;
+  if (!read_full_time_string_digits(cc, &d)) return false;
   *out = {d.year, d.day_of_year, d.hour, d.minute, (d.second * 1000 + d.millis) / 1000.0};
   return true;
 }
