@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "legacy/calendar.h"
+#include "legacy/stamps.h"
 #include "legacy/time_string.h"
 
 namespace timepkg::api::layouts {
@@ -294,13 +296,9 @@ const error* read_compact(std::string_view text, const Leniency& leniency, Wall*
 
 const error* write_compact(const Fields& f, bool local, text* out) {
   if (const error* e = check_calendar_span(f, 1000, year_error(1000, local))) return e;
-  char* p = text_access::data(*out);
-  put_digits(&p, 4, f.year);
-  put_digits(&p, 3, f.day_of_year);
-  put_digits(&p, 2, f.hour);
-  put_digits(&p, 2, f.minute);
-  put_digits(&p, 2, f.second);
-  finish(out, p);
+  calendar::write_compact_digits({f.year, f.day_of_year, f.hour, f.minute, f.second},
+                                 text_access::data(*out));
+  text_access::set_size(*out, calendar::kCompactLength);
   return nullptr;
 }
 
@@ -383,13 +381,15 @@ const error* read_stamp(std::string_view text, Wall* out) {
                        digits_at(p + 10, 2), digits_at(p + 12, 2), out);
 }
 
+// The calendar fields of a wall time in the range of its checked span.
+civil::CivilTime civil_time_of(const Fields& f) {
+  return {static_cast<int>(f.year), f.month, f.day, f.hour, f.minute, f.second};
+}
+
 const error* write_stamp(const Fields& f, text* out) {
   if (const error* e = check_calendar_span(f, 1000, kOutsideLocalFourDigitYears)) return e;
-  char* p = put_date(f, '\0', text_access::data(*out));
-  put_digits(&p, 2, f.hour);
-  put_digits(&p, 2, f.minute);
-  put_digits(&p, 2, f.second);
-  finish(out, p);
+  stamps::write_stamp_digits(civil_time_of(f), text_access::data(*out));
+  text_access::set_size(*out, stamps::kStampLength);
   return nullptr;
 }
 
@@ -402,19 +402,8 @@ const error* read_database(std::string_view text, Wall* out) {
 
 const error* write_database(const Fields& f, text* out) {
   if (const error* e = check_calendar_span(f, 1000, kOutsideLocalFourDigitYears)) return e;
-  char* p = text_access::data(*out);
-  put_digits(&p, 2, f.month);
-  put_char(&p, '/');
-  put_digits(&p, 2, f.day);
-  put_char(&p, '/');
-  put_digits(&p, 4, f.year);
-  put_char(&p, ' ');
-  put_digits(&p, 2, f.hour);
-  put_char(&p, ':');
-  put_digits(&p, 2, f.minute);
-  put_char(&p, ':');
-  put_digits(&p, 2, f.second);
-  finish(out, p);
+  stamps::write_database_digits(civil_time_of(f), text_access::data(*out));
+  text_access::set_size(*out, stamps::kDatabaseFormLength);
   return nullptr;
 }
 
