@@ -372,13 +372,15 @@ const error* write_week(const Fields& f, text* out) {
 
 // ---- TPIPE stamps and the database form --------------------------------------------------
 
+// The layout's one reader, which stops at the first character that is not a digit, so
+// that it reads no character past a text of 14.
 const error* read_stamp(std::string_view text, Wall* out) {
-  if (!matches(text, "dddddddddddddd")) return &kNotStamp;
-  const char* p = text.data();
-  const int year = digits_at(p, 4);
-  if (year < 1000) return &kStampYear;
-  return wall_of_civil(year, digits_at(p + 4, 2), digits_at(p + 6, 2), digits_at(p + 8, 2),
-                       digits_at(p + 10, 2), digits_at(p + 12, 2), out);
+  civil::CivilTime f;
+  if (text.size() != stamps::kStampLength || !civil::read_stamp_digits(text.data(), &f)) {
+    return &kNotStamp;
+  }
+  if (f.year < 1000) return &kStampYear;
+  return wall_of_civil(f.year, f.month, f.day, f.hour, f.minute, f.second, out);
 }
 
 // The calendar fields of a wall time in the range of its checked span.
