@@ -48,8 +48,9 @@ const error* read_time_string(std::string_view text, const Leniency& leniency, W
 // year's error.
 const error* write_time_string(const Fields& f, bool local, text* out);
 // The text write_time_string gives for the UTC fields of `count` ticks (whole milliseconds)
-// in the years of the calendar tables (1800-2399), from the tables' digits in three stores
-// of 8 bytes. False, having written nothing, for the other instants.
+// in the years of the calendar tables (1800-2399), their date and time of day from the
+// tables and written by the layout's one writer. False, having written nothing, for the
+// other instants.
 bool write_table_time_string(std::int64_t count, text* out);
 
 // The strict reading of a time string written in full with digits, every field in its
