@@ -79,11 +79,12 @@ inline bool read_full_time_string_digits(const char* text, Digits* out) {
   std::memcpy(&words[0], text, 8);
   std::memcpy(&words[1], text + 8, 8);
   std::memcpy(&words[2], text + 13, 8);
-  if (!(word_fits(words[0], kHeadPattern.digit_lanes[0], kHeadPattern.literals[0]) &
-        word_fits(words[1], kHeadPattern.digit_lanes[1], kHeadPattern.literals[1]) &
-        word_fits(words[2], kTailPattern.digit_lanes[0], kTailPattern.literals[0]))) {
-    return false;
-  }
+  // The three tests combined without a branch each.
+  const bool head = word_fits(words[0], kHeadPattern.digit_lanes[0], kHeadPattern.literals[0]);
+  const bool clock_fits =
+      word_fits(words[1], kHeadPattern.digit_lanes[1], kHeadPattern.literals[1]);
+  const bool tail = word_fits(words[2], kTailPattern.digit_lanes[0], kTailPattern.literals[0]);
+  if (!(head & clock_fits & tail)) return false;
   const std::uint64_t date = digit_pairs_of(words[0]);
   const std::uint64_t clock = digit_pairs_of(words[1]);
   const std::uint64_t seconds = digit_pairs_of(words[2]);
