@@ -2,7 +2,8 @@
 // (the common case) straight to the arithmetic, and every other text through the general
 // reader: completion from the template, byte-wise bounds, strtol/strtod fields and Meeus'
 // calendar formula in double. The writer takes Julian seconds apart by Meeus' algorithm,
-// with the integer steps that provably give its values.
+// with the integer steps (and, for the years 1800-2399, the calendar tables) that provably
+// give its values.
 #include "legacy/time_string.h"
 
 #include <cstddef>
