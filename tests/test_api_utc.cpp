@@ -566,6 +566,20 @@ TEST(ApiRead, LegacyOptionsCarryAndKeepToTheLegacySpan) {
        errc::field_out_of_range,
        "hour must be 00-23",
        {}},
+      {"compact refuses second 60 where no second is inserted",
+       notation::compact,
+       "2005123235960",
+       errc::field_out_of_range,
+       "second must be 00-59",
+       {}},
+      {"local time string, second 60", notation::local_time_string, "2005.123:23:59:60", kOk, "",
+       at(2005, 5, 4)},
+      {"local time string, second 60.5",
+       notation::local_time_string,
+       "2005.123:23:59:60.5",
+       errc::field_out_of_range,
+       "seconds must be 00.000-60.000",
+       {}},
   };
   for (const ReadRow& row : rows) {
     SCOPED_TRACE(row.label);
