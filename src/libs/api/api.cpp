@@ -2,7 +2,10 @@
 // (api_notations), a layout (api_layouts) or a number (api_numbers). A layout's reading goes
 // text -> wall time -> instant, its writing instant -> rounded instant -> fields in the
 // zone -> text. The time string and ISO 8601 are read and written before the table is asked.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "api/api_durations.h"
 #include "api/api_layouts.h"
@@ -19,7 +22,9 @@ namespace {
 using api::layouts::Leniency;
 using api::layouts::Wall;
 using Row = api::notations::Info;
+using api::notations::kCount;
 using api::notations::Kind;
+using api::notations::kNotations;
 using api::notations::WallAt;
 
 constexpr error kNotReadable(errc::not_readable,
@@ -57,7 +62,9 @@ std::uint32_t bare_point_of(std::string_view text) {
 }
 
 // The decimal notations: the strict reading wants a digit on each side of the point.
-result<instant> parse_decimal(const Row& row, std::string_view text, bool lenient) {
+template <std::size_t i>
+result<instant> parse_decimal(std::string_view text, bool lenient) {
+  constexpr const Row& row = kNotations[i];
   result<instant> r = row.read_number(text);
   if (!r) return located(row.value, text, r.error());
   if (!lenient) {
@@ -69,7 +76,9 @@ result<instant> parse_decimal(const Row& row, std::string_view text, bool lenien
 }
 
 // The other numbers.
-result<instant> parse_count(const Row& row, std::string_view text) {
+template <std::size_t i>
+result<instant> parse_count(std::string_view text) {
+  constexpr const Row& row = kNotations[i];
   result<instant> r = row.read_number(text);
   if (!r) return located(row.value, text, r.error());
   return r;
@@ -106,30 +115,35 @@ result<text> format_time_string(instant t) {
   return written;
 }
 
-// Writes the fields of a layout at the instant, rounded to its resolution, in its zone.
-const error* write_layout_at(const Row& row, instant t, const zone& z, text* out) {
+// Writes the fields of a layout at the instant, rounded to its resolution, in its zone
+// (`z` given for a local layout).
+template <std::size_t i>
+const error* write_layout_at(instant t, const zone* z, text* out) {
+  constexpr const Row& row = kNotations[i];
   std::int64_t count = api::ticks_of(t);
-  if (row.resolution.nearest && !api::round_ticks(count, row.resolution.unit, &count)) {
-    return &api::kOutsideYears;
+  if constexpr (row.resolution.nearest) {
+    if (!api::round_ticks(count, row.resolution.unit, &count)) return &api::kOutsideYears;
   }
-  if (row.zone == zone_use::local) {
+  if constexpr (row.zone == zone_use::local) {
     api::Fields fields;
     int offset_seconds = 0;
     if (const error* e =
-            api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
+            api::local::fields_of_instant(api::instant_of(count), *z, &fields, &offset_seconds)) {
       return e;
     }
     return row.write_layout(fields, offset_seconds, out);
+  } else {
+    // Built where the writer reads them (see result_access in api_support.h).
+    const api::Fields fields = api::fields_of(count);
+    return row.write_layout(fields, 0, out);
   }
-  // Built where the writer reads them (see result_access in api_support.h).
-  const api::Fields fields = api::fields_of(count);
-  return row.write_layout(fields, 0, out);
 }
 
 // The text of a layout, written where the caller receives it, as the time string's.
-result<text> format_layout(const Row& row, instant t, const zone& z) {
+template <std::size_t i>
+result<text> format_layout(instant t, const zone* z) {
   result<text> written{text()};
-  if (const error* e = write_layout_at(row, t, z, &api::result_access::value(written))) {
+  if (const error* e = write_layout_at<i>(t, z, &api::result_access::value(written))) {
     api::result_access::set_error(written, *e);
   }
   return written;
@@ -183,42 +197,103 @@ __attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
   return instant_of_iso8601(zone_use::utc, wall);
 }
 
-// Any notation by its row. Flattened: each local reading goes through the zone's readings
-// and the choice of the options in one function, without a call.
-__attribute__((flatten)) result<instant> parse_row(const Row& row, std::string_view text,
-                                                   const zone& z, const read_options& options) {
-  switch (row.kind) {
-    case Kind::layout:
-      break;
-    case Kind::decimal:
-      return parse_decimal(row, text, lenient_numbers(options));
-    case Kind::count:
-      return parse_count(row, text);
-    case Kind::duration:
-      return api::kWrongKindInstant;
-    case Kind::none:
-      return kUnknownNotation;
-  }
-  if (row.read_layout == nullptr) return kNotReadable;
+// A layout's text.
+template <std::size_t i>
+__attribute__((always_inline)) inline result<instant> parse_layout(std::string_view text,
+                                                                   const zone* z,
+                                                                   const read_options& options) {
+  constexpr const Row& row = kNotations[i];
   Wall wall;
-  if (const error* e = row.read_layout(text, Leniency{options.carries, options.legacy_span}, &wall)) {
+  if (const error* e =
+          row.read_layout(text, Leniency{options.carries, options.legacy_span}, &wall)) {
     return located(row.value, text, *e, wall.error_at);
   }
   const bool carries = row.carries && options.carries;
-  switch (row.wall_at) {
-    case WallAt::utc:
-      if (wall.leap_second) {
-        if (const error* e = api::layouts::unless_carried(wall, carries)) return *e;
-      }
-      return api::instant_of(wall.ticks);
-    case WallAt::zone:
-      return api::local::instant_of_wall(wall, z, options, carries);
-    case WallAt::day_start:
-      return api::local::instant_of_wall(wall, z, kDayStart, false);
-    case WallAt::text_offset:
-      return instant_of_iso8601(row.zone, wall);
+  if constexpr (row.wall_at == WallAt::utc) {
+    if (wall.leap_second) {
+      if (const error* e = api::layouts::unless_carried(wall, carries)) return *e;
+    }
+    return api::instant_of(wall.ticks);
+  } else if constexpr (row.wall_at == WallAt::zone) {
+    return api::local::instant_of_wall(wall, *z, options, carries);
+  } else if constexpr (row.wall_at == WallAt::day_start) {
+    return api::local::instant_of_wall(wall, *z, kDayStart, false);
+  } else {
+    static_assert(row.wall_at == WallAt::text_offset, "every place of a wall time");
+    return instant_of_iso8601(row.zone, wall);
   }
-  return kUnknownNotation;
+}
+
+// parse() of the notation of row `i`, in `*z` (nullptr: no zone given). Flattened: a
+// layout's reader, the zone's readings and the choice of the options in one function,
+// without a call.
+template <std::size_t i>
+__attribute__((flatten)) result<instant> parse_entry(std::string_view text, const zone* z,
+                                                     const read_options& options) {
+  constexpr const Row& row = kNotations[i];
+  if constexpr (row.kind == Kind::layout) {
+    if constexpr (row.zone == zone_use::local) {
+      if (z == nullptr) return kZoneRequired;
+    }
+    if constexpr (row.read_layout == nullptr) {
+      return kNotReadable;
+    } else {
+      return parse_layout<i>(text, z, options);
+    }
+  } else if constexpr (row.kind == Kind::decimal) {
+    return parse_decimal<i>(text, lenient_numbers(options));
+  } else if constexpr (row.kind == Kind::count) {
+    return parse_count<i>(text);
+  } else {
+    static_assert(row.kind == Kind::duration, "every kind of notation");
+    return api::kWrongKindInstant;
+  }
+}
+
+// format() of the notation of row `i`, in `*z` (nullptr: no zone given). Flattened, as
+// parse_entry.
+template <std::size_t i>
+__attribute__((flatten)) result<text> format_entry(instant t, const zone* z) {
+  constexpr const Row& row = kNotations[i];
+  if constexpr (row.kind == Kind::layout) {
+    if constexpr (row.zone == zone_use::local) {
+      if (z == nullptr) return kZoneRequired;
+    }
+    return format_layout<i>(t, z);
+  } else if constexpr (row.kind == Kind::decimal || row.kind == Kind::count) {
+    return row.write_number(t);
+  } else {
+    static_assert(row.kind == Kind::duration, "every kind of notation");
+    return api::kWrongKindInstant;
+  }
+}
+
+using ParseEntry = result<instant> (*)(std::string_view text, const zone* z,
+                                       const read_options& options);
+using FormatEntry = result<text> (*)(instant t, const zone* z);
+
+template <std::size_t... i>
+constexpr std::array<ParseEntry, sizeof...(i)> parse_entries(std::index_sequence<i...>) {
+  return {{&parse_entry<i>...}};
+}
+template <std::size_t... i>
+constexpr std::array<FormatEntry, sizeof...(i)> format_entries(std::index_sequence<i...>) {
+  return {{&format_entry<i>...}};
+}
+constexpr std::array<ParseEntry, kCount> kParseEntries =
+    parse_entries(std::make_index_sequence<kCount>());
+constexpr std::array<FormatEntry, kCount> kFormatEntries =
+    format_entries(std::make_index_sequence<kCount>());
+
+constexpr read_options kDefaultOptions{};
+
+// Any notation's row, once.
+__attribute__((always_inline)) inline result<instant> parse_row(notation n, std::string_view text,
+                                                                const zone* z,
+                                                                const read_options& options) {
+  const auto index = static_cast<std::size_t>(n);
+  if (index >= kCount) return kUnknownNotation;
+  return kParseEntries[index](text, z, options);
 }
 
 // The default options, in `*z` (nullptr: no zone given); the plain time string (tested
@@ -233,10 +308,7 @@ __attribute__((always_inline)) inline result<instant> parse_by_default(notation 
     return parse_time_string(text, Leniency());
   }
   if (n == notation::iso8601) return parse_iso8601(text);
-  const Row& row = api::notations::info(n);
-  if (z != nullptr) return parse_row(row, text, *z, read_options());
-  if (row.zone == zone_use::local) return kZoneRequired;
-  return parse_row(row, text, zone::utc(), read_options());
+  return parse_row(n, text, z, kDefaultOptions);
 }
 
 }  // namespace
@@ -254,7 +326,7 @@ result<instant> parse(notation n, std::string_view text, const zone& z,
   if (n == notation::time_string) {
     return parse_time_string(text, Leniency{options.carries, options.legacy_span});
   }
-  return parse_row(api::notations::info(n), text, z, options);
+  return parse_row(n, text, &z, options);
 }
 
 namespace {
@@ -263,21 +335,9 @@ namespace {
 __attribute__((always_inline)) inline result<text> format_in(notation n, instant t, const zone* z) {
   if (n == notation::time_string) return format_time_string(t);  // the common case, first
   if (n == notation::iso8601) return format_iso8601(t);
-  const Row& row = api::notations::info(n);
-  switch (row.kind) {
-    case Kind::layout:
-      break;
-    case Kind::decimal:
-    case Kind::count:
-      return row.write_number(t);
-    case Kind::duration:
-      return api::kWrongKindInstant;
-    case Kind::none:
-      return kUnknownNotation;
-  }
-  if (z != nullptr) return format_layout(row, t, *z);
-  if (row.zone == zone_use::local) return kZoneRequired;
-  return format_layout(row, t, zone::utc());
+  const auto index = static_cast<std::size_t>(n);
+  if (index >= kCount) return kUnknownNotation;
+  return kFormatEntries[index](t, z);
 }
 
 }  // namespace
@@ -322,7 +382,9 @@ result<notation> notation_named(std::string_view name) noexcept {
 
 std::string_view notation_name(notation n) noexcept { return api::notations::info(n).name; }
 zone_use zone_of(notation n) noexcept { return api::notations::info(n).zone; }
-bool is_readable(notation n) noexcept { return api::notations::is_readable(api::notations::info(n)); }
+bool is_readable(notation n) noexcept {
+  return api::notations::is_readable(api::notations::info(n));
+}
 bool is_duration(notation n) noexcept { return api::notations::info(n).kind == Kind::duration; }
 
 }  // namespace timepkg

@@ -489,12 +489,21 @@ result<instant> read_unix_count(std::string_view text) noexcept {
   const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
   if (text.size() == sign) return kNotCount;
   constexpr std::size_t kMostDigits = 24;  // beyond every span, and within 128 bits
+  constexpr std::size_t kDigits64 = 19;    // any 19 digits fit 64 bits
+  std::uint64_t leading = 0;               // the first 19 digits
   Int128 value = 0;
   for (std::size_t i = sign; i < text.size(); ++i) {
     if (!digits::is_digit(text[i])) return kNotCount;
-    if (i - sign >= kMostDigits) return kOutsideReadSpan;
-    value = value * 10 + (text[i] - '0');
+    const std::size_t at = i - sign;
+    if (at >= kMostDigits) return kOutsideReadSpan;
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    if (at < kDigits64) {
+      leading = leading * 10 + digit;
+    } else {
+      value = (at == kDigits64 ? Int128{leading} : value) * 10 + digit;
+    }
   }
+  if (text.size() - sign <= kDigits64) value = leading;
   if (text[0] == '-') value = -value;
   constexpr std::int64_t per_count = Count<n>::ticks;
   Int128 ticks = 0;
@@ -548,9 +557,17 @@ result<text> write_blackboard(instant t) noexcept {
     result_access::set_error(written, kOutsideBlackboard);
     return written;
   }
-  char* hex = text_access::data(result_access::value(written));
-  for (int i = 0; i < 8; ++i)
-    hex[i] = digits::kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
+  // The 8 nibbles, one a byte with the first in the lowest, then each made its digit of
+  // digits::kHexDigits: '0' + nibble, and 'a' - '0' - 10 more past 9.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  std::uint64_t nibbles = static_cast<std::uint64_t>(seconds);
+  nibbles = (nibbles | nibbles << 16) & 0x0000ffff0000ffffULL;
+  nibbles = (nibbles | nibbles << 8) & 0x00ff00ff00ff00ffULL;
+  nibbles = (nibbles | nibbles << 4) & 0x0f0f0f0f0f0f0f0fULL;
+  nibbles = __builtin_bswap64(nibbles);
+  const std::uint64_t past_nine = ((nibbles + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL;
+  const std::uint64_t chars = nibbles + 0x3030303030303030ULL + past_nine * ('a' - '0' - 10);
+  std::memcpy(text_access::data(result_access::value(written)), &chars, 8);
   text_access::set_size(result_access::value(written), 8);
   return written;
 }
