@@ -287,10 +287,10 @@ constexpr std::array<FormatEntry, kCount> kFormatEntries =
 
 constexpr read_options kDefaultOptions{};
 
-// Any notation's row, once.
-__attribute__((always_inline)) inline result<instant> parse_row(notation n, std::string_view text,
-                                                                const zone* z,
-                                                                const read_options& options) {
+// Any notation's row, once. A call of its own, so that parse() keeps only what the time
+// string needs.
+__attribute__((noinline)) result<instant> parse_row(notation n, std::string_view text,
+                                                    const zone* z, const read_options& options) {
   const auto index = static_cast<std::size_t>(n);
   if (index >= kCount) return kUnknownNotation;
   return kParseEntries[index](text, z, options);
