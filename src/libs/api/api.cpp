@@ -101,6 +101,12 @@ result<instant> parse_time_string(std::string_view text, const Leniency& lenienc
   return api::instant_of(wall.ticks);
 }
 
+// The instants outside the tables' years, through the fields: a call of its own, so that
+// format_time_string keeps only what the tables' years need.
+__attribute__((noinline)) const error* write_time_string_of_fields(std::int64_t count, text* out) {
+  return api::layouts::write_time_string(api::ordinal_fields_of(count), false, out);
+}
+
 // Writes the text in the result the caller receives (see result_access in api_support.h).
 result<text> format_time_string(instant t) {
   result<text> written{text()};
@@ -109,7 +115,7 @@ result<text> format_time_string(instant t) {
   text& chars = api::result_access::value(written);
   if (api::round_ticks(api::ticks_of(t), api::kTicksPerMilli, &count)) {
     if (api::layouts::write_table_time_string(count, &chars)) return written;
-    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false, &chars);
+    e = write_time_string_of_fields(count, &chars);
   }
   if (e != nullptr) api::result_access::set_error(written, *e);
   return written;
@@ -197,11 +203,24 @@ __attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
   return instant_of_iso8601(zone_use::utc, wall);
 }
 
+// The instant of a local wall time, one function for every local layout. Flattened: the
+// zone's readings and the choice of the options in one function, without a call. The wall
+// time's fields are passed as values, so that the reader's stay in registers.
+__attribute__((noinline, flatten)) result<instant> instant_in_zone(std::int64_t ticks,
+                                                                   bool time_of_day,
+                                                                   bool leap_second, const zone& z,
+                                                                   const read_options& options,
+                                                                   bool carries) {
+  Wall wall;
+  wall.ticks = ticks;
+  wall.time_of_day = time_of_day;
+  wall.leap_second = leap_second;
+  return api::local::instant_of_wall(wall, z, options, carries);
+}
+
 // A layout's text.
 template <std::size_t i>
-__attribute__((always_inline)) inline result<instant> parse_layout(std::string_view text,
-                                                                   const zone* z,
-                                                                   const read_options& options) {
+result<instant> parse_layout(std::string_view text, const zone* z, const read_options& options) {
   constexpr const Row& row = kNotations[i];
   Wall wall;
   if (const error* e =
@@ -215,18 +234,17 @@ __attribute__((always_inline)) inline result<instant> parse_layout(std::string_v
     }
     return api::instant_of(wall.ticks);
   } else if constexpr (row.wall_at == WallAt::zone) {
-    return api::local::instant_of_wall(wall, *z, options, carries);
+    return instant_in_zone(wall.ticks, wall.time_of_day, wall.leap_second, *z, options, carries);
   } else if constexpr (row.wall_at == WallAt::day_start) {
-    return api::local::instant_of_wall(wall, *z, kDayStart, false);
+    return instant_in_zone(wall.ticks, wall.time_of_day, wall.leap_second, *z, kDayStart, false);
   } else {
     static_assert(row.wall_at == WallAt::text_offset, "every place of a wall time");
     return instant_of_iso8601(row.zone, wall);
   }
 }
 
-// parse() of the notation of row `i`, in `*z` (nullptr: no zone given). Flattened: a
-// layout's reader, the zone's readings and the choice of the options in one function,
-// without a call.
+// parse() of the notation of row `i`, in `*z` (nullptr: no zone given). Flattened: the
+// row's reader in one function with what follows it, up to the zone's part.
 template <std::size_t i>
 __attribute__((flatten)) result<instant> parse_entry(std::string_view text, const zone* z,
                                                      const read_options& options) {
@@ -250,10 +268,9 @@ __attribute__((flatten)) result<instant> parse_entry(std::string_view text, cons
   }
 }
 
-// format() of the notation of row `i`, in `*z` (nullptr: no zone given). Flattened, as
-// parse_entry.
+// format() of the notation of row `i`, in `*z` (nullptr: no zone given).
 template <std::size_t i>
-__attribute__((flatten)) result<text> format_entry(instant t, const zone* z) {
+result<text> format_entry(instant t, const zone* z) {
   constexpr const Row& row = kNotations[i];
   if constexpr (row.kind == Kind::layout) {
     if constexpr (row.zone == zone_use::local) {

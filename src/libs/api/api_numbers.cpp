@@ -32,11 +32,11 @@ struct Decimal;
 template <>
 struct Decimal<notation::julian_seconds> {
   static constexpr DecimalForm form = {
-      kTicksPerSecond, constants::kJulianSeconds1970 * kTicksPerSecond, kTicksPerMilli, 3};
+      kTicksPerSecond, constants::kJulianSeconds1970* kTicksPerSecond, kTicksPerMilli, 3};
 };
 template <>
 struct Decimal<notation::seconds_since_1980> {
-  static constexpr DecimalForm form = {kTicksPerSecond, -kUnixSeconds1980 * kTicksPerSecond,
+  static constexpr DecimalForm form = {kTicksPerSecond, -kUnixSeconds1980* kTicksPerSecond,
                                        kTicksPerMilli, 3};
 };
 template <>
@@ -49,8 +49,8 @@ struct Decimal<notation::mjd> {  // MJD 40587 is 1970-01-01
 };
 template <>
 struct Decimal<notation::julian_date> {  // JD 2440587.5 is 1970-01-01: its Julian seconds
-  static constexpr DecimalForm form = {
-      kTicksPerDay, constants::kJulianSeconds1970 * kTicksPerSecond, kTicksPerNanoDay, 9};
+  static constexpr DecimalForm form = {kTicksPerDay, constants::kJulianSeconds1970* kTicksPerSecond,
+                                       kTicksPerNanoDay, 9};
 };
 static_assert(Decimal<notation::julian_date>::form.epoch_ticks ==
                   2440587 * kTicksPerDay + kTicksPerDay / 2,
@@ -434,9 +434,10 @@ result<text> write_decimal(instant t) noexcept {
   return fixed_point_text(units, form.decimals);
 }
 
-template <notation n>
-result<text> write_decimal_cut(instant t, int decimals) noexcept {
-  constexpr DecimalForm form = Decimal<n>::form;
+namespace {
+
+// The writer of write_decimal_cut, one for every form: no measured path.
+result<text> write_cut(const DecimalForm& form, instant t, int decimals) {
   if (decimals < 0 || decimals > 9) return kDecimalsOutOfRange;
   const Int128 count = Int128{ticks_of(t)} + form.epoch_ticks;  // from the notation's zero
   const Int128 scale = power_of_ten(decimals);
@@ -451,9 +452,16 @@ result<text> write_decimal_cut(instant t, int decimals) noexcept {
   return fixed_point_text(units, decimals);
 }
 
-#define TIMEPKG_DECIMAL_NOTATION(n)                                           \
-  template result<instant> read_decimal<n>(std::string_view text) noexcept;  \
-  template result<text> write_decimal<n>(instant t) noexcept;                \
+}  // namespace
+
+template <notation n>
+result<text> write_decimal_cut(instant t, int decimals) noexcept {
+  return write_cut(Decimal<n>::form, t, decimals);
+}
+
+#define TIMEPKG_DECIMAL_NOTATION(n)                                         \
+  template result<instant> read_decimal<n>(std::string_view text) noexcept; \
+  template result<text> write_decimal<n>(instant t) noexcept;               \
   template result<text> write_decimal_cut<n>(instant t, int decimals) noexcept;
 TIMEPKG_DECIMAL_NOTATION(notation::julian_seconds)
 TIMEPKG_DECIMAL_NOTATION(notation::seconds_since_1980)
@@ -527,7 +535,7 @@ result<text> write_unix_count(instant t) noexcept {
   return fixed_point_text(per_count == 0 ? Int128{counts} * 100 : Int128{counts}, 0);
 }
 
-#define TIMEPKG_COUNT_NOTATION(n)                                               \
+#define TIMEPKG_COUNT_NOTATION(n)                                              \
   template result<instant> read_unix_count<n>(std::string_view text) noexcept; \
   template result<text> write_unix_count<n>(instant t) noexcept;
 TIMEPKG_COUNT_NOTATION(notation::unix_ms)
