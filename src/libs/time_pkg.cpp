@@ -7,7 +7,7 @@
 namespace ts = timepkg::time_string;
 using timepkg::civil::saturate_to_int;
 
-int time_str_2_jul(char* str, double* jul_secs) { return ts::read(str, jul_secs); }
+int time_str_2_jul(char* str, double* jul_secs) { return ts::read(str, jul_secs) ? 0 : 1; }
 
 int time_jul_2_str(double* jul_secs, char* str) {
   ts::write(*jul_secs, str);
@@ -36,14 +36,14 @@ int time_int_2_jul(int* seconds, double* jul_secs) {
 
 int time_str_2_dbl(char* str, double* seconds) {
   double jul_secs;
-  if (ts::read(str, &jul_secs) != 0) return 1;
+  if (!ts::read(str, &jul_secs)) return 1;
   *seconds = ts::seconds_since_1980(jul_secs);
   return 0;
 }
 
 int time_str_2_int(char* str, int* seconds) {
   double jul_secs;
-  if (ts::read(str, &jul_secs) != 0) return 1;
+  if (!ts::read(str, &jul_secs)) return 1;
   *seconds = saturate_to_int(ts::seconds_since_1980(jul_secs));
   return 0;
 }
@@ -64,18 +64,18 @@ int time_current_str(char* str) {
   return 0;
 }
 
-int time_current_jul(double* jul_secs) { return ts::current_julian_seconds(jul_secs); }
+int time_current_jul(double* jul_secs) { return ts::current_julian_seconds(jul_secs) ? 0 : 1; }
 
 int time_current_dbl(double* seconds) {
   double jul_secs;
-  if (ts::current_julian_seconds(&jul_secs) != 0) return 1;
+  if (!ts::current_julian_seconds(&jul_secs)) return 1;
   *seconds = ts::seconds_since_1980(jul_secs);
   return 0;
 }
 
 int time_current_int(int* seconds) {
   double jul_secs;
-  if (ts::current_julian_seconds(&jul_secs) != 0) return 1;
+  if (!ts::current_julian_seconds(&jul_secs)) return 1;
   *seconds = saturate_to_int(ts::seconds_since_1980(jul_secs));
   return 0;
 }

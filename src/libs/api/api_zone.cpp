@@ -90,9 +90,10 @@ zone zone::current() noexcept {
 
 result<zone> zone::named(std::string_view name) noexcept {
   try {
-    const char* reason = nullptr;
-    std::shared_ptr<const tz::Zone> engine = tz::zone_named(name, &reason);
-    if (!engine) return error(errc::unknown_zone, reason != nullptr ? reason : "not a zone");
+    std::shared_ptr<const tz::Zone> engine;
+    if (const char* reason = tz::zone_named(name, &engine)) {
+      return error(errc::unknown_zone, reason);
+    }
     std::shared_ptr<detail::zone_data> data(new detail::zone_data);
     data->engine = std::move(engine);
     data->name = std::string(name);
@@ -227,8 +228,8 @@ result<std::vector<std::string>> zone_names() noexcept {
         continue;
       }
       if (!entry->is_regular_file(failure)) continue;
-      const char* reason = nullptr;
-      if (tz::zone_named(name, &reason)) names.push_back(name);
+      std::shared_ptr<const tz::Zone> zone;
+      if (tz::zone_named(name, &zone) == nullptr) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
