@@ -290,11 +290,11 @@ using ParseEntry = result<instant> (*)(std::string_view text, const zone* z,
 using FormatEntry = result<text> (*)(instant t, const zone* z);
 
 template <std::size_t... i>
-constexpr std::array<ParseEntry, sizeof...(i)> parse_entries(std::index_sequence<i...>) {
+constexpr std::array<ParseEntry, sizeof...(i)> parse_entries(std::index_sequence<i...> /*rows*/) {
   return {{&parse_entry<i>...}};
 }
 template <std::size_t... i>
-constexpr std::array<FormatEntry, sizeof...(i)> format_entries(std::index_sequence<i...>) {
+constexpr std::array<FormatEntry, sizeof...(i)> format_entries(std::index_sequence<i...> /*rows*/) {
   return {{&format_entry<i>...}};
 }
 constexpr std::array<ParseEntry, kCount> kParseEntries =

@@ -145,62 +145,63 @@ inline const error* read_slash_date(std::string_view text, const Leniency& lenie
 inline const error* read_fits_date(std::string_view text, const Leniency& leniency, Wall* out) {
   return layouts::read_date(text, '-', leniency, out);
 }
-inline const error* read_stamp(std::string_view text, const Leniency&, Wall* out) {
+inline const error* read_stamp(std::string_view text, const Leniency& /*leniency*/, Wall* out) {
   return layouts::read_stamp(text, out);
 }
-inline const error* read_database(std::string_view text, const Leniency&, Wall* out) {
+inline const error* read_database(std::string_view text, const Leniency& /*leniency*/, Wall* out) {
   return layouts::read_database(text, out);
 }
-inline const error* read_vms_absolute(std::string_view text, const Leniency&, Wall* out) {
+inline const error* read_vms_absolute(std::string_view text, const Leniency& /*leniency*/,
+                                      Wall* out) {
   return layouts::read_vms_absolute(text, out);
 }
-inline const error* read_iso8601(std::string_view text, const Leniency&, Wall* out) {
+inline const error* read_iso8601(std::string_view text, const Leniency& /*leniency*/, Wall* out) {
   return layouts::read_iso8601(text, out);
 }
 
-inline const error* write_time_string(const Fields& f, int, text* out) {
+inline const error* write_time_string(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_time_string(f, false, out);
 }
-inline const error* write_local_time_string(const Fields& f, int, text* out) {
+inline const error* write_local_time_string(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_time_string(f, true, out);
 }
-inline const error* write_compact(const Fields& f, int, text* out) {
+inline const error* write_compact(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_compact(f, false, out);
 }
-inline const error* write_local_compact(const Fields& f, int, text* out) {
+inline const error* write_local_compact(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_compact(f, true, out);
 }
-inline const error* write_colon(const Fields& f, int, text* out) {
+inline const error* write_colon(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_colon(f, out);
 }
-inline const error* write_yyyymmdd(const Fields& f, int, text* out) {
+inline const error* write_yyyymmdd(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_date(f, '\0', false, out);
 }
-inline const error* write_slash_date(const Fields& f, int, text* out) {
+inline const error* write_slash_date(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_date(f, '/', false, out);
 }
-inline const error* write_fits_date(const Fields& f, int, text* out) {
+inline const error* write_fits_date(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_date(f, '-', true, out);
 }
-inline const error* write_weekday(const Fields& f, int, text* out) {
+inline const error* write_weekday(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_weekday(f, out);
 }
-inline const error* write_week(const Fields& f, int, text* out) {
+inline const error* write_week(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_week(f, out);
 }
-inline const error* write_stamp(const Fields& f, int, text* out) {
+inline const error* write_stamp(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_stamp(f, out);
 }
-inline const error* write_time_vector(const Fields& f, int, text* out) {
+inline const error* write_time_vector(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_time_vector(f, out);
 }
-inline const error* write_database(const Fields& f, int, text* out) {
+inline const error* write_database(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_database(f, out);
 }
-inline const error* write_vms_absolute(const Fields& f, int, text* out) {
+inline const error* write_vms_absolute(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_vms_absolute(f, out);
 }
-inline const error* write_iso8601(const Fields& f, int, text* out) {
+inline const error* write_iso8601(const Fields& f, int /*offset_seconds*/, text* out) {
   return layouts::write_iso8601(f, false, 0, out);
 }
 inline const error* write_iso8601_offset(const Fields& f, int offset_seconds, text* out) {
