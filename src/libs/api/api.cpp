@@ -203,24 +203,11 @@ __attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
   return instant_of_iso8601(zone_use::utc, wall);
 }
 
-// The instant of a local wall time, one function for every local layout. Flattened: the
-// zone's readings and the choice of the options in one function, without a call. The wall
-// time's fields are passed as values, so that the reader's stay in registers.
-__attribute__((noinline, flatten)) result<instant> instant_in_zone(std::int64_t ticks,
-                                                                   bool time_of_day,
-                                                                   bool leap_second, const zone& z,
-                                                                   const read_options& options,
-                                                                   bool carries) {
-  Wall wall;
-  wall.ticks = ticks;
-  wall.time_of_day = time_of_day;
-  wall.leap_second = leap_second;
-  return api::local::instant_of_wall(wall, z, options, carries);
-}
-
-// A layout's text.
+// A layout's text. Flattened: its reader and the choice of the zone's readings in one
+// function, up to the zone engine's call.
 template <std::size_t i>
-result<instant> parse_layout(std::string_view text, const zone* z, const read_options& options) {
+__attribute__((flatten)) result<instant> parse_layout(std::string_view text, const zone* z,
+                                                      const read_options& options) {
   constexpr const Row& row = kNotations[i];
   Wall wall;
   if (const error* e =
@@ -234,26 +221,24 @@ result<instant> parse_layout(std::string_view text, const zone* z, const read_op
     }
     return api::instant_of(wall.ticks);
   } else if constexpr (row.wall_at == WallAt::zone) {
-    return instant_in_zone(wall.ticks, wall.time_of_day, wall.leap_second, *z, options, carries);
+    return api::local::instant_of_wall(wall, *z, options, carries);
   } else if constexpr (row.wall_at == WallAt::day_start) {
-    return instant_in_zone(wall.ticks, wall.time_of_day, wall.leap_second, *z, kDayStart, false);
+    return api::local::instant_of_wall(wall, *z, kDayStart, false);
   } else {
     static_assert(row.wall_at == WallAt::text_offset, "every place of a wall time");
     return instant_of_iso8601(row.zone, wall);
   }
 }
 
-// parse() of the notation of row `i`, in `*z` (nullptr: no zone given). Flattened: the
-// row's reader in one function with what follows it, up to the zone's part.
+// parse() of the notation of row `i`, in `*z` (nullptr: no zone given).
 template <std::size_t i>
-__attribute__((flatten)) result<instant> parse_entry(std::string_view text, const zone* z,
-                                                     const read_options& options) {
+result<instant> parse_entry(std::string_view text, const zone* z, const read_options& options) {
   constexpr const Row& row = kNotations[i];
-  if constexpr (row.kind == Kind::layout) {
+  if constexpr (row.kind == Kind::layout || row.kind == Kind::written) {
     if constexpr (row.zone == zone_use::local) {
       if (z == nullptr) return kZoneRequired;
     }
-    if constexpr (row.read_layout == nullptr) {
+    if constexpr (row.kind == Kind::written) {
       return kNotReadable;
     } else {
       return parse_layout<i>(text, z, options);
@@ -272,7 +257,7 @@ __attribute__((flatten)) result<instant> parse_entry(std::string_view text, cons
 template <std::size_t i>
 result<text> format_entry(instant t, const zone* z) {
   constexpr const Row& row = kNotations[i];
-  if constexpr (row.kind == Kind::layout) {
+  if constexpr (row.kind == Kind::layout || row.kind == Kind::written) {
     if constexpr (row.zone == zone_use::local) {
       if (z == nullptr) return kZoneRequired;
     }
@@ -365,7 +350,7 @@ result<text> format(notation n, instant t, const zone& z) noexcept { return form
 
 result<text> format_decimals(notation n, instant t, int decimals) noexcept {
   const Row& row = api::notations::info(n);
-  if (row.write_decimal_cut == nullptr) return kNotDecimal;
+  if (row.kind != Kind::decimal) return kNotDecimal;
   return row.write_decimal_cut(t, decimals);
 }
 

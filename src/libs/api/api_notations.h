@@ -19,6 +19,7 @@ namespace timepkg::api::notations {
 enum class Kind : std::uint8_t {
   none,      // a value outside the enumeration
   layout,    // a calendar text: read to a wall time, written from the fields in its zone
+  written,   // a calendar text written only (weekdays, weeks): no instant is read from it
   decimal,   // a decimal count from an epoch, read and written without a zone
   count,     // another number (blackboard time, quadword, integer count since 1970)
   duration,  // read and written by parse_duration() and format_duration() alone
@@ -51,7 +52,7 @@ struct Info {
   std::string_view name;  // "" for a value outside the enumeration
   zone_use zone;
   Kind kind;
-  // Layouts. `read_layout` nullptr: written only. `fields`: a field letter for each digit
+  // Layouts. `fields`: a field letter for each digit
   // (Y year, M month, D day of the month, J day of the year, h hour, m minute, s second,
   // f decimals), other characters as they stand, for the offsets of the reader's errors.
   WallAt wall_at;
@@ -67,7 +68,7 @@ struct Info {
 };
 
 constexpr bool is_readable(const Info& row) {
-  return row.read_layout != nullptr || row.read_number != nullptr;
+  return row.kind == Kind::layout || row.kind == Kind::decimal || row.kind == Kind::count;
 }
 
 inline constexpr std::size_t kCount = std::size(all_notations);
@@ -99,8 +100,10 @@ constexpr Info time_string_layout(notation n, std::string_view name, zone_use zo
 }
 
 constexpr Info written_only(notation n, std::string_view name, zone_use zone, LayoutWriter write) {
-  return layout(n, name, zone, zone == zone_use::local ? WallAt::zone : WallAt::utc, kSecondCut, "",
-                nullptr, write);
+  Info row = layout(n, name, zone, zone == zone_use::local ? WallAt::zone : WallAt::utc, kSecondCut,
+                    "", nullptr, write);
+  row.kind = Kind::written;
+  return row;
 }
 
 template <notation n>

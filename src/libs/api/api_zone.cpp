@@ -50,7 +50,8 @@ bool plain_offset(const zone& z, std::int64_t t, std::int64_t* offset) {
   return false;
 }
 
-bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* out) {
+__attribute__((noinline, flatten)) bool from_local(const zone& z, std::int64_t local_seconds,
+                                                   tz::Zone::Readings* out) {
   const detail::zone_data* data = detail::zone_data::of(z);
   if (data == nullptr) return tz::utc().from_local(local_seconds, out);
   if (data->engine) return data->engine->from_local(local_seconds, out);
