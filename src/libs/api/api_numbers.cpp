@@ -388,7 +388,7 @@ constexpr std::int64_t kQuadOffset = constants::kQuadOffset;
 }  // namespace
 
 // Each decimal notation's reader and writers, made for its units alone: its unit and epoch
-// are constants.
+// are constants. The writer is flattened: its digits written without a call.
 template <notation n>
 result<instant> read_decimal(std::string_view text) noexcept {
   constexpr DecimalForm form = Decimal<n>::form;
@@ -401,7 +401,7 @@ result<instant> read_decimal(std::string_view text) noexcept {
 }
 
 template <notation n>
-result<text> write_decimal(instant t) noexcept {
+__attribute__((flatten)) result<text> write_decimal(instant t) noexcept {
   constexpr DecimalForm form = Decimal<n>::form;
   // Floor division by the written unit after adding half of it: halves up. In 64 bits
   // where the sum fits (every instant but those near the ends of the int64 range).
