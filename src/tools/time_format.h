@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,7 +99,54 @@ class TimeFormat {
   timepkg::local_offset asked_;  // the offset of a zone that is asked every time
 
   std::vector<Item> items_;
-  std::vector<char> buffer_;  // as long as the longest text
+  // A format whose conversions all have fixed widths (no %s, %Z, %A, %B) is written as an
+  // image of its text, the literals in place, copied whole, then its fields put at their
+  // offsets in it: most of them as pairs of digits of one of a line's values, the others
+  // (names, single digits, decimals, a sign) each by its conversion. An image of at most
+  // kImageMove bytes is kept with the fields of its date put, for each day of the table of
+  // days, so that a line puts only those of its time.
+  enum Value : std::uint8_t {
+    kCentury,  // of the date
+    kYearOfCentury,
+    kMonth,
+    kDay,
+    kDayOfYearLow,  // its last two digits
+    kIsoWeek,
+    kIsoCentury,
+    kIsoYearOfCentury,
+    kHour,  // of the time
+    kMinute,
+    kSecond,
+    kOffsetHours,
+    kOffsetMinutes,
+    kValues
+  };
+  struct Pair {
+    Value value;
+    std::uint32_t at;  // offset in the image
+  };
+  struct Piece {
+    char conversion;
+    std::uint8_t digits;  // %N: decimals written
+    std::uint32_t at;
+  };
+  static constexpr std::size_t kImageMove = 32;  // an image this short is copied in one move
+  bool fixed_width_ = false;
+  bool writes_offset_ = false;  // %z and %:z, of fixed width while the hours have 2 digits
+  bool writes_day_of_year_ = false;
+  std::vector<Pair> date_pairs_;
+  std::vector<Pair> time_pairs_;
+  std::vector<Piece> date_pieces_;
+  std::vector<Piece> time_pieces_;
+  std::vector<char> image_;  // at least kImageMove bytes, the text's first
+  std::size_t image_size_ = 0;
+  std::unique_ptr<char[]> day_images_;  // kDaysKept x kImageMove, or none
+  void compile_image();
+  void put_date(char* at) const;
+  void put_time(char* at, int of_day, bool leap, std::int64_t offset_seconds,
+                std::int64_t fraction) const;
+
+  std::vector<char> buffer_;  // as long as the longest text, and at least kImageMove
   Day day_;
   static constexpr std::size_t kYears = 64;
   Year years_[kYears] = {};  // set by compile(): no year kept
