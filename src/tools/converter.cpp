@@ -310,6 +310,19 @@ void Converter::convert_tokens(std::string_view line, const Origin& origin) {
   for (std::size_t from = 0; tokens_->next(line, from, &begin, &end); from = end) {
     const std::string_view token = line.substr(begin, end - begin);
     if (!tokens_->may_be_value(token)) continue;
+    if (!to_duration_ && !to_format_) {  // the common case: an instant in a notation
+      Instant instant;
+      if (timeconv::read(*options_.from, token, &instant) != nullptr) continue;
+      const timepkg::result<timepkg::text> value = write(*options_.to, instant);
+      if (!value) {
+        report(origin, token, reason_of(value.error()));
+        continue;
+      }
+      out_.append(line.substr(at, begin - at));
+      out_.append(value->view(), kTextBuffer);
+      at = end;
+      continue;
+    }
     const char* reason = nullptr;
     timepkg::result<timepkg::text> value = timepkg::text();
     if (to_duration_) {

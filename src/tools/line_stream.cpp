@@ -28,8 +28,8 @@ void LineWriter::line(std::string_view text) {
   if (text.size() + 1 > kSize - used_) {
     append_in_parts(text);
     make_room(1);
-  } else if (!text.empty()) {
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+  } else {
+    copy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
   buffer_[used_++] = '\n';

@@ -34,11 +34,21 @@ class LineWriter {
   // Appends `text` without a line break.
   void append(std::string_view text) {
     if (text.size() <= kSize - used_) {  // the common case: it fits
-      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      copy(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();
       return;
     }
     append_in_parts(text);
+  }
+  // The same, where `readable` bytes (at least the text's) may be read at text.data(): a
+  // text of up to 32 bytes in a buffer of 32 or more is copied in two moves of 16 bytes.
+  __attribute__((always_inline)) void append(std::string_view text, std::size_t readable) {
+    if (text.size() <= kMove * 2 && readable >= kMove * 2 && kMove * 2 <= kSize - used_) {
+      copy_fixed(buffer_.get() + used_, text.data(), kMove * 2);
+      used_ += text.size();
+      return;
+    }
+    append(text);
   }
   // Appends `text` and a '\n', where `readable` bytes (at least the text's) may be read at
   // text.data(): a text of up to 32 bytes in a buffer of 32 or more is copied in two moves
@@ -127,6 +137,14 @@ class LineWriter {
       move(0, std::uint64_t{});
       move(size - 8, std::uint64_t{});
     } else if (size != 0) {
+      std::memcpy(to, from, size);
+    }
+  }
+  // memcpy, without a call for up to 16 bytes.
+  __attribute__((always_inline)) static void copy(char* to, const char* from, std::size_t size) {
+    if (size <= kMove) {
+      copy_short(to, from, size);
+    } else {
       std::memcpy(to, from, size);
     }
   }

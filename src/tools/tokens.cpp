@@ -65,15 +65,28 @@ bool TokenFinder::may_be_value(std::string_view token) const {
 bool TokenFinder::next(std::string_view line, std::size_t from, std::size_t* begin,
                        std::size_t* end) const {
   const auto continues = [this](char c) { return continues_[static_cast<unsigned char>(c)]; };
+  const auto may_start = [this, line](std::size_t at) {
+    return may_start_[static_cast<unsigned char>(line[at])];
+  };
   std::size_t i = from;
   for (;;) {
-    while (i < line.size() && !may_start_[static_cast<unsigned char>(line[i])])
+    // Four bytes a test, then one.
+    while (i + 4 <= line.size() &&
+           !(may_start(i) | may_start(i + 1) | may_start(i + 2) | may_start(i + 3))) {
+      i += 4;
+    }
+    while (i < line.size() && !may_start(i))
       ++i;
     if (i == line.size()) return false;
     // The run of continuing characters around it.
     std::size_t start = i;
     while (start > from && continues(line[start - 1]))
       --start;
+    while (i + 4 <= line.size() &&
+           (continues(line[i]) & continues(line[i + 1]) & continues(line[i + 2]) &
+            continues(line[i + 3]))) {
+      i += 4;
+    }
     while (i < line.size() && continues(line[i]))
       ++i;
     std::size_t stop = i;
