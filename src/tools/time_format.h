@@ -78,8 +78,9 @@ class TimeFormat {
   const timepkg::local_offset* offset_at(timepkg::instant t, const char** reason);
   // An offset and the ticks [from, until) between two of the zone's changes in which it
   // holds, so that the library is asked once a span: the spans met (in that order), their
-  // indices sorted by `from`, and the index of the span last met in each stretch of 2^39
-  // ticks (about 16 hours, by their low bits), which an instant's span mostly is. The
+  // indices sorted by `from`, and the index of the span last met in each stretch of 2^42
+  // ticks (about 5 days, by their low bits), which an instant's span mostly is (a change
+  // of offset comes a few times a year: a table of the stretches of decades is small). The
   // system zone (of an unset TZ, whose name is "") is asked at every instant: it may read
   // the platform's zone each time.
   struct Span {
@@ -90,7 +91,7 @@ class TimeFormat {
   bool holds(std::uint32_t span, std::int64_t at) const {
     return span < spans_.size() && spans_[span].from <= at && at < spans_[span].until;
   }
-  static constexpr int kStretchBits = 39;
+  static constexpr int kStretchBits = 42;
   static constexpr std::size_t kStretchesKept = std::size_t{1} << 16;
   std::vector<Span> spans_;
   std::vector<std::uint32_t> sorted_spans_;
