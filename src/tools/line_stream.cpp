@@ -24,14 +24,9 @@ void LineWriter::make_room(std::size_t size) {
   if (used_ + size > kSize) flush();
 }
 
-void LineWriter::line(std::string_view text) {
-  if (text.size() + 1 > kSize - used_) {
-    append_in_parts(text);
-    make_room(1);
-  } else {
-    copy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
-  }
+void LineWriter::line_in_parts(std::string_view text) {
+  append_in_parts(text);
+  make_room(1);
   buffer_[used_++] = '\n';
 }
 

@@ -30,7 +30,15 @@ class LineWriter {
   }
 
   // Appends `text` and a '\n'.
-  void line(std::string_view text);
+  void line(std::string_view text) {
+    if (text.size() + 1 > kSize - used_) {
+      line_in_parts(text);
+      return;
+    }
+    copy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+  }
   // Appends `text` without a line break.
   void append(std::string_view text) {
     if (text.size() <= kSize - used_) {  // the common case: it fits
@@ -150,6 +158,7 @@ class LineWriter {
   }
   void make_room(std::size_t size);
   void append_in_parts(std::string_view text);
+  void line_in_parts(std::string_view text);
   // write(2) of the bytes, until all are written or one fails.
   bool write_out(const char* next, std::size_t left);
 
