@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace timeconv {
 
@@ -110,37 +111,18 @@ std::int64_t decimals_of(std::int64_t fraction, int digits) {
 constexpr const char* kNoIsoWeek = "its ISO 8601 week lies outside the years 0000-9999";
 
 // Offsets whose hours have two digits, so that %z has a fixed width.
-constexpr std::int64_t kTwoDigitHours = 100 * 3600;
+constexpr std::int64_t kTwoDigitHours = std::int64_t{100} * 3600;
 
 // The width of a conversion of fixed width, or 0.
 std::size_t fixed_width(char conversion, int digits, bool colon) {
-  switch (conversion) {
-    case 'u':
-    case 'w':
-      return 1;
-    case 'y':
-    case 'm':
-    case 'd':
-    case 'e':
-    case 'H':
-    case 'M':
-    case 'S':
-    case 'V':
-      return 2;
-    case 'j':
-    case 'a':
-    case 'b':
-      return 3;
-    case 'Y':  // a year of 0000-9999, as every day written has
-    case 'G':
-      return 4;
-    case 'z':
-      return colon ? 6 : 5;
-    case 'N':
-      return digits == 0 ? 9 : static_cast<std::size_t>(digits);
-    default:
-      return 0;
+  if (conversion == 'z') return colon ? 6 : 5;
+  if (conversion == 'N') return digits == 0 ? 9 : static_cast<std::size_t>(digits);
+  // Those of 1 to 4 characters; %Y and %G: a year of 0000-9999, as every day written has.
+  constexpr std::string_view kOfWidth[] = {"uw", "ymdeHMSV", "jab", "YG"};
+  for (std::size_t k = 0; k < std::size(kOfWidth); ++k) {
+    if (kOfWidth[k].find(conversion) != std::string_view::npos) return k + 1;
   }
+  return 0;
 }
 
 }  // namespace
@@ -266,33 +248,23 @@ void TimeFormat::compile_image() {
     const auto pair = [this](Value value, std::uint32_t offset) {
       (value < kHour ? date_pairs_ : time_pairs_).push_back({value, offset});
     };
+    // The conversions of one pair of digits.
+    static constexpr std::pair<char, Value> kOnePair[] = {
+        {'y', kYearOfCentury}, {'m', kMonth},  {'d', kDay},     {'H', kHour},
+        {'M', kMinute},        {'S', kSecond}, {'V', kIsoWeek},
+    };
+    const auto* const one = std::find_if(std::begin(kOnePair), std::end(kOnePair),
+                                         [c](const auto& entry) { return entry.first == c; });
+    if (one != std::end(kOnePair)) {
+      pair(one->second, at);
+      continue;
+    }
     switch (c) {
       case 'Y':
         pair(kCentury, at), pair(kYearOfCentury, at + 2);
         break;
       case 'G':
         pair(kIsoCentury, at), pair(kIsoYearOfCentury, at + 2);
-        break;
-      case 'y':
-        pair(kYearOfCentury, at);
-        break;
-      case 'm':
-        pair(kMonth, at);
-        break;
-      case 'd':
-        pair(kDay, at);
-        break;
-      case 'H':
-        pair(kHour, at);
-        break;
-      case 'M':
-        pair(kMinute, at);
-        break;
-      case 'S':
-        pair(kSecond, at);
-        break;
-      case 'V':
-        pair(kIsoWeek, at);
         break;
       case 'e':  // the day's digits, then a blank for a tens digit 0
         pair(kDay, at);
@@ -329,11 +301,11 @@ void TimeFormat::put_date(char* at) const {
   const auto year = static_cast<unsigned>(day_.year);  // 0-9999
   values[kCentury] = year / 100;
   values[kYearOfCentury] = year - values[kCentury] * 100;
-  values[kMonth] = static_cast<unsigned>(day_.month);
-  values[kDay] = static_cast<unsigned>(day_.day);
+  values[kMonth] = static_cast<unsigned char>(day_.month);
+  values[kDay] = static_cast<unsigned char>(day_.day);
   if (writes_day_of_year_) values[kDayOfYearLow] = static_cast<unsigned>(day_.yday % 100);
   if (writes_iso_week_) {
-    values[kIsoWeek] = static_cast<unsigned>(day_.iso_week);
+    values[kIsoWeek] = static_cast<unsigned char>(day_.iso_week);
     values[kIsoCentury] = static_cast<unsigned>(day_.iso_year / 100);
     values[kIsoYearOfCentury] = static_cast<unsigned>(day_.iso_year % 100);
   }

@@ -25,7 +25,7 @@ inline constexpr const char* kMonths[] = {"January",   "February", "March",    "
 inline constexpr struct Pairs {
   char digits[200];
   constexpr Pairs() : digits() {
-    for (int i = 0; i < 100; ++i) {
+    for (std::size_t i = 0; i < 100; ++i) {
       digits[2 * i] = static_cast<char>('0' + i / 10);
       digits[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
@@ -33,7 +33,9 @@ inline constexpr struct Pairs {
 } kPairs;
 
 // The two digits of `value` (0-99) at `at`.
-inline void put_pair(char* at, unsigned value) { std::memcpy(at, kPairs.digits + 2 * value, 2); }
+inline void put_pair(char* at, unsigned value) {
+  std::memcpy(at, kPairs.digits + std::size_t{2} * value, 2);
+}
 
 inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
