@@ -181,12 +181,23 @@ class LineReader {
   // The next line, without its '\n' (a '\r' before it is kept); a last line without a '\n'
   // counts too. False at the end of the input or after an error (a read error, or no
   // memory for a longer line: error() is then ENOMEM).
-  bool next(std::string_view* line);
+  bool next(std::string_view* line) {
+    // The common case, a whole line in the buffer, where it is called.
+    if (const void* newline = std::memchr(buffer_.get() + begin_, '\n', end_ - begin_)) {
+      const char* start = buffer_.get() + begin_;
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+      begin_ += length + 1;
+      *line = std::string_view(start, length);
+      return true;
+    }
+    return next_in_parts(line);
+  }
 
   // The errno of a failed read, or 0.
   int error() const { return error_; }
 
  private:
+  bool next_in_parts(std::string_view* line);
   bool refill();
   bool grow();
   bool take_line(std::size_t length, std::string_view* line);

@@ -49,19 +49,6 @@ TokenFinder::TokenFinder(const Notation& n) : notation_(n) {
   }
 }
 
-bool TokenFinder::may_be_value(std::string_view token) const {
-  switch (check_) {
-    case Check::kShape:
-      return fits_shape(notation_, token);
-    case Check::kNumber: {
-      const char c = token[0];
-      return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-    }
-    default:
-      return true;
-  }
-}
-
 bool TokenFinder::next(std::string_view line, std::size_t from, std::size_t* begin,
                        std::size_t* end) const {
   const auto continues = [this](char c) { return continues_[static_cast<unsigned char>(c)]; };
