@@ -234,6 +234,7 @@ void TimeFormat::compile_image() {
   time_pieces_.clear();
   image_.clear();
   day_images_.reset();
+  image_days_.clear();
   fixed_width_ = true;
   writes_offset_ = false;
   writes_day_of_year_ = false;
@@ -292,6 +293,7 @@ void TimeFormat::compile_image() {
   if (image_.size() < kImageMove) image_.resize(kImageMove, ' ');
   if (fixed_width_ && shows_local_time_ && image_size_ <= kImageMove) {
     day_images_.reset(new char[kDaysKept * kImageMove]);
+    image_days_.assign(kDaysKept, INT64_MIN);
   }
 }
 
@@ -420,6 +422,18 @@ const char* TimeFormat::day_of(std::int64_t number) {
   return nullptr;
 }
 
+const char* TimeFormat::load_day(std::int64_t number, std::size_t kept_at) {
+  if (number == day_.number) return nullptr;
+  Day& kept = days_[kept_at];
+  if (kept.number == number) {
+    day_ = kept;
+    return nullptr;
+  }
+  if (const char* reason = day_of(number)) return reason;
+  kept = day_;
+  return nullptr;
+}
+
 const timepkg::local_offset* TimeFormat::offset_at(timepkg::instant t, const char** reason) {
   const std::int64_t at = t.time_since_epoch().count();
   if (holds(last_span_, at)) return &spans_[last_span_].offset;
@@ -508,29 +522,30 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
   const std::int64_t number = floor_div(second, kSecondsPerDay);
   const auto of_day = static_cast<int>(second - number * kSecondsPerDay);
   const std::size_t kept_at = static_cast<std::uint64_t>(number) % kDaysKept;
-  if (shows_local_time_ && number != day_.number) {
-    Day& kept = days_[kept_at];
-    if (kept.number == number) {
-      day_ = kept;
-    } else {
-      if (const char* reason = day_of(number)) return reason;
-      kept = day_;
-      if (day_images_) {
-        char* const image = day_images_.get() + kept_at * kImageMove;
-        std::memcpy(image, image_.data(), kImageMove);
-        put_date(image);
-      }
+  const bool fixed_width =
+      fixed_width_ &&
+      !(writes_offset_ && (offset_seconds <= -kTwoDigitHours || offset_seconds >= kTwoDigitHours));
+  if (fixed_width && day_images_) {
+    char* const image = day_images_.get() + kept_at * kImageMove;
+    if (image_days_[kept_at] != number) {
+      if (const char* reason = load_day(number, kept_at)) return reason;
+      if (writes_iso_week_ && day_.iso_week == 0) return kNoIsoWeek;
+      std::memcpy(image, image_.data(), kImageMove);
+      put_date(image);
+      image_days_[kept_at] = number;
     }
+    std::memcpy(at, image, kImageMove);
+    put_time(at, of_day, leap, offset_seconds, fraction);
+    *size = image_size_;
+    return nullptr;
   }
-  if (fixed_width_ &&
-      !(writes_offset_ && (offset_seconds <= -kTwoDigitHours || offset_seconds >= kTwoDigitHours))) {
+  if (shows_local_time_) {
+    if (const char* reason = load_day(number, kept_at)) return reason;
+  }
+  if (fixed_width) {
     if (writes_iso_week_ && day_.iso_week == 0) return kNoIsoWeek;
-    if (day_images_) {
-      std::memcpy(at, day_images_.get() + kept_at * kImageMove, kImageMove);
-    } else {
-      std::memcpy(at, image_.data(), image_size_);
-      put_date(at);
-    }
+    std::memcpy(at, image_.data(), image_size_);
+    put_date(at);
     put_time(at, of_day, leap, offset_seconds, fraction);
     *size = image_size_;
     return nullptr;
