@@ -367,19 +367,17 @@ void TimeFormat::put_time(char* at, int of_day, bool leap, std::int64_t offset_s
   }
 }
 
-// The day number of 1 January of `year`, from the library's reader of compact dates, kept
-// for the years asked for (one in each of kYears places). INT64_MIN for a year without
-// such a date.
+// The day number of 1 January of `year`, from the library's calendar, kept for the years
+// asked for (one in each of kYears places). INT64_MIN for a year outside 0000-9999.
 std::int64_t TimeFormat::january_first(long long year) {
   Year& kept = years_[static_cast<unsigned long long>(year) % kYears];
   if (kept.year == year) return kept.number;
   std::int64_t number = INT64_MIN;
   if (year >= 0 && year <= 9999) {
-    char text[9] = "00000101";
-    for (int i = 3, y = static_cast<int>(year); i >= 0; --i, y /= 10)
-      text[i] = static_cast<char>('0' + y % 10);
+    timepkg::civil_time january;
+    january.year = year;
     const timepkg::result<timepkg::instant> first =
-        timepkg::parse(timepkg::notation::yyyymmdd, std::string_view(text, 8));
+        timepkg::from_civil(january, timepkg::zone::utc());
     if (first) number = day_number(*first);
   }
   kept = {year, number};
