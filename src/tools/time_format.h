@@ -104,8 +104,9 @@ class TimeFormat {
   // image of its text, the literals in place, copied whole, then its fields put at their
   // offsets in it: most of them as pairs of digits of one of a line's values, the others
   // (names, single digits, decimals, a sign) each by its conversion. An image of at most
-  // kImageMove bytes is kept with the fields of its date put, for each day of the table of
-  // days, so that a line puts only those of its time.
+  // kImageMove bytes is kept with its date's fields put for each day met (in kDaysKept
+  // places, by the day number's low bits, as the table of days), so that a line of a day
+  // met puts only those of its time.
   enum Value : std::uint8_t {
     kCentury,  // of the date
     kYearOfCentury,
