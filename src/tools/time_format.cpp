@@ -348,7 +348,8 @@ void TimeFormat::put_time(char* at, int of_day, bool leap, std::int64_t offset_s
   values[kMinute] = minutes - values[kHour] * 60;
   values[kSecond] = leap ? 60 : seconds - minutes * 60;
   if (writes_offset_) {
-    const auto offset = static_cast<unsigned>(offset_seconds < 0 ? -offset_seconds : offset_seconds);
+    const auto offset =
+        static_cast<unsigned>(offset_seconds < 0 ? -offset_seconds : offset_seconds);
     values[kOffsetHours] = offset / 3600;
     values[kOffsetMinutes] = offset / 60 % 60;
   }

@@ -142,7 +142,7 @@ class TimeFormat {
   std::vector<Piece> time_pieces_;
   std::vector<char> image_;  // at least kImageMove bytes, the text's first
   std::size_t image_size_ = 0;
-  std::unique_ptr<char[]> day_images_;  // kDaysKept x kImageMove, or none
+  std::unique_ptr<char[]> day_images_;    // kDaysKept x kImageMove, or none
   std::vector<std::int64_t> image_days_;  // the day of each image, INT64_MIN: none
   // day_ for the local day `number`, from the table of days (at `kept_at`) or the library.
   const char* load_day(std::int64_t number, std::size_t kept_at);
