@@ -25,6 +25,9 @@ namespace timeconv {
 
 class TimeFormat {
  public:
+  // A format written and read with the zones and readings of `run`.
+  explicit TimeFormat(const Run& run) : run_(run) {}
+
   // Compiles `format` (the text after the '+'). Returns nullptr, or the reason it is none
   // (an unknown conversion, or with `for_reading` one that cannot be read).
   const char* compile(std::string_view format, bool for_reading);
@@ -99,6 +102,7 @@ class TimeFormat {
   std::uint32_t last_span_ = 0;
   timepkg::local_offset asked_;  // the offset of a zone that is asked every time
 
+  const Run& run_;
   std::vector<Item> items_;
   // A format whose conversions all have fixed widths (no %s, %Z, %A, %B) is written as an
   // image of its text, the literals in place, copied whole, then its fields put at their
