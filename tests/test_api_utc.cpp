@@ -614,6 +614,35 @@ TEST(ApiRead, PlainTimeStringsReadAsTheGeneralReaderReadsThem) {
   }
 }
 
+// A whole count of 9 to 16 digits reads as the same count written with a point and a zero
+// decimal, in every decimal notation: near the ends of the span, where the ticks overflow 64
+// bits, and with leading zeros.
+TEST(ApiRead, WholeCountsReadAsTheSameCountWithADecimal) {
+  const notation kDecimalNotations[] = {notation::julian_seconds, notation::seconds_since_1980,
+                                        notation::unix_seconds, notation::mjd,
+                                        notation::julian_date};
+  std::vector<std::string> texts = {"000000000",    "0000000000000000", "9999999999999999",
+                                    "922337203685", "922337203686",     "918830505334",
+                                    "918830505335", "918830505336",     "210866760000",
+                                    "1133697666131", "106751991167",    "106751991168"};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> length(9, 16), digit(0, 9);
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits(static_cast<std::size_t>(length(random)), '0');
+    for (char& c : digits) c = static_cast<char>('0' + digit(random));
+    texts.push_back(digits);
+  }
+  for (const notation n : kDecimalNotations) {
+    for (const std::string& whole : texts) {
+      SCOPED_TRACE(std::string(timepkg::notation_name(n)) + " " + whole);
+      const auto plain = timepkg::parse(n, whole);
+      const auto with_decimal = timepkg::parse(n, whole + ".0");
+      ASSERT_EQ(plain.error().code(), with_decimal.error().code());
+      ASSERT_EQ(ticks_of(plain.value_or(instant())), ticks_of(with_decimal.value_or(instant())));
+    }
+  }
+}
+
 // ---- writers -----------------------------------------------------------------------------
 
 struct WriteRow {

@@ -392,6 +392,20 @@ constexpr std::int64_t kQuadOffset = constants::kQuadOffset;
 template <notation n>
 result<instant> read_decimal(std::string_view text) noexcept {
   constexpr DecimalForm form = Decimal<n>::form;
+  // A count of 9 to 16 digits with no sign or point (the whole seconds of these years), read
+  // without a loop: its ticks are exact in 64 bits where neither the product nor the shift
+  // to 1970 overflows, and are then the value ticks_of_decimal gives the text. Any other text
+  // and any overflow take the general reader.
+  std::uint64_t whole = 0;
+  std::int64_t whole_ticks = 0;
+  std::int64_t count64 = 0;
+  if (text.size() - 9 <= 16 - 9 &&
+      digits::read_nine_to_sixteen_digits(text.data(), text.size(), &whole) &&
+      !__builtin_mul_overflow(whole, form.ticks_per_unit, &whole_ticks) &&
+      !__builtin_sub_overflow(whole_ticks, form.epoch_ticks, &count64)) {
+    if (count64 > kLastTicks) return kOutsideReadSpan;
+    return instant_of(count64);
+  }
   Int128 value = 0;
   bool far = false;
   if (const error* e = ticks_of_decimal(text, form.ticks_per_unit, &value, &far)) return *e;
