@@ -79,8 +79,7 @@ TEST(CivilDays, WhereTheFormsMeet) {
       const CivilDay d = civil_of_days_wide(days);
       ASSERT_EQ(days_from_civil(d.year, static_cast<unsigned>(d.month), d.day), days);
       if (d.year >= 0 && d.year <= 9999) {
-        ASSERT_EQ(days_before_four_digit_year(static_cast<unsigned>(d.year)) + d.day_of_year,
-                  days);
+        ASSERT_EQ(days_before_four_digit_year(static_cast<unsigned>(d.year)) + d.day_of_year, days);
       }
     }
   }
@@ -94,12 +93,10 @@ TEST(CivilDays, InterfaceFieldsOfTheEarliestDaysAreGmtimes) {
   const std::int64_t first_day = timepkg::civil::floor_div(INT64_MIN, kTicksPerDay);
   const std::int64_t march_0000 = timegm_days(0, 3, 1);
   for (std::int64_t days = first_day; days < march_0000; ++days) {
-    const std::int64_t second_of_day =
-        static_cast<std::int64_t>(static_cast<std::uint64_t>(days) * 0x9e3779b97f4a7c15ULL %
-                                  kSecondsPerDay);
-    const std::int64_t count = days == first_day
-                                   ? INT64_MIN
-                                   : (days * kSecondsPerDay + second_of_day) * kTicksPerSecond;
+    const std::int64_t second_of_day = static_cast<std::int64_t>(
+        static_cast<std::uint64_t>(days) * 0x9e3779b97f4a7c15ULL % kSecondsPerDay);
+    const std::int64_t count =
+        days == first_day ? INT64_MIN : (days * kSecondsPerDay + second_of_day) * kTicksPerSecond;
     const timepkg::api::Fields f = timepkg::api::fields_of(count);
     const std::time_t t = timepkg::civil::floor_div(count, kTicksPerSecond);
     std::tm expected{};

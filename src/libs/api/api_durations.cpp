@@ -109,8 +109,8 @@ result<std::chrono::seconds> read(notation n, std::string_view text) noexcept {
     if (!d.has_days || !d.two_digit_fields) return kNotBlackboardDelta;
     if (d.day_chars > kBlackboardDayChars) return kBlackboardDays;
   }
-  return std::chrono::seconds(d.days * kSecondsPerDay + d.clock[0] * 3600LL + d.clock[1] * 60LL +
-                              d.clock[2]);
+  return std::chrono::seconds(d.days * kSecondsPerDay +
+                              civil::seconds_of_clock(d.clock[0], d.clock[1], d.clock[2]));
 }
 
 result<text> write(notation n, std::chrono::seconds d) noexcept {

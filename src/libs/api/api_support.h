@@ -158,7 +158,7 @@ static_assert(ordinal_fields_of(0).year == 1970 && ordinal_fields_of(0).day_of_y
 constexpr std::int64_t ticks_of_ordinal(long long year, int day_of_year, int hour, int minute,
                                         int second) {
   const long long days = civil::days_from_civil(year, 1, day_of_year);
-  return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+  return (days * kSecondsPerDay + civil::seconds_of_clock(hour, minute, second)) * kTicksPerSecond;
 }
 
 // The same for years 0 to 9999, whose January 1 counts in unsigned arithmetic.
@@ -166,7 +166,7 @@ constexpr std::int64_t ticks_of_four_digit_ordinal(int year, int day_of_year, in
                                                    int second) {
   const long long days =
       civil::days_before_four_digit_year(static_cast<unsigned>(year)) + day_of_year - 1;
-  return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+  return (days * kSecondsPerDay + civil::seconds_of_clock(hour, minute, second)) * kTicksPerSecond;
 }
 
 using civil::days_in_month;

@@ -46,8 +46,9 @@ struct OrdinalTime {
 constexpr long long utc_seconds_of(const std::tm& f) {
   const long long year_carry = floor_div(f.tm_mon, 12);
   const auto month = static_cast<unsigned>(floor_mod(f.tm_mon, 12) + 1);  // [1, 12]
-  return days_from_civil(f.tm_year + 1900LL + year_carry, month, f.tm_mday) * constants::kSecondsPerDay +
-         f.tm_hour * 3600LL + f.tm_min * 60LL + f.tm_sec;
+  return days_from_civil(f.tm_year + 1900LL + year_carry, month, f.tm_mday) *
+             constants::kSecondsPerDay +
+         seconds_of_clock(f.tm_hour, f.tm_min, f.tm_sec);
 }
 
 // The broken-down time of the fields, for the local-time conversions: year and month

@@ -212,9 +212,9 @@ constexpr CivilDay civil_day_of(const MarchDate& d, std::int64_t first_year, int
   const bool january_or_february = d.day_of_march_year >= 306;
   return {first_year + d.march_year + (january_or_february ? 1 : 0),
           static_cast<int>(january_or_february ? d.month - 12 : d.month), static_cast<int>(d.day),
-          static_cast<int>(january_or_february ? d.day_of_march_year - 306
-                                               : d.day_of_march_year + 59 +
-                                                     (is_leap(d.march_year) ? 1 : 0)),
+          static_cast<int>(january_or_february
+                               ? d.day_of_march_year - 306
+                               : d.day_of_march_year + 59 + (is_leap(d.march_year) ? 1 : 0)),
           weekday};
 }
 
@@ -293,6 +293,16 @@ constexpr ClockTime clock_of(std::uint32_t seconds) {
   const std::uint32_t second_of_hour = seconds - hour * 3600;
   return {hour, second_of_hour / 60, second_of_hour % 60};
 }
+
+// The seconds of a time of day, fields beyond their ranges carried as plain sums do (hour
+// 24 is the next day's 00:00:00): the inverse of clock_of.
+constexpr long long seconds_of_clock(long long hour, long long minute, long long second) {
+  return hour * 3600 + minute * 60 + second;
+}
+
+static_assert(seconds_of_clock(23, 59, 59) == 86399 && seconds_of_clock(24, 0, 0) == 86400 &&
+                  seconds_of_clock(0, -1, 60) == 0,
+              "the seconds of a clock");
 
 static_assert(clock_of(86399).hour == 23 && clock_of(86399).minute == 59 &&
                   clock_of(86399).second == 59 && clock_of(3660).minute == 1 &&

@@ -36,9 +36,9 @@ struct MonthDays {
   constexpr MonthDays() : of() {
     for (int leap = 0; leap < 2; ++leap) {
       for (int month = 1; month <= 12; ++month) {
-        for (int day = kDaysBeforeMonth[leap][month - 1]; day < kDaysBeforeMonth[leap][month]; ++day)
-          of[leap][day] = static_cast<std::uint16_t>(
-              month << 8 | (day - kDaysBeforeMonth[leap][month - 1] + 1));
+        const int first = kDaysBeforeMonth[leap][month - 1];  // day of the year of the 1st
+        for (int day = first; day < kDaysBeforeMonth[leap][month]; ++day)
+          of[leap][day] = static_cast<std::uint16_t>(month << 8 | (day - first + 1));
       }
     }
   }
@@ -76,16 +76,14 @@ constexpr TableDate table_date(std::uint32_t day) {
           static_cast<int>(t.day_of_year)};
 }
 
-static_assert(table_date(0).year == 1800 && table_date(0).month == 1 &&
-                  table_date(static_cast<std::uint32_t>(days_from_civil(2000, 2, 29) -
-                                                        kTableFirstDay))
-                          .day_of_year == 59 &&
-                  table_date(static_cast<std::uint32_t>(days_from_civil(2000, 12, 31) -
-                                                        kTableFirstDay))
-                          .day == 31 &&
-                  table_date(static_cast<std::uint32_t>(kTableEndDay - kTableFirstDay - 1)).year ==
-                      2399,
-              "the tables' dates");
+static_assert(
+    table_date(0).year == 1800 && table_date(0).month == 1 &&
+        table_date(static_cast<std::uint32_t>(days_from_civil(2000, 2, 29) - kTableFirstDay))
+                .day_of_year == 59 &&
+        table_date(static_cast<std::uint32_t>(days_from_civil(2000, 12, 31) - kTableFirstDay))
+                .day == 31 &&
+        table_date(static_cast<std::uint32_t>(kTableEndDay - kTableFirstDay - 1)).year == 2399,
+    "the tables' dates");
 
 // The day of the tables (from their first) and the second of that day of the seconds
 // `seconds` since 1970, kTableFirstSecond <= seconds < kTableEndSecond.

@@ -16,11 +16,11 @@
 namespace timepkg::tz {
 
 // The calendar core under the names the zone engine reads it by.
-using civil::CivilDay;
 using civil::civil_of_days;
 using civil::civil_of_days_narrow;
 using civil::civil_of_days_wide;
 using civil::civil_of_shifted_days;
+using civil::CivilDay;
 using civil::clock_of;
 using civil::ClockTime;
 using civil::days_from_civil;
@@ -59,15 +59,9 @@ constexpr bool year_fits_tm(std::int64_t year) {
 constexpr std::int64_t kNarrowFirstSecond = -kNarrowShift * kSecondsPerDay;
 constexpr std::int64_t kNarrowEndSecond = (kNarrowLast + 1) * kSecondsPerDay;
 
-// civil_fields for local seconds `local` in [kNarrowFirstSecond, kNarrowEndSecond), in
-// unsigned arithmetic throughout.
-inline void narrow_civil_fields(std::int64_t local, std::tm* out) {
-  const std::uint64_t shifted =
-      static_cast<std::uint64_t>(local - kNarrowFirstSecond);  // [0, 2^30 days)
-  const std::uint64_t day = shifted / kSecondsPerDay;
-  const auto second_of_day = static_cast<std::uint32_t>(shifted - day * kSecondsPerDay);
-  const CivilDay civil = civil_of_shifted_days(static_cast<std::uint32_t>(day));
-  const ClockTime clock = clock_of(second_of_day);
+// Stores the day and the time of day in the fields of a broken-down time (all but
+// tm_isdst, tm_gmtoff and tm_zone); the year must fit tm_year.
+inline void store_tm_fields(const CivilDay& civil, const ClockTime& clock, std::tm* out) {
   out->tm_year = static_cast<int>(civil.year - 1900);
   out->tm_mon = civil.month - 1;
   out->tm_mday = civil.day;
@@ -76,6 +70,17 @@ inline void narrow_civil_fields(std::int64_t local, std::tm* out) {
   out->tm_hour = static_cast<int>(clock.hour);
   out->tm_min = static_cast<int>(clock.minute);
   out->tm_sec = static_cast<int>(clock.second);
+}
+
+// civil_fields for local seconds `local` in [kNarrowFirstSecond, kNarrowEndSecond), in
+// unsigned arithmetic throughout.
+inline void narrow_civil_fields(std::int64_t local, std::tm* out) {
+  const std::uint64_t shifted =
+      static_cast<std::uint64_t>(local - kNarrowFirstSecond);  // [0, 2^30 days)
+  const std::uint64_t day = shifted / kSecondsPerDay;
+  const auto second_of_day = static_cast<std::uint32_t>(shifted - day * kSecondsPerDay);
+  store_tm_fields(civil_of_shifted_days(static_cast<std::uint32_t>(day)), clock_of(second_of_day),
+                  out);
 }
 
 // The calendar fields (year to second) of the local seconds `local`, kTableFirstSecond <=
@@ -139,15 +144,7 @@ inline bool civil_fields(std::int64_t t, std::int64_t offset, std::tm* out) {
   }
   const CivilDay civil = civil_of_days(days);
   if (!year_fits_tm(civil.year)) return false;
-  const ClockTime clock = clock_of(static_cast<std::uint32_t>(second_of_day));  // [0, 86399]
-  out->tm_year = static_cast<int>(civil.year - 1900);
-  out->tm_mon = civil.month - 1;
-  out->tm_mday = civil.day;
-  out->tm_yday = civil.day_of_year;
-  out->tm_wday = civil.weekday;
-  out->tm_hour = static_cast<int>(clock.hour);
-  out->tm_min = static_cast<int>(clock.minute);
-  out->tm_sec = static_cast<int>(clock.second);
+  store_tm_fields(civil, clock_of(static_cast<std::uint32_t>(second_of_day)), out);  // [0, 86399]
   return true;
 }
 
