@@ -692,9 +692,12 @@ struct TableClock {
 // False for a count outside the years of the tables.
 __attribute__((always_inline)) inline bool table_clock_of(std::int64_t count, TableClock* out) {
   const Split second = floor_split(count, kTicksPerSecond);
-  if (second.units < civil::kTableFirstSecond || second.units >= civil::kTableEndSecond) return false;
+  if (second.units < civil::kTableFirstSecond || second.units >= civil::kTableEndSecond) {
+    return false;
+  }
   const auto [day, second_of_day] = civil::table_second(second.units);
-  *out = {civil::table_day(day), civil::clock_of(second_of_day), static_cast<std::uint32_t>(second.rest)};
+  *out = {civil::table_day(day), civil::clock_of(second_of_day),
+          static_cast<std::uint32_t>(second.rest)};
   return true;
 }
 

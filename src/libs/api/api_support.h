@@ -13,8 +13,8 @@
 #include "civil/civil.h"
 #include "civil/days.h"
 #include "civil/digits.h"
-#include "notation_constants.h"
 #include "civil/year_tables.h"
+#include "notation_constants.h"
 #include "timepkg.hpp"
 
 namespace timepkg::detail {
