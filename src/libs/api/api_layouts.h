@@ -137,8 +137,8 @@ struct MonthOfYear {
   int days_before;
 };
 inline MonthOfYear month_of_four_digit_year(unsigned year, int month) {
-  const int* before = civil::kDaysBeforeMonth[civil::is_leap(year) ? 1 : 0];
-  return {before[month] - before[month - 1], before[month - 1]};
+  const int leap = civil::is_leap(year) ? 1 : 0;
+  return {civil::month_length(leap, month), civil::kDaysBeforeMonth[leap][month - 1]};
 }
 
 // The strict reading of the writer's UTC form "YYYY-MM-DDTHH:MM:SS.sssZ" (a blank for the T

@@ -19,10 +19,11 @@ static_assert(sizeof(long long) == 8, "days and years of the wide forms need 64 
 
 // Gregorian leap rule for any signed or unsigned year: divisible by 4, and a century only
 // when divisible by 400. A multiple of 100 is one of 400 just when it is one of 16 (100 is
-// 4 x 25 and 25 is odd), which spares the third division.
+// 4 x 25 and 25 is odd), which spares the third division; three years in four are decided
+// by the first test alone.
 template <class Year>
 constexpr bool is_leap(Year year) {
-  return year % 100 != 0 ? year % 4 == 0 : year % 16 == 0;
+  return year % 4 == 0 && (year % 100 != 0 || year % 16 == 0);
 }
 
 // 1 for a leap year, 0 for a common year: the row of the month tables.
@@ -33,19 +34,23 @@ static_assert(is_leap(2000) && !is_leap(1900) && is_leap(2024) && !is_leap(2023)
                   !is_leap(300u) && !is_leap(-1900LL) && is_leap(-2000LL),
               "the Gregorian leap rule, negative years included");
 
-// Days of the year before the first day of each month, [leap flag][month index 0..11], and
-// at index 12 the days of the whole year.
-constexpr int kDaysBeforeMonth[2][13] = {
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
+// Days of the year before the first day of each month, [leap flag][month index 0..11].
+constexpr int kDaysBeforeMonth[2][12] = {
+    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
 };
 
-constexpr int days_in_year(long long year) { return kDaysBeforeMonth[leap_flag(year)][12]; }
+constexpr int days_in_year(long long year) { return 365 + leap_flag(year); }
+
+// Days of month 1..12 of a year with leap flag `leap`.
+constexpr int month_length(int leap, int month) {
+  const int next = month == 12 ? 365 + leap : kDaysBeforeMonth[leap][month];
+  return next - kDaysBeforeMonth[leap][month - 1];
+}
 
 // Days of month 1..12 of `year`.
 constexpr int days_in_month(long long year, int month) {
-  const int* before = kDaysBeforeMonth[leap_flag(year)];
-  return before[month] - before[month - 1];
+  return month_length(leap_flag(year), month);
 }
 
 static_assert(days_in_month(2024, 2) == 29 && days_in_month(1900, 2) == 28 &&

@@ -37,7 +37,7 @@ struct MonthDays {
     for (int leap = 0; leap < 2; ++leap) {
       for (int month = 1; month <= 12; ++month) {
         const int first = kDaysBeforeMonth[leap][month - 1];  // day of the year of the 1st
-        for (int day = first; day < kDaysBeforeMonth[leap][month]; ++day)
+        for (int day = first; day < first + month_length(leap, month); ++day)
           of[leap][day] = static_cast<std::uint16_t>(month << 8 | (day - first + 1));
       }
     }

@@ -315,9 +315,9 @@ std::int64_t change_instant(const RuleDate& date, std::int64_t offset, std::int6
       std::int64_t length = 31;
       if (date.month >= 1 && date.month <= 12) {
         before = civil::kDaysBeforeMonth[leap][date.month - 1];
-        length = civil::kDaysBeforeMonth[leap][date.month] - before;
+        length = civil::month_length(leap, date.month);
       } else if (date.month == 13) {
-        before = civil::kDaysBeforeMonth[leap][12];
+        before = civil::days_in_year(year);
         if (leap == 0) length = -before;
       }
       t += before * kSecondsPerDay;
