@@ -289,14 +289,11 @@ bool begins_as_rule(const char* text) {
 }
 
 std::int64_t change_instant(const RuleDate& date, std::int64_t offset, std::int64_t utc_year) {
-  // glibc passes the year as 1900 + tm_year in an int and counts the days before it in an int.
+  // glibc passes the year as 1900 + tm_year in an int and counts the days before it in an int:
+  // the true count, wrapped to 32 bits (every term of its sum is exact modulo 2^32).
   const std::int64_t year = wrap_to_int32(utc_year);
   std::int64_t t = 0;
-  if (year > 1970) {
-    t = wrap_to_int32((year - 1970) * 365 + ((year - 1) / 4 - 1970 / 4) -
-                      ((year - 1) / 100 - 1970 / 100) + ((year - 1) / 400 - 1970 / 400)) *
-        kSecondsPerDay;
-  }
+  if (year > 1970) t = wrap_to_int32(days_from_civil(year, 1, 1)) * kSecondsPerDay;
   const int leap = civil::leap_flag(year);
   switch (date.kind) {
     case RuleDate::Kind::julian_skipping_leap_day:
