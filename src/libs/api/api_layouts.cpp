@@ -663,8 +663,8 @@ const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds
   if (!with_offset) {
     put_char(&p, 'Z');
   } else {
-    const civil::ClockTime clock = civil::clock_of(
-        static_cast<std::uint32_t>(offset_seconds < 0 ? -offset_seconds : offset_seconds));
+    const auto offset = static_cast<std::uint32_t>(offset_seconds);
+    const civil::ClockTime clock = civil::clock_of(offset_seconds < 0 ? 0 - offset : offset);
     put_char(&p, offset_seconds < 0 ? '-' : '+');
     put_digits(&p, 2, clock.hour);
     put_char(&p, ':');
