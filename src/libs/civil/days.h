@@ -18,12 +18,10 @@ static_assert(sizeof(long long) == 8, "days and years of the wide forms need 64 
 // ---- the leap rule and the month tables -------------------------------------------------
 
 // Gregorian leap rule for any signed or unsigned year: divisible by 4, and a century only
-// when divisible by 400. A multiple of 100 is one of 400 just when it is one of 16 (100 is
-// 4 x 25 and 25 is odd), which spares the third division; three years in four are decided
-// by the first test alone.
+// when divisible by 400; three years in four are decided by the first test alone.
 template <class Year>
 constexpr bool is_leap(Year year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 16 == 0);
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 // 1 for a leap year, 0 for a common year: the row of the month tables.
