@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Notation& b = timeconv::notations_begin()[data[1] % count];
   const unsigned choice = data[2];
   const timepkg::zone& z = zone_number(choice);
-  timeconv::set_local_zone(z, kZones[choice % std::size(kZones)]);
-  timeconv::set_lenient((choice / std::size(kZones)) % 2 == 1);
+  timeconv::Run run;
+  run.set_local_zone(z, kZones[choice % std::size(kZones)]);
+  run.set_lenient((choice / std::size(kZones)) % 2 == 1);
   const bool from_value = (choice / std::size(kZones) / 2) % 2 == 1;
   data += 3;
   size -= 3;
@@ -68,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Bytes bytes(data, size);
     const auto value = bytes.take<std::int64_t>();
     check(timeconv::is_duration(a) ? trip::check_duration(a, value)
-                                   : trip::check_instant(a, value, z));
+                                   : trip::check_instant(run, a, value, z));
     return 0;
   }
 
   const std::string copy(reinterpret_cast<const char*>(data), size);  // exact length
-  if (!a.readable) return 0;
+  if (!a.readable()) return 0;
   if (timeconv::is_duration(a)) {
     long long seconds = 0;
     if (timeconv::read_duration(a, copy, &seconds) != nullptr) return 0;
@@ -82,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   timeconv::Instant read{};
-  const char* reason = timeconv::read(a, copy, &read);
+  const char* reason = run.read(a, copy, &read);
   FUZZ_CHECK(reason == nullptr || reason[0] != '\0', "a refusal without a reason");
   if (reason != nullptr) return 0;
   const std::int64_t t = trip::ticks_of(read.time);
-  check(trip::check_instant(a, t, z));
-  if (!timeconv::is_duration(b)) check(trip::check_instant(b, t, z));
+  check(trip::check_instant(run, a, t, z));
+  if (!timeconv::is_duration(b)) check(trip::check_instant(run, b, t, z));
   return 0;
 }

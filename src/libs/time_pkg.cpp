@@ -7,9 +7,14 @@
 namespace ts = timepkg::time_string;
 using timepkg::civil::saturate_to_int;
 
-int time_str_2_jul(char* str, double* jul_secs) { return ts::read(str, jul_secs); }
+// The readers and writers of time strings, the hottest entries, each start a cache line of
+// their own, so that their speed does not depend on the size of the code linked before
+// them.
+__attribute__((aligned(64))) int time_str_2_jul(char* str, double* jul_secs) {
+  return ts::read(str, jul_secs);
+}
 
-int time_jul_2_str(double* jul_secs, char* str) {
+__attribute__((aligned(64))) int time_jul_2_str(double* jul_secs, char* str) {
   ts::write(*jul_secs, str);
   return 0;
 }
@@ -34,26 +39,26 @@ int time_int_2_jul(int* seconds, double* jul_secs) {
   return 0;
 }
 
-int time_str_2_dbl(char* str, double* seconds) {
+__attribute__((aligned(64))) int time_str_2_dbl(char* str, double* seconds) {
   double jul_secs;
   if (ts::read(str, &jul_secs) != 0) return 1;
   *seconds = ts::seconds_since_1980(jul_secs);
   return 0;
 }
 
-int time_str_2_int(char* str, int* seconds) {
+__attribute__((aligned(64))) int time_str_2_int(char* str, int* seconds) {
   double jul_secs;
   if (ts::read(str, &jul_secs) != 0) return 1;
   *seconds = saturate_to_int(ts::seconds_since_1980(jul_secs));
   return 0;
 }
 
-int time_dbl_2_str(double* seconds, char* str) {
+__attribute__((aligned(64))) int time_dbl_2_str(double* seconds, char* str) {
   ts::write(ts::julian_seconds_of(*seconds), str);
   return 0;
 }
 
-int time_int_2_str(int* seconds, char* str) {
+__attribute__((aligned(64))) int time_int_2_str(int* seconds, char* str) {
   ts::write(ts::julian_seconds_of(*seconds), str);
   str[18] = str[19] = str[20] = '0';
   return 0;

@@ -26,6 +26,15 @@ namespace {
 // The bytes that may be read at a text's characters: its whole buffer.
 constexpr std::size_t kTextBuffer = timepkg::text::capacity + 1;
 
+// Hands the text `written` to `use`; nullptr, or the reason it has none.
+template <typename Use>
+__attribute__((always_inline)) inline const char* use_text(
+    const timepkg::result<timepkg::text>& written, Use&& use) {
+  if (!written) return reason_of(written.error());
+  use(written->view());
+  return nullptr;
+}
+
 }  // namespace
 
 void Converter::begin_stream(const char* name) {
@@ -37,7 +46,8 @@ void Converter::set_told(const Notation* n) {
   told_ = n;
   if (n != nullptr) {
     (void)std::snprintf(other_shape_, sizeof other_shape_,
-                        "not the shape of %s, the notation of this input (give --from)", n->name);
+                        "not the shape of %.*s, the notation of this input (give --from)",
+                        static_cast<int>(n->name().size()), n->name().data());
   }
 }
 
@@ -73,11 +83,11 @@ const char* Converter::tell_stream(std::string_view text, const Origin& origin, 
   const std::string stream =
       standard_input ? "standard input" : "'" + std::string(Shown(stream_name_).c_str()) + "'";
   say(origin,
-      "reading " + stream + " as " + told_->name + " (" + told_->label +
+      "reading " + stream + " as " + std::string(told_->name()) + " (" + told_->label +
           ", told by the shape of line ",
       "); give --from to choose");
   set_told(told_);
-  return read(*told_, text, instant);
+  return run_.read(*told_, text, instant);
 }
 
 // Reads one value: "now", the --from notation, the notation told for the stream, or (an
@@ -87,62 +97,59 @@ __attribute__((always_inline)) inline const char* Converter::read_value(std::str
                                                                         Instant* instant) {
   if (text.empty()) return "empty input";
   if (is_now(text)) return read_now(instant);
-  if (options_.from != nullptr) return read(*options_.from, text, instant);
+  if (options_.from != nullptr) return run_.read(*options_.from, text, instant);
   if (from_format_) return from_format_->read(text, instant);
   if (origin.name != nullptr) {
     if (told_ == nullptr) return tell_stream(text, origin, instant);
     if (told_ == time_string_by_shape(text, options_.local) || fits_shape(*told_, text)) {
-      return read(*told_, text, instant);
+      return run_.read(*told_, text, instant);
     }
     return other_shape_;
   }
   if (const Notation* n = time_string_by_shape(text, options_.local))
-    return read(*n, text, instant);
+    return run_.read(*n, text, instant);
   const Recognition recognition = recognise(text, options_.local);
   if (recognition.count == 0) return recognition.reason;
   if (recognition.count > 1) {
     return "8 digits are a compact date or a blackboard time: give --from yyyymmdd or --from bb";
   }
-  return read(*recognition.candidates[0], text, instant);
+  return run_.read(*recognition.candidates[0], text, instant);
 }
 
-// Reads one duration in the --from notation, or in the one its shape fits, and writes it.
-timepkg::result<timepkg::text> Converter::convert_duration(std::string_view text) const {
-  const auto refused = [](const char* reason) {
-    return timepkg::error(timepkg::errc::malformed, reason);
-  };
-  if (text.empty()) return refused("empty input");
+// Reads one duration in the --from notation, or in the one its shape fits; nullptr with
+// `*seconds` set, or the reason.
+const char* Converter::read_duration_value(std::string_view text, long long* seconds) const {
+  if (text.empty()) return "empty input";
   const Notation* from = options_.from;
   if (from == nullptr) {
     const Recognition recognition = recognise_duration(text, true);
-    if (recognition.count == 0) return refused(recognition.reason);
+    if (recognition.count == 0) return recognition.reason;
     from = recognition.candidates[0];
   }
-  long long seconds = 0;
-  if (const char* reason = read_duration(*from, text, &seconds)) return refused(reason);
-  return write_duration(*options_.to, seconds);
+  return read_duration(*from, text, seconds);
 }
 
-// The text of the value in the --to notation, or the reason there is none (the error's
-// message; its code is not used).
-__attribute__((always_inline)) inline timepkg::result<timepkg::text> Converter::convert_value(
-    std::string_view text, const Origin& origin) {
-  if (to_duration_) return convert_duration(text);
-  Instant instant;
-  if (const char* reason = read_value(text, origin, &instant)) {
-    return timepkg::error(timepkg::errc::malformed, reason);
+// Hands the text of the value in the --to notation to `use`; nullptr, or the reason there
+// is none.
+template <typename Use>
+__attribute__((always_inline)) inline const char* Converter::convert_value(std::string_view text,
+                                                                           const Origin& origin,
+                                                                           Use&& use) {
+  if (to_duration_) {
+    long long seconds = 0;
+    if (const char* reason = read_duration_value(text, &seconds)) return reason;
+    return use_text(write_duration(*options_.to, seconds), use);
   }
-  return write(*options_.to, instant);
+  Instant instant;
+  if (const char* reason = read_value(text, origin, &instant)) return reason;
+  return use_text(run_.write(*options_.to, instant), use);
 }
 
 // Appends the value of `text` in the --to notation or format to `*out`; nullptr, or the
 // reason there is none.
 const char* Converter::produce(std::string_view text, const Origin& origin, std::string* out) {
   if (!to_format_) {
-    const timepkg::result<timepkg::text> value = convert_value(text, origin);
-    if (!value) return reason_of(value.error());
-    out->append(value->view());
-    return nullptr;
+    return convert_value(text, origin, [out](std::string_view value) { out->append(value); });
   }
   Instant instant;
   if (const char* reason = read_value(text, origin, &instant)) return reason;
@@ -190,13 +197,14 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
   }
   if (options_.field.number == 0) {
     const std::string_view text = trim_blanks(body);
-    const timepkg::result<timepkg::text> value = convert_value(text, origin);
-    if (!value) {
+    const char* reason = convert_value(
+        text, origin, [this](std::string_view value) __attribute__((always_inline)) {
+          out_.line(value, kTextBuffer);
+        });
+    if (reason != nullptr) {
       out_.line(std::string_view());
-      report(origin, text, reason_of(value.error()));
-      return;
+      report(origin, text, reason);
     }
-    out_.line(value->view(), kTextBuffer);
     return;
   }
   if (options_.fields.size() > 1) {
@@ -207,13 +215,14 @@ __attribute__((always_inline)) inline void Converter::convert(std::string_view l
   std::size_t end = 0;
   if (!field_of(line, body, origin, &begin, &end)) return;
   const std::string_view text = body.substr(begin, end - begin);
-  const timepkg::result<timepkg::text> value = convert_value(text, origin);
-  if (!value) {
+  const char* reason = convert_value(
+      text, origin, [&](std::string_view value) __attribute__((always_inline)) {
+        out_.spliced_line(line, begin, end, value, kTextBuffer);
+      });
+  if (reason != nullptr) {
     out_.line(line);
-    report(origin, text, reason_of(value.error()), options_.field.number);
-    return;
+    report(origin, text, reason, options_.field.number);
   }
-  out_.spliced_line(line, begin, end, value->view(), kTextBuffer);
 }
 
 // The bytes [*begin, *end) of the field of --field in `body`; false, with the line written
@@ -318,12 +327,12 @@ void Converter::convert_tokens(std::string_view line, const Origin& origin) {
       value = write_duration(*options_.to, seconds);
     } else {
       Instant instant;
-      if (timeconv::read(*options_.from, token, &instant) != nullptr) continue;
+      if (run_.read(*options_.from, token, &instant) != nullptr) continue;
       if (to_format_) {
         value_.clear();
         reason = to_format_->write(instant, &value_);
       } else {
-        value = write(*options_.to, instant);
+        value = run_.write(*options_.to, instant);
       }
     }
     if (reason == nullptr && !value) reason = reason_of(value.error());
@@ -368,8 +377,8 @@ int convert_lines(Converter& converter, LineWriter& out, int fd, const char* nam
 
 }  // namespace
 
-int convert_inputs(const Options& options, LineWriter& out) {
-  Converter converter(options, out);
+int convert_inputs(const Options& options, const Run& run, LineWriter& out) {
+  Converter converter(options, run, out);
   int status = kSuccess;
   if (!options.inputs.empty()) {
     for (std::string_view input : options.inputs) {
@@ -392,7 +401,7 @@ int convert_inputs(const Options& options, LineWriter& out) {
         status = kUnreadable;
         continue;
       }
-      const int in_jobs = options.jobs > 1 ? convert_file_in_jobs(options, out, fd, file) : -1;
+      const int in_jobs = options.jobs > 1 ? convert_file_in_jobs(options, run, out, fd, file) : -1;
       status = std::max(
           status,
           in_jobs >= 0 ? in_jobs : convert_lines(converter, out, fd, file, options.header_lines));

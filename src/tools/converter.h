@@ -28,16 +28,19 @@ struct Origin {
 // Every input gives one output line, in order.
 class Converter {
  public:
-  Converter(const Options& options, LineWriter& out)
+  Converter(const Options& options, const Run& run, LineWriter& out)
       : options_(options),
+        run_(run),
         out_(out),
         to_duration_(options.to != nullptr && is_duration(*options.to)),
         values_(options.fields.size()),
         tokens_(options.sed ? std::make_unique<TokenFinder>(*options.from) : nullptr) {
     // Checked when the options were read.
-    if (options.to_format != nullptr) (void)to_format_.emplace().compile(options.to_format, false);
+    if (options.to_format != nullptr) {
+      (void)to_format_.emplace(run_).compile(options.to_format, false);
+    }
     if (options.from_format != nullptr) {
-      (void)from_format_.emplace().compile(options.from_format, true);
+      (void)from_format_.emplace(run_).compile(options.from_format, true);
     }
   }
 
@@ -69,8 +72,9 @@ class Converter {
  private:
   const char* read_value(std::string_view text, const Origin& origin, Instant* instant);
   const char* tell_stream(std::string_view text, const Origin& origin, Instant* instant);
-  timepkg::result<timepkg::text> convert_value(std::string_view text, const Origin& origin);
-  timepkg::result<timepkg::text> convert_duration(std::string_view text) const;
+  template <typename Use>
+  const char* convert_value(std::string_view text, const Origin& origin, Use&& use);
+  const char* read_duration_value(std::string_view text, long long* seconds) const;
   void convert_fields(std::string_view line, std::string_view body, const Origin& origin);
   bool field_of(std::string_view line, std::string_view body, const Origin& origin,
                 std::size_t* begin, std::size_t* end);
@@ -82,6 +86,9 @@ class Converter {
   void say(const Origin& origin, const std::string& before, const std::string& after);
 
   const Options& options_;
+  // The run's settings, copied beside the converter's other state: every line reads them
+  // without a pointer to follow. The formats refer to this copy.
+  const Run run_;
   LineWriter& out_;
   const bool to_duration_;  // asked for every line: kept
   int status_ = kSuccess;
@@ -102,7 +109,7 @@ class Converter {
 
 // Converts the INPUTs of `options`, or else its files (standard input without any), one
 // output line per input line, in order. Returns the exit status.
-int convert_inputs(const Options& options, LineWriter& out);
+int convert_inputs(const Options& options, const Run& run, LineWriter& out);
 
 }  // namespace timeconv
 

@@ -37,8 +37,9 @@ struct Chunk {
 // The mapped file and the chunks of its lines.
 class Jobs {
  public:
-  Jobs(const Options& options, std::string_view text, const char* name)
+  Jobs(const Options& options, const Run& run, std::string_view text, const char* name)
       : options_(options),
+        run_(run),
         text_(text),
         name_(name),
         chunks_((text.size() + kChunkSize - 1) / kChunkSize) {
@@ -66,6 +67,7 @@ class Jobs {
   bool emit(LineWriter& out, std::size_t k);
 
   const Options& options_;
+  const Run& run_;
   const std::string_view text_;
   const char* const name_;
   std::vector<std::unique_ptr<Chunk>> chunks_;
@@ -95,7 +97,7 @@ void Jobs::convert(Converter& converter, LineWriter& memory, std::size_t k) {
 void Jobs::work(int* status) {
   std::string unused;
   LineWriter memory(&unused);
-  Converter converter(options_, memory);
+  Converter converter(options_, run_, memory);
   const std::size_t ahead = 2 * static_cast<std::size_t>(options_.jobs);
   for (;;) {
     std::size_t k = 0;
@@ -138,7 +140,7 @@ int Jobs::run(LineWriter& out, unsigned long long line_base) {
   {
     std::string unused;
     LineWriter memory(&unused);
-    Converter converter(options_, memory);
+    Converter converter(options_, run_, memory);
     while (converter.tells() && next_ < chunks_.size() && told_ == nullptr) {
       convert(converter, memory, next_);
       told_ = converter.told();
@@ -175,7 +177,8 @@ int Jobs::run(LineWriter& out, unsigned long long line_base) {
 
 }  // namespace
 
-int convert_file_in_jobs(const Options& options, LineWriter& out, int fd, const char* name) {
+int convert_file_in_jobs(const Options& options, const Run& run, LineWriter& out, int fd,
+                         const char* name) {
   struct stat file {};
   if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return -1;
   const auto size = static_cast<std::size_t>(file.st_size);
@@ -193,7 +196,7 @@ int convert_file_in_jobs(const Options& options, LineWriter& out, int fd, const 
   }
   int status = kSuccess;
   if (!text.empty()) {
-    Jobs jobs(options, text, name);
+    Jobs jobs(options, run, text, name);
     status = jobs.run(out, headers);
   }
   (void)munmap(mapped, size);

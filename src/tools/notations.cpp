@@ -8,30 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace timeconv {
 namespace {
 
 using timepkg::notation;
-
-bool g_lenient = false;  // time strings read with the legacy carries
-// The readings of repeated and skipped local times; whether --skipped chose one.
-timepkg::read_options g_ambiguous;
-bool g_skipped_given = false;
-
-// Time strings strictly or as the legacy readers read them; every other notation strictly;
-// repeated and skipped local times as the options chose.
-timepkg::read_options reading(notation n) {
-  timepkg::read_options options = g_ambiguous;
-  if (g_lenient && (n == notation::time_string || n == notation::local_time_string)) {
-    options.carries = true;
-    if (!g_skipped_given) options.skipped = timepkg::skipped_time::offset_before;
-  }
-  return options;
-}
-
-const char* g_zone_name = "system zone";     // in labels: the zone local forms are read in
-const char* g_to_zone_name = "system zone";  // and the one they are written in
 
 // ---- recognition by shape ----
 
@@ -127,73 +109,86 @@ bool looks_like_number(std::string_view text) {
 
 // ---- the table ----
 
-const Notation kNotations[] = {
-    {"timestring", "time string", Zone::kUtc, "YYYY.DDD:HH:MM:SS.sss, or cut after a field",
-     "2005.123:14:05:09.250", notation::time_string, true, true, looks_like_time_string},
-    {"julian", "Julian seconds", Zone::kNone, "Julian Date x 86400", "211981889109.250",
-     notation::julian_seconds, true, true, nullptr},
-    {"since1980", "seconds since 1980", Zone::kNone, "seconds since 1980-01-01 00:00:00 UTC",
-     "799596309.250", notation::seconds_since_1980, true, true, nullptr},
-    {"unix", "Unix seconds", Zone::kNone, "seconds since 1970-01-01 00:00:00 UTC", "1115129109.250",
-     notation::unix_seconds, true, true, nullptr},
-    {"unixms", "Unix milliseconds", Zone::kNone, "milliseconds since 1970, an integer",
-     "1115129109250", notation::unix_ms, true, true, nullptr},
-    {"unixus", "Unix microseconds", Zone::kNone, "microseconds since 1970, an integer",
-     "1115129109250000", notation::unix_us, true, true, nullptr},
-    {"unixns", "Unix nanoseconds", Zone::kNone, "nanoseconds since 1970, an integer",
-     "1115129109250000000", notation::unix_ns, true, true, nullptr},
-    {"mjd", "Modified Julian Date", Zone::kNone, "Julian Date - 2400000.5", "53493.586912616",
-     notation::mjd, true, true, nullptr},
-    {"jd", "Julian Date", Zone::kNone, "days since 1 January 4713 BC 12:00 UTC",
-     "2453494.086912616", notation::julian_date, true, true, nullptr},
-    {"compact", "compact string", Zone::kUtc, "YYYYDDDHHMMSS, 13 digits, rounded to the second",
-     "2005123140509", notation::compact, true, true, looks_like_compact},
-    {"colon", "colon form", Zone::kUtc, "YYYY:DDD:HH:MM:SS", "2005:123:14:05:09", notation::colon,
-     true, true, looks_like_colon_form},
-    {"yyyymmdd", "compact date", Zone::kUtc, "YYYYMMDD, 8 digits", "20050503", notation::yyyymmdd,
-     true, true, looks_like_compact_date},
-    {"slash", "slash date", Zone::kUtc, "YYYY/MM/DD", "2005/05/03", notation::slash_date, true,
-     true, looks_like_slash_date},
-    {"weekday", "weekday", Zone::kUtc, "weekday of the date", "Tuesday", notation::weekday, false,
-     true, nullptr},
-    {"week", "week (Monday-Sunday)", Zone::kUtc, "YYYY/MM/DD to YYYY/MM/DD",
-     "2005/05/02 to 2005/05/08", notation::week, false, true, nullptr},
-    {"localstring", "time string", Zone::kLocal, "YYYY.DDD:HH:MM:SS.sss", "2005.123:16:05:09.250",
-     notation::local_time_string, true, true, nullptr},
-    {"tpipe", "TPIPE stamp", Zone::kLocal, "YYYYMMDDHHMMSS, 14 digits", "20050503160509",
-     notation::tpipe, true, true, looks_like_stamp},
-    {"tvec", "time vector", Zone::kLocal, "year,month,day,hour,minute,second,0",
-     "2005,5,3,16,5,9,0", notation::time_vector, true, true, looks_like_vector},
-    {"fits", "FITS date", Zone::kLocal, "YYYY-MM-DD, the new form", "2005-05-03",
-     notation::fits_date, true, true, looks_like_fits_date},
-    {"localweekday", "weekday", Zone::kLocal, "weekday of the local date", "Tuesday",
-     notation::local_weekday, false, true, nullptr},
-    {"localweek", "week (Monday-Sunday)", Zone::kLocal, "YYYY/MM/DD to YYYY/MM/DD",
-     "2005/05/02 to 2005/05/08", notation::local_week, false, true, nullptr},
-    {"localcompact", "compact string", Zone::kLocal, "YYYYDDDHHMMSS, cut to the second",
-     "2005123160509", notation::local_compact, true, true, nullptr},
-    {"db", "database form", Zone::kLocal, "MM/DD/YYYY HH:MM:SS", "05/03/2005 16:05:09",
-     notation::database, true, true, looks_like_database},
-    {"bb", "blackboard time", Zone::kNone, "8 hexadecimal digits of Unix seconds", "42778515",
-     notation::blackboard, true, true, looks_like_blackboard},
-    {"quad", "VMS quadword", Zone::kNone, "100 ns ticks, 17 digits", "46218274592851730",
-     notation::quadword, true, true, looks_like_quad},
-    {"vms", "VMS absolute time", Zone::kLocal, "YYYY.DDD:HH:MM:SS (HH:MM:SS: today)",
-     "2005.123:16:05:09", notation::vms_absolute, true, true, nullptr},
-    {"iso8601", "ISO 8601", Zone::kUtc, "YYYY-MM-DDTHH:MM:SS[.fff]Z", "2005-05-03T14:05:09.250Z",
-     notation::iso8601, true, true, looks_like_iso8601_utc},
-    {"iso8601offset", "ISO 8601 with offset", Zone::kLocal, "YYYY-MM-DDTHH:MM:SS[.fff]+HH:MM",
-     "2005-05-03T16:05:09.250+02:00", notation::iso8601_offset, true, true,
-     looks_like_iso8601_offset},
-    {"vmsdelta", "VMS delta time", Zone::kNone,
-     "a duration D:HH:MM:SS or HH:MM:SS (a sign: of the days)", "1:02:03:04", notation::vms_delta,
-     true, true, looks_like_delta},
-    {"bbdelta", "blackboard delta text", Zone::kNone,
-     "a duration days:HH:MM:SS, two digits a field", "1:02:03:04", notation::blackboard_delta, true,
-     true, nullptr},
-    {"seconds", "seconds", Zone::kNone, "a duration in whole seconds", "93784", notation::seconds,
-     true, true, looks_like_integer},
+// The notations in the order of the explanation, of --help and of --list.
+constexpr Notation kNotations[] = {
+    {notation::time_string, "time string", "YYYY.DDD:HH:MM:SS.sss, or cut after a field",
+     "2005.123:14:05:09.250", looks_like_time_string},
+    {notation::julian_seconds, "Julian seconds", "Julian Date x 86400", "211981889109.250",
+     nullptr},
+    {notation::seconds_since_1980, "seconds since 1980", "seconds since 1980-01-01 00:00:00 UTC",
+     "799596309.250", nullptr},
+    {notation::unix_seconds, "Unix seconds", "seconds since 1970-01-01 00:00:00 UTC",
+     "1115129109.250", nullptr},
+    {notation::unix_ms, "Unix milliseconds", "milliseconds since 1970, an integer", "1115129109250",
+     nullptr},
+    {notation::unix_us, "Unix microseconds", "microseconds since 1970, an integer",
+     "1115129109250000", nullptr},
+    {notation::unix_ns, "Unix nanoseconds", "nanoseconds since 1970, an integer",
+     "1115129109250000000", nullptr},
+    {notation::mjd, "Modified Julian Date", "Julian Date - 2400000.5", "53493.586912616", nullptr},
+    {notation::julian_date, "Julian Date", "days since 1 January 4713 BC 12:00 UTC",
+     "2453494.086912616", nullptr},
+    {notation::compact, "compact string", "YYYYDDDHHMMSS, 13 digits, rounded to the second",
+     "2005123140509", looks_like_compact},
+    {notation::colon, "colon form", "YYYY:DDD:HH:MM:SS", "2005:123:14:05:09",
+     looks_like_colon_form},
+    {notation::yyyymmdd, "compact date", "YYYYMMDD, 8 digits", "20050503", looks_like_compact_date},
+    {notation::slash_date, "slash date", "YYYY/MM/DD", "2005/05/03", looks_like_slash_date},
+    {notation::weekday, "weekday", "weekday of the date", "Tuesday", nullptr},
+    {notation::week, "week (Monday-Sunday)", "YYYY/MM/DD to YYYY/MM/DD", "2005/05/02 to 2005/05/08",
+     nullptr},
+    {notation::local_time_string, "time string", "YYYY.DDD:HH:MM:SS.sss", "2005.123:16:05:09.250",
+     nullptr},
+    {notation::tpipe, "TPIPE stamp", "YYYYMMDDHHMMSS, 14 digits", "20050503160509",
+     looks_like_stamp},
+    {notation::time_vector, "time vector", "year,month,day,hour,minute,second,0",
+     "2005,5,3,16,5,9,0", looks_like_vector},
+    {notation::fits_date, "FITS date", "YYYY-MM-DD, the new form", "2005-05-03",
+     looks_like_fits_date},
+    {notation::local_weekday, "weekday", "weekday of the local date", "Tuesday", nullptr},
+    {notation::local_week, "week (Monday-Sunday)", "YYYY/MM/DD to YYYY/MM/DD",
+     "2005/05/02 to 2005/05/08", nullptr},
+    {notation::local_compact, "compact string", "YYYYDDDHHMMSS, cut to the second", "2005123160509",
+     nullptr},
+    {notation::database, "database form", "MM/DD/YYYY HH:MM:SS", "05/03/2005 16:05:09",
+     looks_like_database},
+    {notation::blackboard, "blackboard time", "8 hexadecimal digits of Unix seconds", "42778515",
+     looks_like_blackboard},
+    {notation::quadword, "VMS quadword", "100 ns ticks, 17 digits", "46218274592851730",
+     looks_like_quad},
+    {notation::vms_absolute, "VMS absolute time", "YYYY.DDD:HH:MM:SS (HH:MM:SS: today)",
+     "2005.123:16:05:09", nullptr},
+    {notation::iso8601, "ISO 8601", "YYYY-MM-DDTHH:MM:SS[.fff]Z", "2005-05-03T14:05:09.250Z",
+     looks_like_iso8601_utc},
+    {notation::iso8601_offset, "ISO 8601 with offset", "YYYY-MM-DDTHH:MM:SS[.fff]+HH:MM",
+     "2005-05-03T16:05:09.250+02:00", looks_like_iso8601_offset},
+    {notation::vms_delta, "VMS delta time",
+     "a duration D:HH:MM:SS or HH:MM:SS (a sign: of the days)", "1:02:03:04", looks_like_delta},
+    {notation::blackboard_delta, "blackboard delta text",
+     "a duration days:HH:MM:SS, two digits a field", "1:02:03:04", nullptr},
+    {notation::seconds, "seconds", "a duration in whole seconds", "93784", looks_like_integer},
 };
+
+// Each notation of the library has one row.
+constexpr bool one_row_per_notation() {
+  if (std::size(kNotations) != std::size(timepkg::all_notations)) return false;
+  for (const notation n : timepkg::all_notations) {
+    int rows = 0;
+    for (const Notation& row : kNotations)
+      rows += row.id == n ? 1 : 0;
+    if (rows != 1 || static_cast<std::size_t>(n) >= std::size(kNotations)) return false;
+  }
+  return true;
+}
+static_assert(one_row_per_notation(), "every notation of the library has one row");
+
+// The row of each notation, by the notation's value.
+constexpr auto kRowOf = [] {
+  std::array<const Notation*, std::size(kNotations)> rows{};
+  for (const Notation& row : kNotations)
+    rows[static_cast<std::size_t>(row.id)] = &row;
+  return rows;
+}();
 
 // "a bare number needs --from julian, since1980, ..." with the numeric notations built in.
 const char* bare_number_reason() {
@@ -204,11 +199,13 @@ const char* bare_number_reason() {
         std::snprintf(reason.data(), reason.size(), "a bare number needs --from"));
     const char* separator = " ";
     for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-      if (!n->readable || n->looks_like != nullptr || n->zone != Zone::kNone || is_duration(*n)) {
+      if (!n->readable() || n->looks_like != nullptr || n->zone() != timepkg::zone_use::none ||
+          is_duration(*n)) {
         continue;
       }
       const int written =
-          std::snprintf(reason.data() + used, reason.size() - used, "%s%s", separator, n->name);
+          std::snprintf(reason.data() + used, reason.size() - used, "%s%.*s", separator,
+                        static_cast<int>(n->name().size()), n->name().data());
       if (written < 0 || static_cast<std::size_t>(written) >= reason.size() - used) break;
       used += static_cast<std::size_t>(written);
       separator = ", ";
@@ -224,53 +221,48 @@ const Notation* notations_begin() { return kNotations; }
 const Notation* notations_end() { return kNotations + sizeof kNotations / sizeof kNotations[0]; }
 
 const Notation* find_notation(std::string_view name) noexcept {
-  for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-    if (name == n->name) return n;
-  }
-  return nullptr;
+  const timepkg::result<notation> n = timepkg::notation_named(name);
+  return n ? kRowOf[static_cast<std::size_t>(*n)] : nullptr;
 }
 
-namespace {
-
-// Found once, before main(): the table is a constant.
-const Notation* const kUtcTimeString = find_notation("timestring");
-const Notation* const kLocalTimeString = find_notation("localstring");
-
-}  // namespace
-
 const Notation* time_string_notation(bool local) {
-  return local ? kLocalTimeString : kUtcTimeString;
+  return kRowOf[static_cast<std::size_t>(local ? notation::local_time_string
+                                               : notation::time_string)];
 }
 
 bool is_duration(const Notation& n) { return timepkg::is_duration(n.id); }
 
-namespace {
+// Time strings strictly or as the legacy readers read them; every other notation strictly;
+// repeated and skipped local times as the options chose.
+timepkg::read_options Run::reading(notation n) const {
+  timepkg::read_options options = ambiguous_;
+  if (lenient_ && (n == notation::time_string || n == notation::local_time_string)) {
+    options.carries = true;
+    if (!skipped_given_) options.skipped = timepkg::skipped_time::offset_before;
+  }
+  return options;
+}
 
 // Whether any option changes how a notation is read.
-void update_default_reading() {
-  this_run::g_default_reading =
-      !g_lenient && !g_skipped_given && g_ambiguous.repeated == timepkg::read_options().repeated;
+void Run::update_default_reading() {
+  default_reading_ =
+      !lenient_ && !skipped_given_ && ambiguous_.repeated == timepkg::read_options().repeated;
 }
 
-}  // namespace
-
-void set_lenient(bool lenient) {
-  g_lenient = lenient;
+void Run::set_lenient(bool lenient) {
+  lenient_ = lenient;
   update_default_reading();
 }
 
-void set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped) {
-  g_ambiguous.repeated = repeated;
-  g_ambiguous.skipped = skipped;
-  g_skipped_given = skipped != timepkg::read_options().skipped;
+void Run::set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped) {
+  ambiguous_.repeated = repeated;
+  ambiguous_.skipped = skipped;
+  skipped_given_ = skipped != timepkg::read_options().skipped;
   update_default_reading();
 }
 
-void set_decimals(int decimals) { this_run::g_decimals = decimals; }
-
-const char* read_with_options(const Notation& n, std::string_view text, Instant* out) {
-  const timepkg::result<timepkg::instant> t =
-      timepkg::parse(n.id, text, this_run::g_zone, reading(n.id));
+const char* Run::read_with_options(const Notation& n, std::string_view text, Instant* out) const {
+  const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, zone_, reading(n.id));
   if (!t) return reason_of(t.error());
   *out = {*t, false};
   return nullptr;
@@ -292,7 +284,7 @@ namespace {
 // The notations of one kind (instants or durations) that have a shape, in table order:
 // the candidates of every line of a stream without --from.
 struct Shaped {
-  const Notation* notations[64];
+  const Notation* notations[std::size(kNotations)];
   int count;
 };
 
@@ -301,7 +293,7 @@ const Shaped& shaped(bool durations) {
     std::array<Shaped, 2> kinds{};
     for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
       Shaped& kind = kinds[is_duration(*n) ? 1 : 0];
-      if (n->looks_like != nullptr && kind.count < 64) kind.notations[kind.count++] = n;
+      if (n->looks_like != nullptr) kind.notations[kind.count++] = n;
     }
     return kinds;
   }();
@@ -382,24 +374,25 @@ const char* read_blackboard_delta(std::string_view text, long long* seconds) {
   return read_duration(*find_notation("bbdelta"), text, seconds);
 }
 
-void set_local_zone(const timepkg::zone& zone, const char* zone_name) {
+void Run::set_local_zone(const timepkg::zone& zone, const char* zone_name) {
   set_input_zone(zone, zone_name);
   set_output_zone(zone, zone_name);
 }
 
-void set_input_zone(const timepkg::zone& zone, const char* zone_name) {
-  this_run::g_zone = zone;
-  g_zone_name = zone_name;
+void Run::set_input_zone(const timepkg::zone& zone, const char* zone_name) {
+  zone_ = zone;
+  zone_name_ = zone_name;
 }
 
-void set_output_zone(const timepkg::zone& zone, const char* zone_name) {
-  this_run::g_to_zone = zone;
-  g_to_zone_name = zone_name;
+void Run::set_output_zone(const timepkg::zone& zone, const char* zone_name) {
+  to_zone_ = zone;
+  to_zone_name_ = zone_name;
 }
 
-void describe_local_zone(const Instant& instant, char* out, std::size_t size, bool input) {
-  const timepkg::zone& zone = input ? this_run::g_zone : this_run::g_to_zone;
-  const char* name = input ? g_zone_name : g_to_zone_name;
+void Run::describe_local_zone(const Instant& instant, char* out, std::size_t size,
+                              bool input) const {
+  const timepkg::zone& zone = input ? zone_ : to_zone_;
+  const char* name = input ? zone_name_ : to_zone_name_;
   const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(zone, instant.time);
   const char* abbreviation = offset ? offset->abbreviation : "";
   if (abbreviation[0] == '\0' || std::strcmp(name, abbreviation) == 0) {

@@ -1,6 +1,7 @@
 // The notations timeconv reads and writes, as the command line presents them: each one's
-// name, label, form and example, the shapes by which an input is recognised, and the zone
-// of the run. Reading and writing are the library's (timepkg.hpp); this only chooses how.
+// label, form and example beside the library's name, zone and readability, the shapes by
+// which an input is recognised, and the Run, the zones and readings of one run. Reading
+// and writing are the library's (timepkg.hpp); this only chooses how.
 #ifndef TIMECONV_NOTATIONS_H
 #define TIMECONV_NOTATIONS_H
 
@@ -21,18 +22,20 @@ struct Instant {
   bool is_now;
 };
 
-enum class Zone { kNone, kUtc, kLocal };
-
+// A notation as the command line presents it. Its name, its zone and whether it can be
+// read are the library's; the label, form, example and shape are the tool's own.
 struct Notation {
-  const char* name;   // for --from and --to: the library's name of `id`
-  const char* label;  // in the explanation, followed by its zone
-  Zone zone;
-  const char* form;  // for --help and --list
-  const char* example;
   timepkg::notation id;
-  bool readable;
-  bool writable;
+  const char* label;  // in the explanation, followed by its zone
+  const char* form;   // for --help and --list
+  const char* example;
   bool (*looks_like)(std::string_view text);  // nullptr: read only with --from
+
+  // The name --from and --to take ("tpipe").
+  std::string_view name() const { return timepkg::notation_name(id); }
+  timepkg::zone_use zone() const { return timepkg::zone_of(id); }
+  // Whether --from takes it: an instant notation the library reads, or a duration.
+  bool readable() const { return timepkg::is_readable(id) || timepkg::is_duration(id); }
 };
 
 // True for the notations of durations (vmsdelta, bbdelta, seconds), which are read and
@@ -47,56 +50,82 @@ const Notation* find_notation(std::string_view name) noexcept;
 // The notation that a time string is read in: UTC, or local time with --local.
 const Notation* time_string_notation(bool local);
 
-// How time strings are read for the rest of the run: strictly (the default: every field in
-// its range, a local time that a change skips refused), or with `lenient` as the library's
-// legacy readers read them: hour 24, second 60 and day 366 of a common year carry into the
-// next day, minute and year, and a skipped local time is read with the offset in force
-// before the change. Every other notation is read strictly, a repeated local time as its
-// earlier instant.
-void set_lenient(bool lenient);
-// What local times that a change repeats or skips read as for the rest of the run (the
-// library's read_options; --lenient's choice for skipped time strings yields to it).
-void set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped);
-// The decimals the number notations are written with (cut toward the past), or -1 for
-// each notation's own.
-void set_decimals(int decimals);
-
-// The run's zones of the local notations (read in one, written in the other) and its way
-// of reading (set by the functions above), which read() and write() take for every line.
-namespace this_run {
-inline timepkg::zone g_zone;           // local forms are read in it
-inline timepkg::zone g_to_zone;        // and written in it
-inline bool g_default_reading = true;  // no option changes how a notation is read
-inline int g_decimals = -1;
-}  // namespace this_run
-
 // An error's message as a NUL-terminated text (the library's messages are literals).
 inline const char* reason_of(const timepkg::error& e) { return e.message().data(); }
 
-// read() with options that change the library's default reading.
-const char* read_with_options(const Notation& n, std::string_view text, Instant* out);
+// The settings of one run that every value read and written takes: the zones of the local
+// notations (read in one, written in the other) and their names, and the options that
+// change how values are read and written. Set up before the first value, and read-only
+// after: the converters (one a thread with --jobs) each hold a copy.
+class Run {
+ public:
+  // The zone of the local notations, and its name in labels ("Europe/Berlin", "system
+  // zone"): both zones, or the one they are read in, or the one they are written in.
+  void set_local_zone(const timepkg::zone& zone, const char* zone_name);
+  void set_input_zone(const timepkg::zone& zone, const char* zone_name);
+  void set_output_zone(const timepkg::zone& zone, const char* zone_name);
+  const timepkg::zone& input_zone() const { return zone_; }
+  const timepkg::zone& output_zone() const { return to_zone_; }
+  // A zone's name and its abbreviation at `instant`, e.g. "Europe/Berlin CEST": the zone
+  // local forms are written in, or with `input` the one they are read in.
+  void describe_local_zone(const Instant& instant, char* out, std::size_t size,
+                           bool input = false) const;
 
-// Reads `text` in the instant notation `n`. Returns nullptr with `*out` set, or the reason.
-inline const char* read(const Notation& n, std::string_view text, Instant* out) {
-  if (!this_run::g_default_reading) return read_with_options(n, text, out);
-  // The default options: the library reads a time string fastest without any.
-  const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, this_run::g_zone);
-  if (!t) return reason_of(t.error());
-  *out = {*t, false};
-  return nullptr;
-}
+  // How time strings are read: strictly (the default: every field in its range, a local
+  // time that a change skips refused), or with `lenient` as the library's legacy readers
+  // read them: hour 24, second 60 and day 366 of a common year carry into the next day,
+  // minute and year, and a skipped local time is read with the offset in force before the
+  // change. Every other notation is read strictly, a repeated local time as its earlier
+  // instant.
+  void set_lenient(bool lenient);
+  // What local times that a change repeats or skips read as (the library's read_options;
+  // --lenient's choice for skipped time strings yields to it).
+  void set_ambiguous_times(timepkg::repeated_time repeated, timepkg::skipped_time skipped);
+  // The decimals the number notations are written with (cut toward the past), or -1 for
+  // each notation's own.
+  void set_decimals(int decimals) { decimals_ = decimals; }
 
-// The instant in the instant notation `n`, or the error that says why it has no text there.
-// Every text written reads back, through read(), to the same instant at the notation's
-// resolution (a local time that a change repeats: to the earlier of its instants).
-inline timepkg::result<timepkg::text> write(const Notation& n, const Instant& instant) {
-  if (this_run::g_decimals >= 0) {  // the decimal notations with --decimals
-    timepkg::result<timepkg::text> cut =
-        timepkg::format_decimals(n.id, instant.time, this_run::g_decimals);
-    if (cut || cut.error().code() != timepkg::errc::wrong_kind) return cut;
+  // Reads `text` in the instant notation `n`. Returns nullptr with `*out` set, or the
+  // reason. Inlined into the loops that read every line.
+  __attribute__((always_inline)) const char* read(const Notation& n, std::string_view text,
+                                                  Instant* out) const {
+    if (!default_reading_) return read_with_options(n, text, out);
+    // The default options: the library reads a time string fastest without any.
+    const timepkg::result<timepkg::instant> t = timepkg::parse(n.id, text, zone_);
+    if (!t) return reason_of(t.error());
+    *out = {*t, false};
+    return nullptr;
   }
-  return timepkg::format(n.id, instant.time, this_run::g_to_zone);
-}
+
+  // The instant in the instant notation `n`, or the error that says why it has no text
+  // there. Every text written reads back, through read(), to the same instant at the
+  // notation's resolution (a local time that a change repeats: to the earlier of its
+  // instants).
+  __attribute__((always_inline)) timepkg::result<timepkg::text> write(
+      const Notation& n, const Instant& instant) const {
+    if (decimals_ >= 0) {  // the decimal notations with --decimals
+      timepkg::result<timepkg::text> cut = timepkg::format_decimals(n.id, instant.time, decimals_);
+      if (cut || cut.error().code() != timepkg::errc::wrong_kind) return cut;
+    }
+    return timepkg::format(n.id, instant.time, to_zone_);
+  }
+
+ private:
+  const char* read_with_options(const Notation& n, std::string_view text, Instant* out) const;
+  timepkg::read_options reading(timepkg::notation n) const;
+  void update_default_reading();
+
+  timepkg::zone zone_;     // local forms are read in it
+  timepkg::zone to_zone_;  // and written in it
+  const char* zone_name_ = "system zone";
+  const char* to_zone_name_ = "system zone";
+  bool lenient_ = false;  // time strings read with the legacy carries
+  // The readings of repeated and skipped local times; whether --skipped chose one.
+  timepkg::read_options ambiguous_;
+  bool skipped_given_ = false;
+  bool default_reading_ = true;  // no option changes how a notation is read
+  int decimals_ = -1;
+};
 
 // The same for the duration notations, in seconds.
 const char* read_duration(const Notation& n, std::string_view text, long long* seconds);
@@ -154,15 +183,6 @@ const char* read_now(Instant* out);
 // `*seconds` set, or the reason.
 const char* read_vms_delta(std::string_view text, long long* seconds);
 const char* read_blackboard_delta(std::string_view text, long long* seconds);
-
-// The zone of the local notations, and its name in labels ("Europe/Berlin", "system zone"):
-// both zones, or the one they are read in, or the one they are written in.
-void set_local_zone(const timepkg::zone& zone, const char* zone_name);
-void set_input_zone(const timepkg::zone& zone, const char* zone_name);
-void set_output_zone(const timepkg::zone& zone, const char* zone_name);
-// A zone's name and its abbreviation at `instant`, e.g. "Europe/Berlin CEST": the zone
-// local forms are written in, or with `input` the one they are read in.
-void describe_local_zone(const Instant& instant, char* out, std::size_t size, bool input = false);
 
 }  // namespace timeconv
 

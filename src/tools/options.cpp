@@ -18,14 +18,14 @@
 namespace timeconv {
 namespace {
 
-// The names of the notations that can be read (or written), comma-separated.
+// The names of the notations that can be read (or, all of them, written), comma-separated.
 void list_names(bool readable, char* out, std::size_t size) {
   std::size_t used = 0;
   out[0] = '\0';
   for (const Notation* n = notations_begin(); n != notations_end(); ++n) {
-    if (readable ? !n->readable : !n->writable) continue;
-    const int written =
-        std::snprintf(out + used, size - used, "%s%s", used > 0 ? ", " : "", n->name);
+    if (readable && !n->readable()) continue;
+    const int written = std::snprintf(out + used, size - used, "%s%.*s", used > 0 ? ", " : "",
+                                      static_cast<int>(n->name().size()), n->name().data());
     if (written < 0 || static_cast<std::size_t>(written) >= size - used) break;
     used += static_cast<std::size_t>(written);
   }
@@ -39,7 +39,7 @@ bool is_negative_number(const char* arg) {
 
 int resolve_notation(const char* name, bool for_reading, const Notation** out) {
   const Notation* n = find_notation(name);
-  if (n != nullptr && (for_reading ? n->readable : n->writable)) {
+  if (n != nullptr && (!for_reading || n->readable())) {
     *out = n;
     return kSuccess;
   }
@@ -54,7 +54,8 @@ int resolve_notation(const char* name, bool for_reading, const Notation** out) {
 // A format string of --from or --to ("+%Y-%m-%d"), checked; `*format` is the text after
 // the '+'.
 int resolve_format(const char* text, bool for_reading, const char** format) {
-  TimeFormat compiled;
+  const Run unused;  // only compiled: nothing is read or written
+  TimeFormat compiled(unused);
   if (const char* reason = compiled.compile(text + 1, for_reading)) {
     usage_message("%s for %s: '%s'", reason, for_reading ? "--from" : "--to", Shown(text).c_str());
     return kUsage;
@@ -394,23 +395,21 @@ int check_combination(Options* options) {
   }
   if (options->from != nullptr && options->to != nullptr &&
       is_duration(*options->from) != is_duration(*options->to)) {
-    usage_message("--from %s reads %s; --to %s writes %s", options->from->name,
-                  is_duration(*options->from) ? "durations" : "instants", options->to->name,
+    usage_message("--from %.*s reads %s; --to %.*s writes %s",
+                  static_cast<int>(options->from->name().size()), options->from->name().data(),
+                  is_duration(*options->from) ? "durations" : "instants",
+                  static_cast<int>(options->to->name().size()), options->to->name().data(),
                   is_duration(*options->to) ? "durations" : "instants");
     return kUsage;
   }
   if (options->local) {
     const Notation* time_string = time_string_notation(false);
     const Notation* local_time_string = time_string_notation(true);
-    if (local_time_string == time_string) {
-      usage_message("%s", "--local needs the library's VMS functions, which are not built in");
-      return kUsage;
-    }
     if (options->from == time_string) {
       options->from = local_time_string;
     } else if (options->from != nullptr && options->from != local_time_string) {
-      usage_message("--local reads time strings; it does not apply to --from %s",
-                    options->from->name);
+      usage_message("--local reads time strings; it does not apply to --from %.*s",
+                    static_cast<int>(options->from->name().size()), options->from->name().data());
       return kUsage;
     }
   }

@@ -71,11 +71,12 @@ void put_offset(Buffer* out, long long seconds, bool colon) {
   put_number(out, magnitude / 60 % 60, 2);
 }
 
-// The wall clock's second of `t` in the output zone, which counts leap seconds (days since
+// The wall clock's second of `t` in `zone`, which counts leap seconds (days since
 // 1970 x 86400 + second of the day; second 59 during an inserted leap second, with `*leap`
 // set).
-const char* leap_zone_second(timepkg::instant t, std::int64_t* second, bool* leap) {
-  const timepkg::result<timepkg::civil_time> civil = timepkg::to_civil(t, this_run::g_to_zone);
+const char* leap_zone_second(timepkg::instant t, const timepkg::zone& zone, std::int64_t* second,
+                             bool* leap) {
+  const timepkg::result<timepkg::civil_time> civil = timepkg::to_civil(t, zone);
   if (!civil) return reason_of(civil.error());
   timepkg::civil_time midnight;
   midnight.year = civil->year;
@@ -261,7 +262,7 @@ const timepkg::local_offset* TimeFormat::offset_at(timepkg::instant t, const cha
     last_span_ = stretch = *std::prev(after);
     return &spans_[stretch].offset;
   }
-  const timepkg::zone& zone = this_run::g_to_zone;
+  const timepkg::zone& zone = run_.output_zone();
   const timepkg::result<timepkg::local_offset> offset = timepkg::offset_at(zone, t);
   if (!offset) {
     *reason = reason_of(offset.error());
@@ -285,7 +286,7 @@ bool TimeFormat::counts_leap_seconds() {
     // Midnight UTC of every 1 January from 1973 to 2100: a zone whose wall clock differs
     // there from its offset's arithmetic counts the leap seconds inserted before it.
     counts_leap_seconds_ = 0;
-    const timepkg::zone& zone = this_run::g_to_zone;
+    const timepkg::zone& zone = run_.output_zone();
     for (long long year = 1973; year <= 2100 && counts_leap_seconds_ == 0; ++year) {
       const std::int64_t january = january_first(year);
       const timepkg::instant t = instant_of_day(january);
@@ -328,7 +329,8 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
   std::int64_t second = unix_second + offset_seconds;  // of the local wall clock
   bool leap = false;
   if (shows_local_time_ && counts_leap_seconds()) {
-    if (const char* reason = leap_zone_second(instant.time, &second, &leap)) return reason;
+    const char* reason = leap_zone_second(instant.time, run_.output_zone(), &second, &leap);
+    if (reason != nullptr) return reason;
   }
   const std::int64_t number = floor_div(second, kSecondsPerDay);
   const auto of_day = static_cast<int>(second - number * kSecondsPerDay);

@@ -24,6 +24,9 @@ namespace timeconv {
 
 class TimeFormat {
  public:
+  // A format written and read with the zones and readings of `run`.
+  explicit TimeFormat(const Run& run) : run_(run) {}
+
   // Compiles `format` (the text after the '+'). Returns nullptr, or the reason it is none
   // (an unknown conversion, or with `for_reading` one that cannot be read).
   const char* compile(std::string_view format, bool for_reading);
@@ -97,6 +100,7 @@ class TimeFormat {
   std::uint32_t last_span_ = 0;
   timepkg::local_offset asked_;  // the offset of a zone that is asked every time
 
+  const Run& run_;
   std::vector<Item> items_;
   std::vector<char> buffer_;  // as long as the longest text
   Day day_;

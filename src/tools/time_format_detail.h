@@ -8,12 +8,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "notation_constants.h"
 #include "timepkg.hpp"
 
 namespace timeconv::time_format_detail {
 
-inline constexpr std::int64_t kTicksPerSecond = 10000000;
-inline constexpr std::int64_t kSecondsPerDay = 86400;
+// The ticks of an instant in a second, from the library's tick.
+inline constexpr std::int64_t kTicksPerSecond = timepkg::ticks::period::den;
+static_assert(timepkg::ticks::period::num == 1, "a tick is a whole fraction of a second");
+using timepkg::constants::kSecondsPerDay;
 
 inline constexpr const char* kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                         "Thursday", "Friday", "Saturday"};

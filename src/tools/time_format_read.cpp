@@ -63,8 +63,8 @@ const char* take_offset(std::string_view text, std::size_t* at, bool colon, Read
 }
 
 // The instant of the fields read: through the library's readers of ISO 8601 (an offset),
-// TPIPE stamps (local time) and time strings (a day of the year).
-const char* compose(const Read& r, Instant* out) {
+// TPIPE stamps (local time) and time strings (a day of the year), as `run` reads them.
+const char* compose(const Read& r, const Run& run, Instant* out) {
   if (r.has_epoch) {
     *out = {timepkg::instant(timepkg::ticks(r.epoch * kTicksPerSecond + r.fraction)), false};
     return nullptr;
@@ -110,20 +110,20 @@ const char* compose(const Read& r, Instant* out) {
   }
   const std::string_view written(text, static_cast<std::size_t>(p - text));
   Instant read{};
-  if (const char* reason = timeconv::read(*n, written, &read)) return reason;
+  if (const char* reason = run.read(*n, written, &read)) return reason;
   std::int64_t ticks = read.time.time_since_epoch().count();
   if (utc) ticks -= r.offset * kTicksPerSecond;
   if (!utc && !r.abbreviation.empty()) {
     // The abbreviation tells which of a repeated local time's instants is meant.
-    const auto abbreviation_at = [](std::int64_t at) {
+    const auto abbreviation_at = [&run](std::int64_t at) {
       const auto offset =
-          timepkg::offset_at(this_run::g_zone, timepkg::instant(timepkg::ticks(at)));
+          timepkg::offset_at(run.input_zone(), timepkg::instant(timepkg::ticks(at)));
       return offset ? std::string(offset->abbreviation) : std::string();
     };
     if (abbreviation_at(ticks) != r.abbreviation) {
       timepkg::read_options latest;
       latest.repeated = timepkg::repeated_time::latest;
-      const auto later = timepkg::parse(n->id, written, this_run::g_zone, latest);
+      const auto later = timepkg::parse(n->id, written, run.input_zone(), latest);
       if (!later || abbreviation_at(later->time_since_epoch().count()) != r.abbreviation) {
         return "the zone abbreviation (%Z) is not that of the local time";
       }
@@ -265,7 +265,7 @@ const char* TimeFormat::read(std::string_view text, Instant* out) const {
     }
   }
   if (at != text.size()) return "text after the end of the format";
-  return compose(r, out);
+  return compose(r, run_, out);
 }
 
 }  // namespace timeconv

@@ -8,7 +8,7 @@ bool is_alnum(unsigned char c) {
 }
 
 bool is_number_notation(const Notation& n) {
-  return n.zone == Zone::kNone && n.looks_like == nullptr;
+  return n.zone() == timepkg::zone_use::none && n.looks_like == nullptr;
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ TokenFinder::TokenFinder(const Notation& n) : notation_(n) {
     check_ = Check::kAny;
   } else if (n.looks_like != nullptr || &n == time_string_notation(true)) {
     check_ = Check::kShape;
-  } else if (n.zone == Zone::kNone) {
+  } else if (n.zone() == timepkg::zone_use::none) {
     check_ = Check::kNumber;
   }
   for (int c = 0; c < 256; ++c)

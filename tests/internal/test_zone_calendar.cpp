@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "civil/zone_calendar.h"
+#include "legacy/stamps.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(ZoneCalendar, TablesReadEveryDayAsTheArithmetic) {
       // The stamp of the tables' digits is the one of the fields.
       char stamp[16];
       char expected[32];
-      timepkg::tz::write_table_stamp(t, stamp);
+      timepkg::stamps::write_table_stamp(t, stamp);
       std::snprintf(expected, sizeof expected, "%04lld%02d%02d%02d%02d%02d",
                     static_cast<long long>(day.year), day.month, day.day, got.hour, got.minute,
                     got.second);

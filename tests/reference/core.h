@@ -408,8 +408,10 @@ inline Report format_random_bits(long long count) {
     check_format(value, bad);
   });
   Mismatches bad;
-  for (double edge : {1721057.5 * 86400.0, 5373484.5 * 86400.0, 2299160.5 * 86400.0,
-                      2299161.5 * 86400.0, 0.0, -0.0, 86400.0 * 1e8, -86400.0 * 1e8}) {
+  // 2^21 and 2^22 - 0.5 days: the shifted Julian Date enters a binade of coarser doubles.
+  for (double edge :
+       {1721057.5 * 86400.0, 5373484.5 * 86400.0, 2299160.5 * 86400.0, 2299161.5 * 86400.0,
+        2097151.5 * 86400.0, 4194303.5 * 86400.0, 0.0, -0.0, 86400.0 * 1e8, -86400.0 * 1e8}) {
     for (int steps = -3; steps <= 3; ++steps)
       check_format(ulps_away(edge, steps), &bad);
   }

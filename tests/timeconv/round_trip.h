@@ -76,14 +76,14 @@ inline Wide kept_of(timepkg::notation n, std::int64_t t) {
   return t - below < r.unit - r.unit / 2 ? below : below + r.unit;
 }
 
-// Checks the text `written` that the tool wrote in the instant notation `n` for the instant
-// `t` in zone `z` (the zone the tool was given). Returns nullptr, or what is wrong.
-inline const char* check_instant_text(const Notation& n, std::string_view written, std::int64_t t,
-                                      const timepkg::zone& z) {
-  if (!n.readable) return nullptr;
+// Checks the text `written` that the tool wrote with `run` in the instant notation `n` for
+// the instant `t` in zone `z` (the zone of the run). Returns nullptr, or what is wrong.
+inline const char* check_instant_text(const Run& run, const Notation& n, std::string_view written,
+                                      std::int64_t t, const timepkg::zone& z) {
+  if (!n.readable()) return nullptr;
   Instant back{};
-  if (read(n, written, &back) != nullptr) return "a text the tool writes, the tool refuses";
-  const timepkg::result<timepkg::text> again = write(n, back);
+  if (run.read(n, written, &back) != nullptr) return "a text the tool writes, the tool refuses";
+  const timepkg::result<timepkg::text> again = run.write(n, back);
   if (!again || written != again->view()) return "a text read back is written otherwise";
   const std::int64_t got = ticks_of(back.time);
   if (resolution_of(n.id).unit == 0) {
@@ -105,14 +105,14 @@ inline const char* check_instant_text(const Notation& n, std::string_view writte
 
 // Writes `t` in the instant notation `n` and checks its text, when it has one. `*written`
 // (if given) tells whether it had.
-inline const char* check_instant(const Notation& n, std::int64_t t, const timepkg::zone& z,
-                                 bool* written = nullptr) {
+inline const char* check_instant(const Run& run, const Notation& n, std::int64_t t,
+                                 const timepkg::zone& z, bool* written = nullptr) {
   const Instant instant{timepkg::instant(timepkg::ticks(t)), false};
-  const timepkg::result<timepkg::text> value = write(n, instant);
+  const timepkg::result<timepkg::text> value = run.write(n, instant);
   if (written != nullptr) *written = value.has_value();
   if (!value) return value.error().message().empty() ? "no text and no reason" : nullptr;
   if (value->empty()) return "an empty text written";
-  return check_instant_text(n, value->view(), t, z);
+  return check_instant_text(run, n, value->view(), t, z);
 }
 
 // Writes `seconds` in the duration notation `n` and checks that it reads back the same.

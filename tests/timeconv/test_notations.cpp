@@ -136,26 +136,27 @@ TEST(TimeconvNotations, EveryInstantNotationAgainstEveryOther) {
     SCOPED_TRACE(name);
     const auto z = timepkg::zone::named(name);
     ASSERT_TRUE(z) << z.error().message();
-    timeconv::set_local_zone(*z, name);
+    timeconv::Run run;
+    run.set_local_zone(*z, name);
     const std::vector<std::int64_t> instants = instants_of(*z);
     for (const bool lenient : {false, true}) {
       SCOPED_TRACE(lenient ? "--lenient" : "strict");
-      timeconv::set_lenient(lenient);
+      run.set_lenient(lenient);
       int pairs = 0;
       for (const std::int64_t t : instants) {
         for (const Notation* a : instant_notations) {
           const timeconv::Instant instant{timepkg::instant(timepkg::ticks(t)), false};
-          const timepkg::result<timepkg::text> written = timeconv::write(*a, instant);
-          if (!a->readable || !written) continue;
+          const timepkg::result<timepkg::text> written = run.write(*a, instant);
+          if (!a->readable() || !written) continue;
           const std::string text(written->view());
           timeconv::Instant read{};
-          ASSERT_EQ(timeconv::read(*a, text, &read), nullptr) << a->name << " " << text;
+          ASSERT_EQ(run.read(*a, text, &read), nullptr) << a->name() << " " << text;
           const std::int64_t t_a = trip::ticks_of(read.time);
           for (const Notation* b : instant_notations) {
             bool written = false;
-            const char* problem = trip::check_instant(*b, t_a, *z, &written);
+            const char* problem = trip::check_instant(run, *b, t_a, *z, &written);
             ASSERT_EQ(problem, nullptr)
-                << a->name << " " << text << " -> " << b->name << ": " << problem;
+                << a->name() << " " << text << " -> " << b->name() << ": " << problem;
             pairs += written ? 1 : 0;
           }
         }
@@ -163,8 +164,6 @@ TEST(TimeconvNotations, EveryInstantNotationAgainstEveryOther) {
       EXPECT_GT(pairs, 100000) << "most instants have texts in most notations";
     }
   }
-  timeconv::set_lenient(false);
-  timeconv::set_local_zone(timepkg::zone::utc(), "UTC");
 }
 
 TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
@@ -197,17 +196,36 @@ TEST(TimeconvNotations, EveryDurationNotationAgainstEveryOther) {
       if (!written) continue;
       const std::string text(written->view());
       long long read = 0;
-      ASSERT_EQ(timeconv::read_duration(*a, text, &read), nullptr) << a->name << " " << text;
-      ASSERT_EQ(read, d) << a->name << " " << text;
+      ASSERT_EQ(timeconv::read_duration(*a, text, &read), nullptr) << a->name() << " " << text;
+      ASSERT_EQ(read, d) << a->name() << " " << text;
       for (const Notation* b : duration_notations) {
         const char* problem = trip::check_duration(*b, read);
-        ASSERT_EQ(problem, nullptr) << a->name << " " << text << " -> " << b->name;
+        ASSERT_EQ(problem, nullptr) << a->name() << " " << text << " -> " << b->name();
       }
     }
   }
 }
 
 }  // namespace
+
+// --from and --to find each notation of the library by its library name, the row found
+// being that notation's; a name the library does not know finds none.
+TEST(TimeconvNotations, EveryLibraryNotationFoundByItsName) {
+  for (const timepkg::notation n : timepkg::all_notations) {
+    const std::string name(timepkg::notation_name(n));
+    SCOPED_TRACE(name);
+    const Notation* found = timeconv::find_notation(name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, n);
+    EXPECT_EQ(found->name(), name);
+  }
+  for (const char* unknown : {"", "nosuch", "TPIPE", "tpipe ", "uni"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_EQ(timeconv::find_notation(unknown), nullptr);
+  }
+  EXPECT_EQ(timeconv::time_string_notation(false)->id, timepkg::notation::time_string);
+  EXPECT_EQ(timeconv::time_string_notation(true)->id, timepkg::notation::local_time_string);
+}
 
 // The comma test of the converter's shortcut, by 16-byte compares, against find(): texts of
 // every length to 40 with a comma at each position, none, or two, among bytes around ','.

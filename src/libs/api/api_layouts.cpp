@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "legacy/calendar.h"
+#include "legacy/stamps.h"
 #include "legacy/time_string.h"
 
 namespace timepkg::api::layouts {
@@ -252,7 +254,7 @@ __attribute__((noinline)) const error* read_other_time_string(std::string_view t
   std::memcpy(full, constants::kTimeStringTemplate, sizeof full);
   std::memcpy(full, text.data(), length);
   time_string::Digits d;
-  (void)time_string::read_time_string_digits(full, &d);
+  (void)time_string::read_full_time_string_digits(full, &d);
   return wall_of_time_string(d, leniency, out);
 }
 
@@ -270,10 +272,10 @@ const error* read_time_string(std::string_view text, const Leniency& leniency, W
 
 const error* write_time_string(const Fields& f, bool local, text* out) {
   if (const error* e = check_calendar_span(f, 0, year_error(0, local))) return e;
-  char* p = put_ordinal_clock(f, '.', ':', text_access::data(*out));
-  put_char(&p, '.');
-  put_digits(&p, 3, f.fraction / kTicksPerMilli);
-  finish(out, p);
+  time_string::write_digits({static_cast<int>(f.year), f.day_of_year, f.hour, f.minute, f.second,
+                             static_cast<int>(f.fraction / kTicksPerMilli)},
+                            text_access::data(*out));
+  text_access::set_size(*out, kTimeStringLength);
   return nullptr;
 }
 
@@ -294,13 +296,9 @@ const error* read_compact(std::string_view text, const Leniency& leniency, Wall*
 
 const error* write_compact(const Fields& f, bool local, text* out) {
   if (const error* e = check_calendar_span(f, 1000, year_error(1000, local))) return e;
-  char* p = text_access::data(*out);
-  put_digits(&p, 4, f.year);
-  put_digits(&p, 3, f.day_of_year);
-  put_digits(&p, 2, f.hour);
-  put_digits(&p, 2, f.minute);
-  put_digits(&p, 2, f.second);
-  finish(out, p);
+  calendar::write_compact_digits({f.year, f.day_of_year, f.hour, f.minute, f.second},
+                                 text_access::data(*out));
+  text_access::set_size(*out, calendar::kCompactLength);
   return nullptr;
 }
 
@@ -374,22 +372,26 @@ const error* write_week(const Fields& f, text* out) {
 
 // ---- TPIPE stamps and the database form --------------------------------------------------
 
+// The layout's one reader, which stops at the first character that is not a digit, so
+// that it reads no character past a text of 14.
 const error* read_stamp(std::string_view text, Wall* out) {
-  if (!matches(text, "dddddddddddddd")) return &kNotStamp;
-  const char* p = text.data();
-  const int year = digits_at(p, 4);
-  if (year < 1000) return &kStampYear;
-  return wall_of_civil(year, digits_at(p + 4, 2), digits_at(p + 6, 2), digits_at(p + 8, 2),
-                       digits_at(p + 10, 2), digits_at(p + 12, 2), out);
+  civil::CivilTime f;
+  if (text.size() != stamps::kStampLength || !civil::read_stamp_digits(text.data(), &f)) {
+    return &kNotStamp;
+  }
+  if (f.year < 1000) return &kStampYear;
+  return wall_of_civil(f.year, f.month, f.day, f.hour, f.minute, f.second, out);
+}
+
+// The calendar fields of a wall time in the range of its checked span.
+civil::CivilTime civil_time_of(const Fields& f) {
+  return {static_cast<int>(f.year), f.month, f.day, f.hour, f.minute, f.second};
 }
 
 const error* write_stamp(const Fields& f, text* out) {
   if (const error* e = check_calendar_span(f, 1000, kOutsideLocalFourDigitYears)) return e;
-  char* p = put_date(f, '\0', text_access::data(*out));
-  put_digits(&p, 2, f.hour);
-  put_digits(&p, 2, f.minute);
-  put_digits(&p, 2, f.second);
-  finish(out, p);
+  stamps::write_stamp_digits(civil_time_of(f), text_access::data(*out));
+  text_access::set_size(*out, stamps::kStampLength);
   return nullptr;
 }
 
@@ -402,19 +404,8 @@ const error* read_database(std::string_view text, Wall* out) {
 
 const error* write_database(const Fields& f, text* out) {
   if (const error* e = check_calendar_span(f, 1000, kOutsideLocalFourDigitYears)) return e;
-  char* p = text_access::data(*out);
-  put_digits(&p, 2, f.month);
-  put_char(&p, '/');
-  put_digits(&p, 2, f.day);
-  put_char(&p, '/');
-  put_digits(&p, 4, f.year);
-  put_char(&p, ' ');
-  put_digits(&p, 2, f.hour);
-  put_char(&p, ':');
-  put_digits(&p, 2, f.minute);
-  put_char(&p, ':');
-  put_digits(&p, 2, f.second);
-  finish(out, p);
+  stamps::write_database_digits(civil_time_of(f), text_access::data(*out));
+  text_access::set_size(*out, stamps::kDatabaseFormLength);
   return nullptr;
 }
 
@@ -701,12 +692,7 @@ __attribute__((always_inline)) inline bool table_clock_of(std::int64_t count, Ta
   return true;
 }
 
-// The two digits of `two` (< 100) as the bytes of a number, the first in the lowest.
-std::uint64_t pair_bytes(std::uint32_t two) {
-  std::uint16_t digits = 0;
-  std::memcpy(&digits, digits::kDigitPairs.text + std::size_t{2} * two, 2);
-  return digits;
-}
+using digits::pair_bytes;
 
 void store_word(char* p, std::uint64_t word) { std::memcpy(p, &word, 8); }
 
@@ -744,22 +730,14 @@ bool write_table_iso8601(std::int64_t count, text* out) {
 }
 
 bool write_table_time_string(std::int64_t count, text* out) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
   TableClock c{};
   if (!table_clock_of(count, &c)) return false;
-  const std::uint32_t day = c.date.day_of_year + 1;  // [1, 366]
-  const std::uint32_t millis = c.fraction / static_cast<std::uint32_t>(kTicksPerMilli);
-  const std::uint64_t second = pair_bytes(c.clock.second);
-  char* p = text_access::data(*out);
-  // "YYYY.DDD", ":HH:MM:S", "S.sss".
-  store_word(p, civil::kDateDigits.year[c.date.year] |
-                    std::uint64_t{'.' | ('0' + day / 100) << 8} << 32 |
-                    pair_bytes(day % 100) << 48);
-  store_word(p + 8, ':' | pair_bytes(c.clock.hour) << 8 | std::uint64_t{':'} << 24 |
-                        pair_bytes(c.clock.minute) << 32 | std::uint64_t{':'} << 48 |
-                        (second & 0xff) << 56);
-  store_word(p + 16, second >> 8 | std::uint64_t{'.'} << 8 |
-                         std::uint64_t{'0' + millis / 100} << 16 | pair_bytes(millis % 100) << 24);
+  time_string::write_digits(
+      {static_cast<int>(civil::kTableFirstYear + c.date.year),
+       static_cast<int>(c.date.day_of_year + 1), static_cast<int>(c.clock.hour),
+       static_cast<int>(c.clock.minute), static_cast<int>(c.clock.second),
+       static_cast<int>(c.fraction / kTicksPerMilli)},
+      text_access::data(*out));
   text_access::set_size(*out, kTimeStringLength);
   return true;
 }

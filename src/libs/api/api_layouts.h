@@ -48,43 +48,26 @@ const error* read_time_string(std::string_view text, const Leniency& leniency, W
 // year's error.
 const error* write_time_string(const Fields& f, bool local, text* out);
 // The text write_time_string gives for the UTC fields of `count` ticks (whole milliseconds)
-// in the years of the calendar tables (1800-2399), from the tables' digits in three stores
-// of 8 bytes. False, having written nothing, for the other instants.
+// in the years of the calendar tables (1800-2399), their date and time of day from the
+// tables and written by the layout's one writer. False, having written nothing, for the
+// other instants.
 bool write_table_time_string(std::int64_t count, text* out);
 
 // The strict reading of a time string written in full with digits, every field in its
 // range and the date from 1583 on, where no other check applies: the common case, inline.
 // False, having decided nothing, for any other text (read_time_string decides it). For the
 // texts it takes it gives read_time_string's wall time: the same fields, strictly in range
-// (day 366 left to it), no span to check after 1582-10-15. The text is matched as three
-// words, [0, 8), [8, 16) and [13, 21), and its fields taken from them as digit pairs.
-inline constexpr WordPattern kTimeStringHead = word_pattern("dddd.ddd:dd:dd:d");
-inline constexpr WordPattern kTimeStringTail = word_pattern("d:dd.ddd");
+// (day 366 left to it), no span to check after 1582-10-15. The checks around the layout's
+// one word reader.
 inline bool read_plain_time_string(std::string_view text, std::int64_t* ticks) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte in the lowest");
   if (text.size() != constants::kTimeStringLength) return false;
-  std::uint64_t words[3];
-  std::memcpy(&words[0], text.data(), 8);
-  std::memcpy(&words[1], text.data() + 8, 8);
-  std::memcpy(&words[2], text.data() + 13, 8);
-  const bool fits =
-      word_fits(words[0], kTimeStringHead.digit_lanes[0], kTimeStringHead.literals[0]) &&
-      word_fits(words[1], kTimeStringHead.digit_lanes[1], kTimeStringHead.literals[1]) &&
-      word_fits(words[2], kTimeStringTail.digit_lanes[0], kTimeStringTail.literals[0]);
-  if (!fits) return false;
-  // "YYYY.DDD", ":HH:MM:S", "M:SS.sss".
-  const std::uint64_t date = digit_pairs_of(words[0]);
-  const std::uint64_t clock = digit_pairs_of(words[1]);
-  const std::uint64_t seconds = digit_pairs_of(words[2]);
-  const int year = 100 * byte_at(date, 0) + byte_at(date, 2);
-  const int day_of_year = 10 * byte_at(date, 5) + (byte_at(words[0], 7) & 0xf);
-  const int hour = byte_at(clock, 1), minute = byte_at(clock, 4), second = byte_at(seconds, 2);
-  const int millis = 10 * byte_at(seconds, 5) + (byte_at(words[2], 7) & 0xf);
-  const bool plain = (year >= 1583) & (day_of_year >= 1) & (day_of_year <= 365) & (hour <= 23) &
-                     (minute <= 59) & (second <= 59);
+  time_string::Digits d;
+  if (!time_string::read_full_time_string_digits(text.data(), &d)) return false;
+  const bool plain = (d.year >= 1583) & (d.day_of_year >= 1) & (d.day_of_year <= 365) &
+                     (d.hour <= 23) & (d.minute <= 59) & (d.second <= 59);
   if (!plain) return false;
-  *ticks = ticks_of_four_digit_ordinal(year, day_of_year, hour, minute, second) +
-           millis * kTicksPerMilli;
+  *ticks = ticks_of_four_digit_ordinal(d.year, d.day_of_year, d.hour, d.minute, d.second) +
+           d.millis * kTicksPerMilli;
   return true;
 }
 

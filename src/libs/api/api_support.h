@@ -184,54 +184,11 @@ constexpr bool matches(std::string_view text, std::string_view pattern) {
   return fits;
 }
 
-// A pattern of matches() of at most 16 bytes as two words, for a layout read on every line:
-// the lanes of its digits, and its other bytes with 0 in the digit lanes, the first byte in
-// the lowest.
-struct WordPattern {
-  std::size_t size;
-  std::uint64_t digit_lanes[2];
-  std::uint64_t literals[2];
-};
-
-template <std::size_t N>
-constexpr WordPattern word_pattern(const char (&pattern)[N]) {
-  static_assert(N - 1 <= 16, "two words");
-  WordPattern words{N - 1, {0, 0}, {0, 0}};
-  for (std::size_t i = 0; i < N - 1; ++i) {
-    const unsigned shift = 8 * static_cast<unsigned>(i % 8);
-    if (pattern[i] == 'd') {
-      words.digit_lanes[i / 8] |= std::uint64_t{0xff} << shift;
-    } else {
-      words.literals[i / 8] |= std::uint64_t{static_cast<unsigned char>(pattern[i])} << shift;
-    }
-  }
-  return words;
-}
-
-// Whether the 8 bytes `word` hold digits in `digit_lanes` and `literals` in the other
-// lanes, in one test: with the pattern's bytes taken away ('0' from a digit lane), a
-// literal lane must be 0 and a digit lane 0-9. Adding 0x7f to a literal lane and 0x76 to a
-// digit lane sets its high bit just when it is more than that, for lanes below 0x80 (which
-// carry into no other); a lane of 0x80 or more shows its own high bit.
-constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uint64_t literals) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  const std::uint64_t rest = word ^ (literals | (0x3030303030303030ULL & digit_lanes));
-  const std::uint64_t limits =
-      (0x7676767676767676ULL & digit_lanes) | (0x7f7f7f7f7f7f7f7fULL & ~digit_lanes);
-  return ((rest | (rest + limits)) & kHighBits) == 0;
-}
-
-// The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
-// low nibble of the one and the low nibble of the other, at most 165, so no byte carries
-// into the next and a separator's nibble spoils only the pairs it is in.
-constexpr std::uint64_t digit_pairs_of(std::uint64_t word) {
-  const std::uint64_t nibbles = word & 0x0f0f0f0f0f0f0f0fULL;
-  return nibbles * 10 + (nibbles >> 8);
-}
-// Byte `k` of `word`, the first in the lowest.
-constexpr int byte_at(std::uint64_t word, unsigned k) {
-  return static_cast<int>(word >> (8 * k) & 0xff);
-}
+using digits::byte_at;
+using digits::digit_pairs_of;
+using digits::word_fits;
+using digits::word_pattern;
+using digits::WordPattern;
 
 // matches() with the pattern as words, eight bytes at a time. Reads no byte past the text.
 inline bool matches(std::string_view text, const WordPattern& pattern) {

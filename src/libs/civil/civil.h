@@ -106,17 +106,6 @@ inline CivilTime read_stamp_chained(const char* stamp) {
 // the other fields in their ranges (as localtime_r gives them).
 constexpr bool stamp_year_fits_digits(long long year) { return year >= 1000 && year <= 9999; }
 
-inline void write_stamp_digits(const CivilTime& f, char* stamp) {
-  using digits::write_digits;
-  write_digits(stamp, 4, static_cast<unsigned>(f.year));
-  write_digits(stamp + 4, 2, static_cast<unsigned>(f.month));
-  write_digits(stamp + 6, 2, static_cast<unsigned>(f.day));
-  write_digits(stamp + 8, 2, static_cast<unsigned>(f.hour));
-  write_digits(stamp + 10, 2, static_cast<unsigned>(f.minute));
-  write_digits(stamp + 12, 2, static_cast<unsigned>(f.second));
-  stamp[14] = '\0';
-}
-
 // The fields of a broken-down time of localtime_r.
 constexpr CivilTime civil_of(const std::tm& t) {
   return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};

@@ -35,17 +35,63 @@ inline bool read_digits(const char* p, int width, int* value) {
   return true;
 }
 
-// The 8 bytes of `bytes` (the first in the lowest) as 8 decimal digits into `*value`.
-// Returns false, with `*value` untouched, unless every byte is one. With '0' taken away
-// (an exclusive or), a byte is a digit when it is at most its low nibble and still below 16
-// with 6 added (no byte carries into the next: each is then at most 21); the digits' values
-// are then combined in lanes of 2, 4 and 8 by multiplications.
-inline bool eight_digits_of_word(std::uint64_t bytes, std::uint32_t* value) {
-  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
-  std::uint64_t lanes = bytes ^ 0x3030303030303030ULL;
-  if (((lanes & kHighNibbles) | ((lanes + 0x0606060606060606ULL) & kHighNibbles)) != 0) {
-    return false;
+// ---- words of 8 bytes: the one test of a word's digits and separators ------------------
+
+// A pattern of at most 16 bytes ('d' a decimal digit, every other character itself) as two
+// words, for a layout read on every line: the lanes of its digits, and its other bytes
+// with 0 in the digit lanes, the first byte in the lowest.
+struct WordPattern {
+  std::size_t size;
+  std::uint64_t digit_lanes[2];
+  std::uint64_t literals[2];
+};
+
+template <std::size_t N>
+constexpr WordPattern word_pattern(const char (&pattern)[N]) {
+  static_assert(N - 1 <= 16, "two words");
+  WordPattern words{N - 1, {0, 0}, {0, 0}};
+  for (std::size_t i = 0; i < N - 1; ++i) {
+    const unsigned shift = 8 * static_cast<unsigned>(i % 8);
+    if (pattern[i] == 'd') {
+      words.digit_lanes[i / 8] |= std::uint64_t{0xff} << shift;
+    } else {
+      words.literals[i / 8] |= std::uint64_t{static_cast<unsigned char>(pattern[i])} << shift;
+    }
   }
+  return words;
+}
+
+// Whether the 8 bytes `word` hold digits in `digit_lanes` and `literals` in the other
+// lanes, in one test: with the pattern's bytes taken away ('0' from a digit lane), a
+// literal lane must be 0 and a digit lane 0-9. Adding 0x7f to a literal lane and 0x76 to a
+// digit lane sets its high bit just when it is more than that, for lanes below 0x80 (which
+// carry into no other); a lane of 0x80 or more shows its own high bit.
+constexpr bool word_fits(std::uint64_t word, std::uint64_t digit_lanes, std::uint64_t literals) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const std::uint64_t rest = word ^ (literals | (0x3030303030303030ULL & digit_lanes));
+  const std::uint64_t limits =
+      (0x7676767676767676ULL & digit_lanes) | (0x7f7f7f7f7f7f7f7fULL & ~digit_lanes);
+  return ((rest | (rest + limits)) & kHighBits) == 0;
+}
+
+// The value of the two digits at each byte of `word` and the next, in that byte: 10 x the
+// low nibble of the one and the low nibble of the other, at most 165, so no byte carries
+// into the next and a separator's nibble spoils only the pairs it is in.
+constexpr std::uint64_t digit_pairs_of(std::uint64_t word) {
+  const std::uint64_t nibbles = word & 0x0f0f0f0f0f0f0f0fULL;
+  return nibbles * 10 + (nibbles >> 8);
+}
+// Byte `k` of `word`, the first in the lowest.
+constexpr int byte_at(std::uint64_t word, unsigned k) {
+  return static_cast<int>(word >> (8 * k) & 0xff);
+}
+
+// The 8 bytes of `bytes` (the first in the lowest) as 8 decimal digits into `*value`.
+// Returns false, with `*value` untouched, unless every byte is one (word_fits); the
+// digits' values are then combined in lanes of 2, 4 and 8 by multiplications.
+inline bool eight_digits_of_word(std::uint64_t bytes, std::uint32_t* value) {
+  if (!word_fits(bytes, ~std::uint64_t{0}, 0)) return false;
+  std::uint64_t lanes = bytes ^ 0x3030303030303030ULL;
   lanes = lanes * 10 + (lanes >> 8);  // 2 digits in the low byte of each 16-bit lane
   lanes = ((lanes & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32)) +
            ((lanes >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32))) >>
@@ -93,6 +139,15 @@ struct DigitPairs {
   }
 };
 inline constexpr DigitPairs kDigitPairs;
+
+// The two digits of `two` (< 100) as the two low bytes of a word, the first in the lowest,
+// for texts composed in words of 8 bytes.
+inline std::uint64_t pair_bytes(std::uint32_t two) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, kDigitPairs.text + std::size_t{2} * two, 2);
+  return pair;
+}
 
 // Writes `value` (0 <= value < 10^width) as exactly `width` zero-padded digits at `p`.
 inline void write_digits(char* p, int width, unsigned value) {

@@ -97,25 +97,6 @@ inline civil::CivilTime table_civil_time(std::int64_t local) {
           static_cast<int>(clock.second)};
 }
 
-// The 14 digits "YYYYMMDDHHMMSS" and a NUL of the local seconds `local`, kTableFirstSecond
-// <= local < kTableEndSecond: the date in one store of 8 bytes from the tables.
-inline void write_table_stamp(std::int64_t local, char* stamp) {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
-  const auto [day, second_of_day] = table_second(local);
-  const TableDay t = table_day(day);
-  const std::uint64_t date =
-      kDateDigits.year[t.year] | std::uint64_t{kDateDigits.month_day[t.leap][t.day_of_year]} << 32;
-  std::memcpy(stamp, &date, 8);
-  const ClockTime clock = clock_of(second_of_day);
-  const auto pair = [](char* at, std::uint32_t two) {
-    std::memcpy(at, digits::kDigitPairs.text + std::size_t{2} * two, 2);
-  };
-  pair(stamp + 8, clock.hour);
-  pair(stamp + 10, clock.minute);
-  pair(stamp + 12, clock.second);
-  stamp[14] = '\0';
-}
-
 // The calendar fields (year to second) of narrow_civil_fields, for local seconds in the
 // same span.
 inline civil::CivilTime narrow_civil_time(std::int64_t local) {

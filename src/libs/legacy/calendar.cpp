@@ -71,20 +71,11 @@ bool compact_fits_digits(const OrdinalTime& f) {
          within(f.hour, 0LL, 99LL) && within(f.minute, 0LL, 99LL) && within(f.second, 0LL, 99LL);
 }
 
-void write_compact_digits(const OrdinalTime& f, char* timestr) {
-  using digits::write_digits;
-  write_digits(timestr, 4, static_cast<unsigned>(f.year));
-  write_digits(timestr + 4, 3, static_cast<unsigned>(f.day_of_year));
-  write_digits(timestr + 7, 2, static_cast<unsigned>(f.hour));
-  write_digits(timestr + 9, 2, static_cast<unsigned>(f.minute));
-  write_digits(timestr + 11, 2, static_cast<unsigned>(f.second));
-}
-
 void snprintf_compact(const OrdinalTime& f, char* timestr) {
   char wide[128];  // five long long fields at most
   (void)std::snprintf(wide, sizeof wide, "%4lld%03lld%02lld%02lld%02lld", f.year, f.day_of_year,
                       f.hour, f.minute, f.second);
-  std::memcpy(timestr, wide, 13);  // the minimum widths add up to 13
+  std::memcpy(timestr, wide, calendar::kCompactLength);  // the minimum widths add up to it
 }
 
 // "DDDD.DDD" and a character that is not a digit: sscanf "%d.%d" then reads exactly the

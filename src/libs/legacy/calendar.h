@@ -3,6 +3,7 @@
 #define TIMEPKG_CALENDAR_H
 
 #include "civil/civil.h"
+#include "civil/digits.h"
 #include "notation_constants.h"
 
 namespace timepkg::calendar {
@@ -15,6 +16,20 @@ constexpr double mjd_of_julian_seconds(double jsecs) {
 }
 
 // ---- compact day-of-year strings ----
+
+constexpr int kCompactLength = 13;  // "YYYYDDDHHMMSS"
+
+// Writes the 13 digits "YYYYDDDHHMMSS" of fields within their widths (a year of four
+// digits), without a NUL: the one writer of the layout, for the legacy functions and the
+// interface alike.
+inline void write_compact_digits(const civil::OrdinalTime& f, char* timestr) {
+  using digits::write_digits;
+  write_digits(timestr, 4, static_cast<unsigned>(f.year));
+  write_digits(timestr + 4, 3, static_cast<unsigned>(f.day_of_year));
+  write_digits(timestr + 7, 2, static_cast<unsigned>(f.hour));
+  write_digits(timestr + 9, 2, static_cast<unsigned>(f.minute));
+  write_digits(timestr + 11, 2, static_cast<unsigned>(f.second));
+}
 
 // The compact string of a time string: its fields as sscanf "%d.%d:%d:%d" reads them (0
 // where it stops short), the seconds as strtod reads them from index 15 (0 when the text

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "civil/digits.h"
+#include "civil/zone_calendar.h"
 #include "legacy/local_time.h"
 #include "legacy/time_string.h"
-#include "civil/zone_calendar.h"
 
 namespace timepkg::stamps {
 namespace {
@@ -21,7 +21,6 @@ using civil::CivilTime;
 
 // ---- TPIPE stamps ---------------------------------------------------------------------
 
-constexpr std::size_t kStampLength = 14;
 constexpr std::size_t kBlackboardDigits = 8;
 
 struct StampField {
@@ -184,9 +183,9 @@ CivilTime read_stamp_by_offset(const char* stamp) {
 
 void write_stamp(std::time_t t, char* stamp) {
   std::int64_t local_seconds = 0;
-  if (local::listed_local_seconds(t, &local_seconds) && local_seconds >= tz::kTableFirstSecond &&
-      local_seconds < tz::kTableEndSecond) {
-    tz::write_table_stamp(local_seconds, stamp);
+  if (local::listed_local_seconds(t, &local_seconds) && local_seconds >= civil::kTableFirstSecond &&
+      local_seconds < civil::kTableEndSecond) {
+    write_table_stamp(local_seconds, stamp);
     return;
   }
   std::tm local;
@@ -195,7 +194,7 @@ void write_stamp(std::time_t t, char* stamp) {
     return;
   }
   if (civil::stamp_year_fits_digits(local.tm_year + 1900LL)) {
-    civil::write_stamp_digits(civil::civil_of(local), stamp);
+    write_stamp_digits(civil::civil_of(local), stamp);
     return;
   }
   // Years of other widths: %Y writes them unpadded, and strftime reports 0 when they do
@@ -244,19 +243,8 @@ void write_database_form_now(char* timestamp) {
     return;
   }
   if (civil::tm_has_four_digit_year(local)) {
-    using digits::write_digits;
-    write_digits(timestamp, 2, static_cast<unsigned>(local.tm_mon + 1));
-    timestamp[2] = '/';
-    write_digits(timestamp + 3, 2, static_cast<unsigned>(local.tm_mday));
-    timestamp[5] = '/';
-    write_digits(timestamp + 6, 4, static_cast<unsigned>(local.tm_year + 1900));
-    timestamp[10] = ' ';
-    write_digits(timestamp + 11, 2, static_cast<unsigned>(local.tm_hour));
-    timestamp[13] = ':';
-    write_digits(timestamp + 14, 2, static_cast<unsigned>(local.tm_min));
-    timestamp[16] = ':';
-    write_digits(timestamp + 17, 2, static_cast<unsigned>(local.tm_sec));
-    timestamp[19] = '\0';
+    write_database_digits(civil::civil_of(local), timestamp);
+    timestamp[kDatabaseFormLength] = '\0';
   } else if (std::strftime(timestamp, 20, "%m/%d/%Y %H:%M:%S", &local) == 0) {
     timestamp[0] = '\0';
   }

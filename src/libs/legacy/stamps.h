@@ -5,17 +5,56 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "civil/civil.h"
+#include "civil/digits.h"
+#include "civil/year_tables.h"
 
 namespace timepkg::stamps {
 
-constexpr std::size_t kStampBufferSize = 15;
+constexpr std::size_t kStampLength = 14;  // "YYYYMMDDHHMMSS"
+constexpr std::size_t kStampBufferSize = kStampLength + 1;
 
 // The fields of a stamp each scanned on its own at its fixed offset; offsets past the
 // stamp's NUL are never touched and leave their field 0.
 civil::CivilTime read_stamp_by_offset(const char* stamp);
+
+// ---- the TPIPE stamp "YYYYMMDDHHMMSS": its one writer, from fields or from the tables ----
+
+// Writes "HHMMSS" and the NUL after the 8 digits of a stamp's date.
+inline void write_stamp_clock(unsigned hour, unsigned minute, unsigned second, char* stamp) {
+  using digits::write_digits;
+  write_digits(stamp + 8, 2, hour);
+  write_digits(stamp + 10, 2, minute);
+  write_digits(stamp + 12, 2, second);
+  stamp[14] = '\0';
+}
+
+// Writes the 14 digits and the NUL of fields with a year of four digits and the others in
+// their ranges (as localtime_r gives them), which "%4d%02d%02d%02d%02d%02d" writes alike.
+inline void write_stamp_digits(const civil::CivilTime& f, char* stamp) {
+  using digits::write_digits;
+  write_digits(stamp, 4, static_cast<unsigned>(f.year));
+  write_digits(stamp + 4, 2, static_cast<unsigned>(f.month));
+  write_digits(stamp + 6, 2, static_cast<unsigned>(f.day));
+  write_stamp_clock(static_cast<unsigned>(f.hour), static_cast<unsigned>(f.minute),
+                    static_cast<unsigned>(f.second), stamp);
+}
+
+// The same for the local seconds `local`, civil::kTableFirstSecond <= local <
+// civil::kTableEndSecond: the date in one store of 8 bytes from the calendar tables' digits.
+inline void write_table_stamp(std::int64_t local, char* stamp) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  const auto [day, second_of_day] = civil::table_second(local);
+  const civil::TableDay t = civil::table_day(day);
+  const std::uint64_t month_day = civil::kDateDigits.month_day[t.leap][t.day_of_year];
+  const std::uint64_t date = civil::kDateDigits.year[t.year] | month_day << 32;
+  std::memcpy(stamp, &date, 8);
+  const civil::ClockTime clock = civil::clock_of(second_of_day);
+  write_stamp_clock(clock.hour, clock.minute, clock.second, stamp);
+}
 
 // Writes the local-time stamp of `t` (15 bytes); the empty string when `t` has no local
 // time or its year's text does not fit.
@@ -35,6 +74,28 @@ std::time_t seconds_of_time_string(const char* text);
 // after the first colon within 20 characters), pinned to the time_t range; -1 without a
 // colon.
 std::time_t seconds_of_delta_text(const char* text);
+
+// ---- the database form "MM/DD/YYYY HH:MM:SS" ----
+
+constexpr std::size_t kDatabaseFormLength = 19;
+
+// Writes the 19 characters, without a NUL, of fields with a year of four digits and the
+// others in their ranges: the one writer of the layout, for the legacy function and the
+// interface alike.
+inline void write_database_digits(const civil::CivilTime& f, char* timestamp) {
+  using digits::write_digits;
+  write_digits(timestamp, 2, static_cast<unsigned>(f.month));
+  timestamp[2] = '/';
+  write_digits(timestamp + 3, 2, static_cast<unsigned>(f.day));
+  timestamp[5] = '/';
+  write_digits(timestamp + 6, 4, static_cast<unsigned>(f.year));
+  timestamp[10] = ' ';
+  write_digits(timestamp + 11, 2, static_cast<unsigned>(f.hour));
+  timestamp[13] = ':';
+  write_digits(timestamp + 14, 2, static_cast<unsigned>(f.minute));
+  timestamp[16] = ':';
+  write_digits(timestamp + 17, 2, static_cast<unsigned>(f.second));
+}
 
 // "MM/DD/YYYY HH:MM:SS" of the local time now (20 bytes); the empty string when the clock
 // has no local time or its text does not fit.

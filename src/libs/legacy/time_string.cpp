@@ -2,7 +2,8 @@
 // (the common case) straight to the arithmetic, and every other text through the general
 // reader: completion from the template, byte-wise bounds, strtol/strtod fields and Meeus'
 // calendar formula in double. The writer takes Julian seconds apart by Meeus' algorithm,
-// with the integer steps that provably give its values.
+// with the integer steps (and, for the years 1800-2399, the calendar tables) that provably
+// give its values.
 #include "legacy/time_string.h"
 
 #include <cstddef>
@@ -35,7 +36,7 @@ struct TimeFields {
 // does on "SS.sss".
 bool read_digit_fields(const char* cc, TimeFields* out) {
   Digits d;
-  if (!read_time_string_digits(cc, &d)) return false;
+  if (!read_full_time_string_digits(cc, &d)) return false;
   *out = {d.year, d.day_of_year, d.hour, d.minute, (d.second * 1000 + d.millis) / 1000.0};
   return true;
 }
@@ -171,6 +172,11 @@ YearAndDay gregorian_year_and_day(int day_number) {  // [2299161, 5373484]
   return {static_cast<int>(date.year), date.day_of_year + 1};
 }
 
+YearAndDay year_and_day(int day_number) {
+  return day_number >= 2299161 ? gregorian_year_and_day(day_number)
+                               : meeus_year_and_day(day_number);
+}
+
 struct TimeOfDay {
   int hour, minute, second, millis;
 };
@@ -207,15 +213,30 @@ constexpr auto kHalfMillisecondFixed =
 // boundary therefore truncates in doubles exactly as in exact arithmetic.
 constexpr std::uint64_t kBoundaryMargin = std::uint64_t{1} << 49;
 
-// The time of day of the day fraction `f` plus half a millisecond, in exact integer
-// arithmetic: `f` is a multiple of 2^-32 in [0, 1) (the fraction of a double of at
-// least 2^20), so f x 2^63 is exact, and so is its product with 86400000 in 63 fraction
-// bits. Returns false, computing nothing, when the value lies within the margin of a
-// millisecond boundary or carries into the next day, where only the library's double
-// steps can tell.
-bool time_of_day_exactly(double f, TimeOfDay* out) {
-  const std::uint64_t fixed_day =
-      static_cast<std::uint64_t>(static_cast<std::int64_t>(f * 0x1p63)) + kHalfMillisecondFixed;
+// A Julian Date from 2^20 to 2^23 taken apart exactly: its whole day number and its
+// fraction f x 2^63, read off the bits of the double (f is a multiple of 2^-32 there, so
+// both are exact, and they are what truncation and jd - day_number give).
+struct SplitDay {
+  int day_number;
+  std::uint64_t fixed_fraction;  // f x 2^63
+};
+SplitDay split_julian_date(double jd) {  // [2^20, 2^23)
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &jd, sizeof bits);
+  const auto exponent = static_cast<unsigned>(bits >> 52) - 1023;  // [20, 22]
+  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
+                                                                                  << 52;
+  return {static_cast<int>(significand >> (52 - exponent)),
+          (significand << (11 + exponent)) & (kDayFractionOne - 1)};
+}
+
+// The time of day of the day fraction f plus half a millisecond, in exact integer
+// arithmetic: f x 2^63 is exact (see split_julian_date), and so is its product with
+// 86400000 in 63 fraction bits. Returns false, computing nothing, when the value lies
+// within the margin of a millisecond boundary or carries into the next day, where only
+// the library's double steps can tell.
+bool time_of_day_exactly(std::uint64_t fixed_fraction, TimeOfDay* out) {
+  const std::uint64_t fixed_day = fixed_fraction + kHalfMillisecondFixed;
   const Uint128 fixed_ms = static_cast<Uint128>(fixed_day) * 86400000u;
   const std::uint64_t below_ms = static_cast<std::uint64_t>(fixed_ms) & (kDayFractionOne - 1);
   const auto ms_of_day = static_cast<std::uint64_t>(fixed_ms >> 63);
@@ -240,35 +261,20 @@ bool time_of_day_exactly(double f, TimeOfDay* out) {
 bool digits_of_julian_seconds(double jul_secs, Digits* out) {
   const double jd = jul_secs / 86400.0 + 0.5;
   if (!(jd >= kFirstPrintableDay && jd < kEndPrintableDay)) return false;  // NaN included
-  const int day_number = static_cast<int>(jd);
-  const double f = jd - day_number;
-  const YearAndDay date =
-      day_number >= 2299161 ? gregorian_year_and_day(day_number) : meeus_year_and_day(day_number);
+  static_assert(kFirstPrintableDay >= 0x1p20 && kEndPrintableDay <= 0x1p23, "split exactly");
+  const SplitDay split = split_julian_date(jd);
+  const int day_number = split.day_number;
+  const YearAndDay date = year_and_day(day_number);
   int day = date.day;
   TimeOfDay t;
-  if (!time_of_day_exactly(f, &t)) {
+  if (!time_of_day_exactly(split.fixed_fraction, &t)) {
+    const double f = jd - day_number;
     const double rday = date.day + f + kHalfMillisecondInDays;
     day = static_cast<int>(rday);  // [1, 367]
     t = time_of_day_in_doubles(rday - day);
   }
   *out = {date.year, day, t.hour, t.minute, t.second, t.millis};
   return true;
-}
-
-void write_digits(const Digits& f, char* str) {
-  using digits::write_digits;
-  write_digits(str, 4, static_cast<unsigned>(f.year));
-  str[4] = '.';
-  write_digits(str + 5, 3, static_cast<unsigned>(f.day_of_year));
-  str[8] = ':';
-  write_digits(str + 9, 2, static_cast<unsigned>(f.hour));
-  str[11] = ':';
-  write_digits(str + 12, 2, static_cast<unsigned>(f.minute));
-  str[14] = ':';
-  write_digits(str + 15, 2, static_cast<unsigned>(f.second));
-  str[17] = '.';
-  write_digits(str + 18, 3, static_cast<unsigned>(f.millis));
-  str[21] = '\0';
 }
 
 void write(double jul_secs, char* str) {

@@ -64,39 +64,36 @@ inline bool read_time_string_digits(const char* text, Digits* out) {
 }
 
 // The same as read_time_string_digits for a text of which at least 21 bytes may be read
-// (a string_view of that size): its digits and separators checked eight bytes at a time,
-// without a branch per character.
+// (a string_view of that size): the one reader of a fully written time string by words,
+// for the legacy layouts and the interface alike. Its digits and separators are matched
+// as three words, [0, 8), [8, 16) and [13, 21), without a branch per character, and its
+// fields taken from them as digit pairs.
+inline constexpr digits::WordPattern kHeadPattern = digits::word_pattern("dddd.ddd:dd:dd:d");
+inline constexpr digits::WordPattern kTailPattern = digits::word_pattern("d:dd.ddd");
 inline bool read_full_time_string_digits(const char* text, Digits* out) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte i of a word is bits 8i-8i+7");
-  // Whether the 8 bytes at `p` hold `separators` where `separator_mask` has its bytes and
-  // digits elsewhere: with '0' put in place of the separators, every byte is 0x30-0x39 when
-  // its high nibble is 3 and still 3 after adding 6 (no byte carries into the next once
-  // every high nibble is 3).
-  const auto fits = [](const char* p, std::uint64_t separator_mask, std::uint64_t separators) {
-    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-    constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t digits_only = (word & ~separator_mask) | (kZeros & separator_mask);
-    return ((word & separator_mask) == separators) & ((digits_only & kHighNibbles) == kZeros) &
-           (((digits_only + 0x0606060606060606ULL) & kHighNibbles) == kZeros);
-  };
-  constexpr std::uint64_t kByte = 0xff;
-  constexpr std::uint64_t kColon = ':';
-  constexpr std::uint64_t kPoint = '.';
-  // Bytes 0-7 "YYYY.DDD", 8-15 ":HH:MM:S", 13-20 "M:SS.sss" (13-15 read twice).
-  if (!(fits(text, kByte << 32, kPoint << 32) &
-        fits(text + 8, kByte | kByte << 24 | kByte << 48, kColon | kColon << 24 | kColon << 48) &
-        fits(text + 13, kByte << 8 | kByte << 32, kColon << 8 | kPoint << 32))) {
-    return false;
-  }
-  const auto digit = [text](int i) { return static_cast<int>(text[i] - '0'); };
-  out->year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
-  out->day_of_year = digit(5) * 100 + digit(6) * 10 + digit(7);
-  out->hour = digit(9) * 10 + digit(10);
-  out->minute = digit(12) * 10 + digit(13);
-  out->second = digit(15) * 10 + digit(16);
-  out->millis = digit(18) * 100 + digit(19) * 10 + digit(20);
+  using digits::byte_at;
+  using digits::digit_pairs_of;
+  using digits::word_fits;
+  std::uint64_t words[3];  // "YYYY.DDD", ":HH:MM:S", "M:SS.sss"
+  std::memcpy(&words[0], text, 8);
+  std::memcpy(&words[1], text + 8, 8);
+  std::memcpy(&words[2], text + 13, 8);
+  // The three tests combined without a branch each.
+  const bool head = word_fits(words[0], kHeadPattern.digit_lanes[0], kHeadPattern.literals[0]);
+  const bool clock_fits =
+      word_fits(words[1], kHeadPattern.digit_lanes[1], kHeadPattern.literals[1]);
+  const bool tail = word_fits(words[2], kTailPattern.digit_lanes[0], kTailPattern.literals[0]);
+  if (!(head & clock_fits & tail)) return false;
+  const std::uint64_t date = digit_pairs_of(words[0]);
+  const std::uint64_t clock = digit_pairs_of(words[1]);
+  const std::uint64_t seconds = digit_pairs_of(words[2]);
+  out->year = 100 * byte_at(date, 0) + byte_at(date, 2);
+  out->day_of_year = 10 * byte_at(date, 5) + (byte_at(words[0], 7) & 0xf);
+  out->hour = byte_at(clock, 1);
+  out->minute = byte_at(clock, 4);
+  out->second = byte_at(seconds, 2);
+  out->millis = 10 * byte_at(seconds, 5) + (byte_at(words[2], 7) & 0xf);
   return true;
 }
 
@@ -186,8 +183,24 @@ inline int read(const char* str, double* jul_secs) {
 // untouched, when it writes the unprintable text of stars instead.
 bool digits_of_julian_seconds(double jul_secs, Digits* out);
 
-// Writes the time string of the fields, every field within its width, and its NUL.
-void write_digits(const Digits& f, char* str);
+// Writes the time string of the fields, every field within its width, and its NUL: the one
+// writer of the layout, for the legacy functions and the interface alike. Field by field,
+// which keeps the chains of dependent steps shorter than composing words of 8 bytes.
+inline void write_digits(const Digits& f, char* str) {
+  using digits::write_digits;
+  write_digits(str, 4, static_cast<unsigned>(f.year));
+  str[4] = '.';
+  write_digits(str + 5, 3, static_cast<unsigned>(f.day_of_year));
+  str[8] = ':';
+  write_digits(str + 9, 2, static_cast<unsigned>(f.hour));
+  str[11] = ':';
+  write_digits(str + 12, 2, static_cast<unsigned>(f.minute));
+  str[14] = ':';
+  write_digits(str + 15, 2, static_cast<unsigned>(f.second));
+  str[17] = '.';
+  write_digits(str + 18, 3, static_cast<unsigned>(f.millis));
+  str[21] = '\0';
+}
 
 // Writes the time string of `jul_secs` (22 bytes), or "****.***:**:**:**.***" where its
 // year has no four digits.

@@ -15,6 +15,7 @@
 #include "civil/civil.h"
 #include "civil/digits.h"
 #include "legacy/local_time.h"
+#include "legacy/stamps.h"
 #include "notation_constants.h"
 #include "legacy/time_string.h"
 
@@ -375,7 +376,7 @@ bool write_time_string_of_vector(const short* tvec, char* text) {
 
 void write_stamp_of_vector(const short* tvec, char* text) {
   if (civil::stamp_year_fits_digits(tvec[kVecYear])) {  // the other fields are then in range
-    civil::write_stamp_digits(civil_of_vector(tvec), text);
+    stamps::write_stamp_digits(civil_of_vector(tvec), text);
     return;
   }
   (void)std::snprintf(text, 40, "%4d%02d%02d%02d%02d%02d", tvec[kVecYear], tvec[kVecMonth],
