@@ -566,6 +566,20 @@ TEST(ApiRead, LegacyOptionsCarryAndKeepToTheLegacySpan) {
        errc::field_out_of_range,
        "hour must be 00-23",
        {}},
+      {"compact refuses second 60 where no second is inserted",
+       notation::compact,
+       "2005123235960",
+       errc::field_out_of_range,
+       "second must be 00-59",
+       {}},
+      {"local time string, second 60", notation::local_time_string, "2005.123:23:59:60", kOk, "",
+       at(2005, 5, 4)},
+      {"local time string, second 60.5",
+       notation::local_time_string,
+       "2005.123:23:59:60.5",
+       errc::field_out_of_range,
+       "seconds must be 00.000-60.000",
+       {}},
   };
   for (const ReadRow& row : rows) {
     SCOPED_TRACE(row.label);
@@ -684,6 +698,9 @@ TEST(ApiFormat, WritesEachNotationAtItsResolutionOrSaysWhyNot) {
       {"JD before its epoch", notation::julian_date, at(-4713, 11, 24), "-0.500000000", ""},
       {"blackboard", notation::blackboard, kSample, "42778515", ""},
       {"blackboard, first", notation::blackboard, at(1970, 1, 1), "00000000", ""},
+      {"blackboard, every hexadecimal letter", notation::blackboard, at(2105, 7, 1, 8, 2, 32),
+       "fedcba98", ""},
+      {"blackboard, last", notation::blackboard, at(2106, 2, 7, 6, 28, 15), "ffffffff", ""},
       {"blackboard before 1970", notation::blackboard, at(1969, 12, 31, 23, 59, 59, 9999999),
        nullptr, "blackboard times span 1970-01-01 00:00:00 to 2106-02-07 06:28:15 UTC"},
       {"blackboard after 2106", notation::blackboard, at(2106, 2, 7, 6, 28, 16), nullptr,
@@ -954,6 +971,13 @@ TEST(ApiValues, UnixCountsBothWays) {
   EXPECT_EQ(timepkg::parse(notation::unix_ms, "922337203685477581").error().code(),
             errc::outside_span);
   EXPECT_EQ(timepkg::parse(notation::unix_ns, "99999999999999999999999999").error().code(),
+            errc::outside_span);
+  // Counts of more than 19 digits: the first instant's nanoseconds, and leading zeros up to
+  // 24 digits.
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::unix_ns, "-922337203685477580800")), INT64_MIN);
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::unix_ns, "-922337203685477580849")), INT64_MIN);
+  EXPECT_EQ(ticks_of(*timepkg::parse(notation::unix_ms, "000000000000000000000012")), 120000);
+  EXPECT_EQ(timepkg::parse(notation::unix_ms, "0000000000000000000000012").error().code(),
             errc::outside_span);
   // The first instants of the span cut to a count that lies below it: no text.
   EXPECT_EQ(timepkg::format(notation::unix_ms, instant(timepkg::ticks(INT64_MIN))).error().code(),

@@ -11,7 +11,7 @@ using timepkg::civil::saturate_to_int;
 // their own, so that their speed does not depend on the size of the code linked before
 // them.
 __attribute__((aligned(64))) int time_str_2_jul(char* str, double* jul_secs) {
-  return ts::read(str, jul_secs);
+  return ts::read(str, jul_secs) ? 0 : 1;
 }
 
 __attribute__((aligned(64))) int time_jul_2_str(double* jul_secs, char* str) {
@@ -41,14 +41,14 @@ int time_int_2_jul(int* seconds, double* jul_secs) {
 
 __attribute__((aligned(64))) int time_str_2_dbl(char* str, double* seconds) {
   double jul_secs;
-  if (ts::read(str, &jul_secs) != 0) return 1;
+  if (!ts::read(str, &jul_secs)) return 1;
   *seconds = ts::seconds_since_1980(jul_secs);
   return 0;
 }
 
 __attribute__((aligned(64))) int time_str_2_int(char* str, int* seconds) {
   double jul_secs;
-  if (ts::read(str, &jul_secs) != 0) return 1;
+  if (!ts::read(str, &jul_secs)) return 1;
   *seconds = saturate_to_int(ts::seconds_since_1980(jul_secs));
   return 0;
 }
@@ -69,18 +69,18 @@ int time_current_str(char* str) {
   return 0;
 }
 
-int time_current_jul(double* jul_secs) { return ts::current_julian_seconds(jul_secs); }
+int time_current_jul(double* jul_secs) { return ts::current_julian_seconds(jul_secs) ? 0 : 1; }
 
 int time_current_dbl(double* seconds) {
   double jul_secs;
-  if (ts::current_julian_seconds(&jul_secs) != 0) return 1;
+  if (!ts::current_julian_seconds(&jul_secs)) return 1;
   *seconds = ts::seconds_since_1980(jul_secs);
   return 0;
 }
 
 int time_current_int(int* seconds) {
   double jul_secs;
-  if (ts::current_julian_seconds(&jul_secs) != 0) return 1;
+  if (!ts::current_julian_seconds(&jul_secs)) return 1;
   *seconds = saturate_to_int(ts::seconds_since_1980(jul_secs));
   return 0;
 }

@@ -316,35 +316,48 @@ void Converter::convert_tokens(std::string_view line, const Origin& origin) {
   std::size_t at = 0;  // the bytes before it are written
   std::size_t begin = 0;
   std::size_t end = 0;
+  // The bytes [from, to) of the line (within it: no check).
+  const auto bytes = [line](std::size_t from, std::size_t to) {
+    return std::string_view(line.data() + from, to - from);
+  };
   for (std::size_t from = 0; tokens_->next(line, from, &begin, &end); from = end) {
-    const std::string_view token = line.substr(begin, end - begin);
+    const std::string_view token = bytes(begin, end);
     if (!tokens_->may_be_value(token)) continue;
+    if (!to_duration_ && !to_format_) {  // the common case: an instant in a notation
+      Instant instant;
+      if (run_.read(*options_.from, token, &instant) != nullptr) continue;
+      const timepkg::result<timepkg::text> value = run_.write(*options_.to, instant);
+      if (!value) {
+        report(origin, token, reason_of(value.error()));
+        continue;
+      }
+      out_.append(bytes(at, begin));
+      out_.append(value->view(), kTextBuffer);
+      at = end;
+      continue;
+    }
     const char* reason = nullptr;
     timepkg::result<timepkg::text> value = timepkg::text();
     if (to_duration_) {
       long long seconds = 0;
       if (read_duration(*options_.from, token, &seconds) != nullptr) continue;
       value = write_duration(*options_.to, seconds);
-    } else {
+    } else {  // an instant in a format
       Instant instant;
       if (run_.read(*options_.from, token, &instant) != nullptr) continue;
-      if (to_format_) {
-        value_.clear();
-        reason = to_format_->write(instant, &value_);
-      } else {
-        value = run_.write(*options_.to, instant);
-      }
+      value_.clear();
+      reason = to_format_->write(instant, &value_);
     }
     if (reason == nullptr && !value) reason = reason_of(value.error());
     if (reason != nullptr) {
       report(origin, token, reason);
       continue;
     }
-    out_.append(line.substr(at, begin - at));
-    out_.append(to_format_ && !to_duration_ ? std::string_view(value_) : value->view());
+    out_.append(bytes(at, begin));
+    out_.append(to_duration_ ? value->view() : std::string_view(value_));
     at = end;
   }
-  out_.line(line.substr(at));
+  out_.line(bytes(at, line.size()));
 }
 
 namespace {

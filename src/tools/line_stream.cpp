@@ -24,14 +24,9 @@ void LineWriter::make_room(std::size_t size) {
   if (used_ + size > kSize) flush();
 }
 
-void LineWriter::line(std::string_view text) {
-  if (text.size() + 1 > kSize - used_) {
-    append_in_parts(text);
-    make_room(1);
-  } else if (!text.empty()) {
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
-  }
+void LineWriter::line_in_parts(std::string_view text) {
+  append_in_parts(text);
+  make_room(1);
   buffer_[used_++] = '\n';
 }
 
@@ -149,9 +144,9 @@ bool LineReader::take_line(std::size_t length, std::string_view* line) {
   return true;
 }
 
-bool LineReader::next(std::string_view* line) {
-  std::size_t scanned = 0;  // no '\n' lies in the first `scanned` bytes of the line
-  for (;;) {
+bool LineReader::next_in_parts(std::string_view* line) {
+  std::size_t scanned = end_ - begin_;  // no '\n' lies in the first `scanned` bytes of the line
+  while (refill()) {
     const void* newline =
         std::memchr(buffer_.get() + begin_ + scanned, '\n', end_ - begin_ - scanned);
     if (newline != nullptr) {
@@ -159,7 +154,6 @@ bool LineReader::next(std::string_view* line) {
       return take_line(static_cast<std::size_t>(static_cast<const char*>(newline) - start), line);
     }
     scanned = end_ - begin_;
-    if (!refill()) break;
   }
   if (end_ == begin_ || error_ != 0) return false;
   return take_line(end_ - begin_, line);  // the last line, without a '\n'

@@ -30,15 +30,33 @@ class LineWriter {
   }
 
   // Appends `text` and a '\n'.
-  void line(std::string_view text);
+  void line(std::string_view text) {
+    if (text.size() + 1 > kSize - used_) {
+      line_in_parts(text);
+      return;
+    }
+    copy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+  }
   // Appends `text` without a line break.
   void append(std::string_view text) {
     if (text.size() <= kSize - used_) {  // the common case: it fits
-      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      copy(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();
       return;
     }
     append_in_parts(text);
+  }
+  // The same, where `readable` bytes (at least the text's) may be read at text.data(): a
+  // text of up to 32 bytes in a buffer of 32 or more is copied in two moves of 16 bytes.
+  __attribute__((always_inline)) void append(std::string_view text, std::size_t readable) {
+    if (text.size() <= kMove * 2 && readable >= kMove * 2 && kMove * 2 <= kSize - used_) {
+      copy_fixed(buffer_.get() + used_, text.data(), kMove * 2);
+      used_ += text.size();
+      return;
+    }
+    append(text);
   }
   // Appends `text` and a '\n', where `readable` bytes (at least the text's) may be read at
   // text.data(): a text of up to 32 bytes in a buffer of 32 or more is copied in two moves
@@ -130,8 +148,17 @@ class LineWriter {
       std::memcpy(to, from, size);
     }
   }
+  // memcpy, without a call for up to 16 bytes.
+  __attribute__((always_inline)) static void copy(char* to, const char* from, std::size_t size) {
+    if (size <= kMove) {
+      copy_short(to, from, size);
+    } else {
+      std::memcpy(to, from, size);
+    }
+  }
   void make_room(std::size_t size);
   void append_in_parts(std::string_view text);
+  void line_in_parts(std::string_view text);
   // write(2) of the bytes, until all are written or one fails.
   bool write_out(const char* next, std::size_t left);
 
@@ -154,12 +181,23 @@ class LineReader {
   // The next line, without its '\n' (a '\r' before it is kept); a last line without a '\n'
   // counts too. False at the end of the input or after an error (a read error, or no
   // memory for a longer line: error() is then ENOMEM).
-  bool next(std::string_view* line);
+  bool next(std::string_view* line) {
+    // The common case, a whole line in the buffer, where it is called.
+    if (const void* newline = std::memchr(buffer_.get() + begin_, '\n', end_ - begin_)) {
+      const char* start = buffer_.get() + begin_;
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+      begin_ += length + 1;
+      *line = std::string_view(start, length);
+      return true;
+    }
+    return next_in_parts(line);
+  }
 
   // The errno of a failed read, or 0.
   int error() const { return error_; }
 
  private:
+  bool next_in_parts(std::string_view* line);
   bool refill();
   bool grow();
   bool take_line(std::size_t length, std::string_view* line);

@@ -3,12 +3,12 @@
 #include "time_format_detail.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace timeconv {
 
@@ -41,26 +41,37 @@ struct Buffer {
 __attribute__((always_inline)) inline void put_number(Buffer* out, long long value, int width,
                                                       char pad = '0') {
   if (width == 2 && value >= 0 && value < 100) {  // the common cases: months to seconds
-    out->push_back(value < 10 ? pad : static_cast<char>('0' + value / 10));
-    out->push_back(static_cast<char>('0' + value % 10));
+    put_pair(out->p, static_cast<unsigned>(value));
+    if (value < 10) out->p[0] = pad;
+    out->p += 2;
     return;
   }
   if (width == 4 && value >= 1000 && value < 10000) {  // and years
-    const auto v = static_cast<int>(value);
-    out->push_back(static_cast<char>('0' + v / 1000));
-    out->push_back(static_cast<char>('0' + v / 100 % 10));
-    out->push_back(static_cast<char>('0' + v / 10 % 10));
-    out->push_back(static_cast<char>('0' + v % 10));
+    const auto v = static_cast<unsigned>(value);
+    put_pair(out->p, v / 100);
+    put_pair(out->p + 2, v % 100);
+    out->p += 4;
     return;
   }
   char digits[24];
-  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                                 : static_cast<unsigned long long>(value);
-  const auto size =
-      static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  for (; magnitude >= 100; magnitude /= 100) {
+    first -= 2;
+    put_pair(first, static_cast<unsigned>(magnitude % 100));
+  }
+  if (magnitude >= 10) {
+    first -= 2;
+    put_pair(first, static_cast<unsigned>(magnitude));
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  const auto size = static_cast<int>(end - first);
   if (value < 0) out->push_back('-');
   if (size < width) out->append(static_cast<std::size_t>(width - size), pad);
-  out->append(digits, static_cast<std::size_t>(size));
+  out->append(first, static_cast<std::size_t>(size));
 }
 
 void put_offset(Buffer* out, long long seconds, bool colon) {
@@ -88,6 +99,31 @@ const char* leap_zone_second(timepkg::instant t, const timepkg::zone& zone, std:
   *second = day_number(*day) * kSecondsPerDay + std::int64_t{civil->hour} * 3600 +
             std::int64_t{civil->minute} * 60 + (*leap ? 59 : civil->second);
   return nullptr;
+}
+
+// The first `digits` (1-9) decimals of a second of `fraction` ticks, cut.
+std::int64_t decimals_of(std::int64_t fraction, int digits) {
+  std::int64_t nanoseconds = fraction * 100;
+  for (int k = digits; k < 9; ++k)
+    nanoseconds /= 10;
+  return nanoseconds;
+}
+
+constexpr const char* kNoIsoWeek = "its ISO 8601 week lies outside the years 0000-9999";
+
+// Offsets whose hours have two digits, so that %z has a fixed width.
+constexpr std::int64_t kTwoDigitHours = std::int64_t{100} * 3600;
+
+// The width of a conversion of fixed width, or 0.
+std::size_t fixed_width(char conversion, int digits, bool colon) {
+  if (conversion == 'z') return colon ? 6 : 5;
+  if (conversion == 'N') return digits == 0 ? 9 : static_cast<std::size_t>(digits);
+  // Those of 1 to 4 characters; %Y and %G: a year of 0000-9999, as every day written has.
+  constexpr std::string_view kOfWidth[] = {"uw", "ymdeHMSV", "jab", "YG"};
+  for (std::size_t k = 0; k < std::size(kOfWidth); ++k) {
+    if (kOfWidth[k].find(conversion) != std::string_view::npos) return k + 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -187,23 +223,163 @@ const char* TimeFormat::compile(std::string_view format, bool for_reading) {
   });
   constexpr std::size_t kLongest = 65536;  // well within the output's buffer
   if (longest > kLongest) return "a format's text may be at most 65536 bytes long";
-  buffer_.assign(longest, '\0');
+  buffer_.assign(std::max(longest, kImageMove), '\0');
+  if (!for_reading) compile_image();
   return nullptr;
 }
 
-// The day number of 1 January of `year`, from the library's reader of compact dates, kept
-// for the years asked for (one in each of kYears places). INT64_MIN for a year without
-// such a date.
+void TimeFormat::compile_image() {
+  date_pairs_.clear();
+  time_pairs_.clear();
+  date_pieces_.clear();
+  time_pieces_.clear();
+  image_.clear();
+  day_images_.reset();
+  image_days_.clear();
+  fixed_width_ = true;
+  writes_offset_ = false;
+  writes_day_of_year_ = false;
+  for (const Item& item : items_) {
+    image_.insert(image_.end(), item.literal.begin(), item.literal.end());
+    const char c = item.conversion;
+    if (c == '\0') continue;
+    const std::size_t width = fixed_width(c, item.digits, item.colon);
+    if (width == 0) fixed_width_ = false;
+    const auto at = static_cast<std::uint32_t>(image_.size());
+    image_.insert(image_.end(), width, ' ');
+    const auto pair = [this](Value value, std::uint32_t offset) {
+      (value < kHour ? date_pairs_ : time_pairs_).push_back({value, offset});
+    };
+    // The conversions of one pair of digits.
+    static constexpr std::pair<char, Value> kOnePair[] = {
+        {'y', kYearOfCentury}, {'m', kMonth},  {'d', kDay},     {'H', kHour},
+        {'M', kMinute},        {'S', kSecond}, {'V', kIsoWeek},
+    };
+    const auto* const one = std::find_if(std::begin(kOnePair), std::end(kOnePair),
+                                         [c](const auto& entry) { return entry.first == c; });
+    if (one != std::end(kOnePair)) {
+      pair(one->second, at);
+      continue;
+    }
+    switch (c) {
+      case 'Y':
+        pair(kCentury, at), pair(kYearOfCentury, at + 2);
+        break;
+      case 'G':
+        pair(kIsoCentury, at), pair(kIsoYearOfCentury, at + 2);
+        break;
+      case 'e':  // the day's digits, then a blank for a tens digit 0
+        pair(kDay, at);
+        date_pieces_.push_back({c, 0, at});
+        break;
+      case 'j':  // a hundreds digit, and two
+        writes_day_of_year_ = true;
+        pair(kDayOfYearLow, at + 1);
+        date_pieces_.push_back({c, 0, at});
+        break;
+      case 'z':  // a sign, two pairs
+        writes_offset_ = true;
+        if (item.colon) image_[at + 3] = ':';
+        pair(kOffsetHours, at + 1), pair(kOffsetMinutes, at + (item.colon ? 4 : 3));
+        time_pieces_.push_back({c, 0, at});
+        break;
+      case 'N':
+        time_pieces_.push_back({c, static_cast<std::uint8_t>(item.digits), at});
+        break;
+      default:
+        date_pieces_.push_back({c, 0, at});
+    }
+  }
+  image_size_ = image_.size();
+  if (image_.size() < kImageMove) image_.resize(kImageMove, ' ');
+  if (fixed_width_ && shows_local_time_ && image_size_ <= kImageMove) {
+    day_images_.reset(new char[kDaysKept * kImageMove]);
+    image_days_.assign(kDaysKept, INT64_MIN);
+  }
+}
+
+// The fields of the date of day_ at their offsets from `at`.
+void TimeFormat::put_date(char* at) const {
+  unsigned values[kHour] = {};
+  const auto year = static_cast<unsigned>(day_.year);  // 0-9999
+  values[kCentury] = year / 100;
+  values[kYearOfCentury] = year - values[kCentury] * 100;
+  values[kMonth] = static_cast<unsigned char>(day_.month);
+  values[kDay] = static_cast<unsigned char>(day_.day);
+  if (writes_day_of_year_) values[kDayOfYearLow] = static_cast<unsigned>(day_.yday % 100);
+  if (writes_iso_week_) {
+    values[kIsoWeek] = static_cast<unsigned char>(day_.iso_week);
+    values[kIsoCentury] = static_cast<unsigned>(day_.iso_year / 100);
+    values[kIsoYearOfCentury] = static_cast<unsigned>(day_.iso_year % 100);
+  }
+  for (const Pair& pair : date_pairs_)
+    put_pair(at + pair.at, values[pair.value]);
+  for (const Piece& piece : date_pieces_) {
+    char* const p = at + piece.at;
+    switch (piece.conversion) {
+      case 'e':
+        if (day_.day < 10) p[0] = ' ';
+        break;
+      case 'j':
+        p[0] = static_cast<char>('0' + day_.yday / 100);
+        break;
+      case 'a':
+        std::memcpy(p, kDays[day_.wday], 3);
+        break;
+      case 'b':
+        std::memcpy(p, kMonths[day_.month - 1], 3);
+        break;
+      case 'u':
+        p[0] = static_cast<char>('0' + (day_.wday == 0 ? 7 : day_.wday));
+        break;
+      default:  // 'w'
+        p[0] = static_cast<char>('0' + day_.wday);
+    }
+  }
+}
+
+// The fields of the time at their offsets from `at`: `of_day` seconds into the local day
+// (second 60 with `leap`), `fraction` ticks into the second, at the offset `offset_seconds`.
+void TimeFormat::put_time(char* at, int of_day, bool leap, std::int64_t offset_seconds,
+                          std::int64_t fraction) const {
+  unsigned values[kValues] = {};
+  const auto seconds = static_cast<unsigned>(of_day);  // 0-86399
+  const unsigned minutes = seconds / 60;
+  values[kHour] = minutes / 60;
+  values[kMinute] = minutes - values[kHour] * 60;
+  values[kSecond] = leap ? 60 : seconds - minutes * 60;
+  if (writes_offset_) {
+    const auto offset =
+        static_cast<unsigned>(offset_seconds < 0 ? -offset_seconds : offset_seconds);
+    values[kOffsetHours] = offset / 3600;
+    values[kOffsetMinutes] = offset / 60 % 60;
+  }
+  for (const Pair& pair : time_pairs_)
+    put_pair(at + pair.at, values[pair.value]);
+  for (const Piece& piece : time_pieces_) {
+    char* const p = at + piece.at;
+    if (piece.conversion == 'z') {
+      p[0] = offset_seconds < 0 ? '-' : '+';
+      continue;
+    }
+    const int digits = piece.digits == 0 ? 9 : piece.digits;  // %N
+    auto decimals = static_cast<std::uint64_t>(decimals_of(fraction, digits));
+    for (int k = digits - 1; k >= 0; --k, decimals /= 10)
+      p[k] = static_cast<char>('0' + decimals % 10);
+  }
+}
+
+// The day number of 1 January of `year`, from the library's calendar, kept for the years
+// asked for (one in each of kYears places). INT64_MIN for a year outside 0000-9999.
 std::int64_t TimeFormat::january_first(long long year) {
   Year& kept = years_[static_cast<unsigned long long>(year) % kYears];
   if (kept.year == year) return kept.number;
   std::int64_t number = INT64_MIN;
   if (year >= 0 && year <= 9999) {
-    char text[9] = "00000101";
-    for (int i = 3, y = static_cast<int>(year); i >= 0; --i, y /= 10)
-      text[i] = static_cast<char>('0' + y % 10);
+    timepkg::civil_time january;
+    january.year = year;
     const timepkg::result<timepkg::instant> first =
-        timepkg::parse(timepkg::notation::yyyymmdd, std::string_view(text, 8));
+        timepkg::from_civil(january, timepkg::zone::utc());
     if (first) number = day_number(*first);
   }
   kept = {year, number};
@@ -243,6 +419,18 @@ const char* TimeFormat::day_of(std::int64_t number) {
     }
   }
   day_.number = number;
+  return nullptr;
+}
+
+const char* TimeFormat::load_day(std::int64_t number, std::size_t kept_at) {
+  if (number == day_.number) return nullptr;
+  Day& kept = days_[kept_at];
+  if (kept.number == number) {
+    day_ = kept;
+    return nullptr;
+  }
+  if (const char* reason = day_of(number)) return reason;
+  kept = day_;
   return nullptr;
 }
 
@@ -334,14 +522,34 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
   }
   const std::int64_t number = floor_div(second, kSecondsPerDay);
   const auto of_day = static_cast<int>(second - number * kSecondsPerDay);
-  if (shows_local_time_ && number != day_.number) {
-    Day& kept = days_[static_cast<std::uint64_t>(number) % kDaysKept];
-    if (kept.number == number) {
-      day_ = kept;
-    } else {
-      if (const char* reason = day_of(number)) return reason;
-      kept = day_;
+  const std::size_t kept_at = static_cast<std::uint64_t>(number) % kDaysKept;
+  const bool fixed_width =
+      fixed_width_ &&
+      !(writes_offset_ && (offset_seconds <= -kTwoDigitHours || offset_seconds >= kTwoDigitHours));
+  if (fixed_width && day_images_) {
+    char* const image = day_images_.get() + kept_at * kImageMove;
+    if (image_days_[kept_at] != number) {
+      if (const char* reason = load_day(number, kept_at)) return reason;
+      if (writes_iso_week_ && day_.iso_week == 0) return kNoIsoWeek;
+      std::memcpy(image, image_.data(), kImageMove);
+      put_date(image);
+      image_days_[kept_at] = number;
     }
+    std::memcpy(at, image, kImageMove);
+    put_time(at, of_day, leap, offset_seconds, fraction);
+    *size = image_size_;
+    return nullptr;
+  }
+  if (shows_local_time_) {
+    if (const char* reason = load_day(number, kept_at)) return reason;
+  }
+  if (fixed_width) {
+    if (writes_iso_week_ && day_.iso_week == 0) return kNoIsoWeek;
+    std::memcpy(at, image_.data(), image_size_);
+    put_date(at);
+    put_time(at, of_day, leap, offset_seconds, fraction);
+    *size = image_size_;
+    return nullptr;
   }
   for (const Item& item : items_) {
     out->append(item.literal);
@@ -397,14 +605,14 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
         out->append(offset->abbreviation[0] != '\0' ? offset->abbreviation : "UTC");
         break;
       case 'u':
-        put_number(out, day_.wday == 0 ? 7 : day_.wday, 1);
+        out->push_back(static_cast<char>('0' + (day_.wday == 0 ? 7 : day_.wday)));
         break;
       case 'w':
-        put_number(out, day_.wday, 1);
+        out->push_back(static_cast<char>('0' + day_.wday));
         break;
       case 'V':
       case 'G':
-        if (day_.iso_week == 0) return "its ISO 8601 week lies outside the years 0000-9999";
+        if (day_.iso_week == 0) return kNoIsoWeek;
         if (item.conversion == 'V')
           put_number(out, day_.iso_week, 2);
         else
@@ -412,10 +620,7 @@ const char* TimeFormat::write(const Instant& instant, char* at, std::size_t* siz
         break;
       default: {  // 'N'
         const int digits = item.digits == 0 ? 9 : item.digits;
-        std::int64_t nanoseconds = fraction * 100;
-        for (int k = digits; k < 9; ++k)
-          nanoseconds /= 10;
-        put_number(out, nanoseconds, digits);
+        put_number(out, decimals_of(fraction, digits), digits);
       }
     }
   }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,9 @@ class TimeFormat {
   const timepkg::local_offset* offset_at(timepkg::instant t, const char** reason);
   // An offset and the ticks [from, until) between two of the zone's changes in which it
   // holds, so that the library is asked once a span: the spans met (in that order), their
-  // indices sorted by `from`, and the index of the span last met in each stretch of 2^39
-  // ticks (about 16 hours, by their low bits), which an instant's span mostly is. The
+  // indices sorted by `from`, and the index of the span last met in each stretch of 2^42
+  // ticks (about 5 days, by their low bits), which an instant's span mostly is (a change
+  // of offset comes a few times a year: a table of the stretches of decades is small). The
   // system zone (of an unset TZ, whose name is "") is asked at every instant: it may read
   // the platform's zone each time.
   struct Span {
@@ -92,7 +94,7 @@ class TimeFormat {
   bool holds(std::uint32_t span, std::int64_t at) const {
     return span < spans_.size() && spans_[span].from <= at && at < spans_[span].until;
   }
-  static constexpr int kStretchBits = 39;
+  static constexpr int kStretchBits = 42;
   static constexpr std::size_t kStretchesKept = std::size_t{1} << 16;
   std::vector<Span> spans_;
   std::vector<std::uint32_t> sorted_spans_;
@@ -102,7 +104,58 @@ class TimeFormat {
 
   const Run& run_;
   std::vector<Item> items_;
-  std::vector<char> buffer_;  // as long as the longest text
+  // A format whose conversions all have fixed widths (no %s, %Z, %A, %B) is written as an
+  // image of its text, the literals in place, copied whole, then its fields put at their
+  // offsets in it: most of them as pairs of digits of one of a line's values, the others
+  // (names, single digits, decimals, a sign) each by its conversion. An image of at most
+  // kImageMove bytes is kept with its date's fields put for each day met (in kDaysKept
+  // places, by the day number's low bits, as the table of days), so that a line of a day
+  // met puts only those of its time.
+  enum Value : std::uint8_t {
+    kCentury,  // of the date
+    kYearOfCentury,
+    kMonth,
+    kDay,
+    kDayOfYearLow,  // its last two digits
+    kIsoWeek,
+    kIsoCentury,
+    kIsoYearOfCentury,
+    kHour,  // of the time
+    kMinute,
+    kSecond,
+    kOffsetHours,
+    kOffsetMinutes,
+    kValues
+  };
+  struct Pair {
+    Value value;
+    std::uint32_t at;  // offset in the image
+  };
+  struct Piece {
+    char conversion;
+    std::uint8_t digits;  // %N: decimals written
+    std::uint32_t at;
+  };
+  static constexpr std::size_t kImageMove = 32;  // an image this short is copied in one move
+  bool fixed_width_ = false;
+  bool writes_offset_ = false;  // %z and %:z, of fixed width while the hours have 2 digits
+  bool writes_day_of_year_ = false;
+  std::vector<Pair> date_pairs_;
+  std::vector<Pair> time_pairs_;
+  std::vector<Piece> date_pieces_;
+  std::vector<Piece> time_pieces_;
+  std::vector<char> image_;  // at least kImageMove bytes, the text's first
+  std::size_t image_size_ = 0;
+  std::unique_ptr<char[]> day_images_;    // kDaysKept x kImageMove, or none
+  std::vector<std::int64_t> image_days_;  // the day of each image, INT64_MIN: none
+  // day_ for the local day `number`, from the table of days (at `kept_at`) or the library.
+  const char* load_day(std::int64_t number, std::size_t kept_at);
+  void compile_image();
+  void put_date(char* at) const;
+  void put_time(char* at, int of_day, bool leap, std::int64_t offset_seconds,
+                std::int64_t fraction) const;
+
+  std::vector<char> buffer_;  // as long as the longest text, and at least kImageMove
   Day day_;
   static constexpr std::size_t kYears = 64;
   Year years_[kYears] = {};  // set by compile(): no year kept

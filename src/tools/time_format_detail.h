@@ -24,6 +24,22 @@ inline constexpr const char* kMonths[] = {"January",   "February", "March",    "
                                           "May",       "June",     "July",     "August",
                                           "September", "October",  "November", "December"};
 
+// "00" to "99": two digits written by one move.
+inline constexpr struct Pairs {
+  char digits[200];
+  constexpr Pairs() : digits() {
+    for (std::size_t i = 0; i < 100; ++i) {
+      digits[2 * i] = static_cast<char>('0' + i / 10);
+      digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+} kPairs;
+
+// The two digits of `value` (0-99) at `at`.
+inline void put_pair(char* at, unsigned value) {
+  std::memcpy(at, kPairs.digits + std::size_t{2} * value, 2);
+}
+
 inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;

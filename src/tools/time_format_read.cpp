@@ -13,6 +13,8 @@ using namespace time_format_detail;
 
 namespace {
 
+constexpr const char* kLiteralMismatch = "the text does not match the format's literal characters";
+
 // The fields a text gives.
 struct Read {
   int year = -1, month = 0, day = 0, yday = 0, hour = 0, minute = 0, second = 0;
@@ -75,15 +77,17 @@ const char* compose(const Read& r, const Run& run, Instant* out) {
   // The text of the fields in the notation that takes them, digits written without printf.
   char text[24];
   char* p = text;
-  const auto put = [&p](int value, int width) {
-    if (width == 2) {  // the most of them, at once
-      p[0] = static_cast<char>('0' + value / 10);
-      p[1] = static_cast<char>('0' + value % 10);
-      p += 2;
-      return;
+  const auto put = [&p](int value, int width) {  // a field read: 0 to 10^width - 1
+    const auto v = static_cast<unsigned>(value);
+    if (width == 2) {  // the most of them
+      put_pair(p, v);
+    } else if (width == 4) {
+      put_pair(p, v / 100);
+      put_pair(p + 2, v % 100);
+    } else {  // 3
+      p[0] = static_cast<char>('0' + v / 100);
+      put_pair(p + 1, v % 100);
     }
-    for (int i = width - 1; i >= 0; --i, value /= 10)
-      p[i] = static_cast<char>('0' + value % 10);
     p += width;
   };
   const auto put_char = [&p](char c) { *p++ = c; };
@@ -153,15 +157,32 @@ const char* compose(const Read& r, const Run& run, Instant* out) {
 }  // namespace
 
 const char* TimeFormat::read(std::string_view text, Instant* out) const {
+  static constexpr const char* kTwoDigits =
+      "expected 2 digits of a month, day, hour, minute or second";
+  static constexpr const char* kZero = "a month, day or day of the year must not be 0";
   Read r;
   std::size_t at = 0;
   long long value = 0;
+  // `*field` from `count` digits at `at`, or false.
+  const auto take_fixed = [&text, &at](int count, int* field) {
+    if (text.size() - at < static_cast<std::size_t>(count)) return false;
+    int v = 0;
+    for (int k = 0; k < count; ++k) {
+      const char c = text[at + static_cast<std::size_t>(k)];
+      if (!is_digit(c)) return false;
+      v = v * 10 + (c - '0');
+    }
+    at += static_cast<std::size_t>(count);
+    *field = v;
+    return true;
+  };
   for (const Item& item : items_) {
     const std::size_t size = item.literal.size();
     if (size != 0) {
-      if (text.size() - at < size ||
-          std::memcmp(text.data() + at, item.literal.data(), size) != 0) {
-        return "the text does not match the format's literal characters";
+      if (text.size() - at < size) return kLiteralMismatch;
+      const char* const literal = item.literal.data();
+      for (std::size_t k = 0; k < size; ++k) {
+        if (text[at + k] != literal[k]) return kLiteralMismatch;
       }
       at += size;
     }
@@ -170,41 +191,42 @@ const char* TimeFormat::read(std::string_view text, Instant* out) const {
       case '\0':
         break;
       case 'Y':
-        if (!take_digits(text, &at, 4, false, &value)) return "expected 4 digits of a year (%Y)";
-        r.year = static_cast<int>(value);
+        if (!take_fixed(4, &r.year)) return "expected 4 digits of a year (%Y)";
         break;
       case 'y':
-        if (!take_digits(text, &at, 2, false, &value)) return "expected 2 digits of a year (%y)";
-        r.year = static_cast<int>(value < 69 ? 2000 + value : 1900 + value);
+        if (!take_fixed(2, &r.year)) return "expected 2 digits of a year (%y)";
+        r.year += r.year < 69 ? 2000 : 1900;
         break;
       case 'm':
+        if (!take_fixed(2, &r.month)) return kTwoDigits;
+        if (r.month == 0) return kZero;
+        break;
       case 'd':
+        if (!take_fixed(2, &r.day)) return kTwoDigits;
+        if (r.day == 0) return kZero;
+        break;
       case 'H':
+        if (!take_fixed(2, &r.hour)) return kTwoDigits;
+        break;
       case 'M':
+        if (!take_fixed(2, &r.minute)) return kTwoDigits;
+        break;
       case 'S':
+        if (!take_fixed(2, &r.second)) return kTwoDigits;
+        break;
       case 'j':
+        if (!take_fixed(3, &r.yday)) return "expected 3 digits of a day of the year (%j)";
+        if (r.yday == 0) return kZero;
+        break;
       case 'u':
       case 'w': {
-        const int count = c == 'j' ? 3 : (c == 'u' || c == 'w') ? 1 : 2;
-        if (!take_digits(text, &at, count, false, &value)) {
-          return c == 'j'   ? "expected 3 digits of a day of the year (%j)"
-                 : c == 'u' ? "expected a weekday 1-7 (%u)"
-                 : c == 'w' ? "expected a weekday 0-6 (%w)"
-                            : "expected 2 digits of a month, day, hour, minute or second";
+        int v = 0;
+        if (!take_fixed(1, &v)) {
+          return c == 'u' ? "expected a weekday 1-7 (%u)" : "expected a weekday 0-6 (%w)";
         }
-        const int v = static_cast<int>(value);
-        if (c == 'm') r.month = v;
-        if (c == 'd') r.day = v;
-        if (c == 'H') r.hour = v;
-        if (c == 'M') r.minute = v;
-        if (c == 'S') r.second = v;
-        if (c == 'j') r.yday = v;
         if (c == 'u' && (v < 1 || v > 7)) return "a weekday (%u) must be 1-7";
         if (c == 'w' && v > 6) return "a weekday (%w) must be 0-6";
-        if (c == 'u' || c == 'w') r.wday = v % 7;
-        if ((c == 'm' || c == 'd' || c == 'j') && v == 0) {
-          return "a month, day or day of the year must not be 0";
-        }
+        r.wday = v % 7;
         break;
       }
       case 'e':

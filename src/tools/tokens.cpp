@@ -49,31 +49,34 @@ TokenFinder::TokenFinder(const Notation& n) : notation_(n) {
   }
 }
 
-bool TokenFinder::may_be_value(std::string_view token) const {
-  switch (check_) {
-    case Check::kShape:
-      return fits_shape(notation_, token);
-    case Check::kNumber: {
-      const char c = token[0];
-      return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-    }
-    default:
-      return true;
-  }
-}
-
 bool TokenFinder::next(std::string_view line, std::size_t from, std::size_t* begin,
                        std::size_t* end) const {
   const auto continues = [this](char c) { return continues_[static_cast<unsigned char>(c)]; };
+  // As 0 or 1, so that four of them are told by one test, without a branch each.
+  const auto may_start = [this, line](std::size_t at) {
+    return static_cast<unsigned>(may_start_[static_cast<unsigned char>(line[at])]);
+  };
+  const auto continues_at = [this, line](std::size_t at) {
+    return static_cast<unsigned>(continues_[static_cast<unsigned char>(line[at])]);
+  };
   std::size_t i = from;
   for (;;) {
-    while (i < line.size() && !may_start_[static_cast<unsigned char>(line[i])])
+    // Four bytes a test, then one.
+    while (i + 4 <= line.size() &&
+           (may_start(i) | may_start(i + 1) | may_start(i + 2) | may_start(i + 3)) == 0) {
+      i += 4;
+    }
+    while (i < line.size() && may_start(i) == 0)
       ++i;
     if (i == line.size()) return false;
     // The run of continuing characters around it.
     std::size_t start = i;
     while (start > from && continues(line[start - 1]))
       --start;
+    while (i + 4 <= line.size() && (continues_at(i) & continues_at(i + 1) & continues_at(i + 2) &
+                                    continues_at(i + 3)) != 0) {
+      i += 4;
+    }
     while (i < line.size() && continues(line[i]))
       ++i;
     std::size_t stop = i;

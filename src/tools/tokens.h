@@ -29,7 +29,18 @@ class TokenFinder {
 
   // Whether a token may be a value at all, told cheaply before it is read: it has the
   // notation's shape, or, for a number, starts as one.
-  bool may_be_value(std::string_view token) const;
+  bool may_be_value(std::string_view token) const {
+    switch (check_) {
+      case Check::kShape:
+        return fits_shape(notation_, token);
+      case Check::kNumber: {
+        const char c = token[0];
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+      }
+      default:
+        return true;
+    }
+  }
 
  private:
   const Notation& notation_;

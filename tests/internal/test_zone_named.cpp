@@ -11,6 +11,7 @@
 
 namespace {
 
+using timepkg::tz::Zone;
 using timepkg::tz::zone_named;
 using timepkg::tz::zone_of_tz_text;
 
@@ -29,10 +30,10 @@ TEST(ZoneNamed, AcceptsZoneFilesAndWholeRules) {
   };
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    const char* reason = "unset";
-    const auto zone = zone_named(name, &reason);
-    ASSERT_NE(zone, nullptr) << reason;
-    EXPECT_EQ(reason, nullptr);
+    std::shared_ptr<const Zone> zone;
+    const char* reason = zone_named(name, &zone);
+    EXPECT_EQ(reason, nullptr) << reason;
+    ASSERT_NE(zone, nullptr);
     const auto as_tz = zone_of_tz_text(name);
     ASSERT_NE(as_tz, nullptr);
     for (long long t : {-2208988800LL, 0LL, 1262304000LL, 1278000000LL, 4102444800LL}) {
@@ -82,9 +83,9 @@ TEST(ZoneNamed, RefusesWhatGlibcWouldReadAsUtc) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.name + "'");
-    const char* reason = nullptr;
-    EXPECT_EQ(zone_named(c.name, &reason), nullptr);
-    EXPECT_STREQ(reason, c.reason);
+    std::shared_ptr<const Zone> zone;
+    EXPECT_STREQ(zone_named(c.name, &zone), c.reason);
+    EXPECT_EQ(zone, nullptr);
   }
 }
 

@@ -31,17 +31,28 @@ awk 'BEGIN {
 }' >"$work/unix"
 sed 's/^/@/' "$work/unix" >"$work/date_in"
 
-write_format='%Y-%m-%d %H:%M:%S.%N %Z %z %:z %a %A %b %B %e %j %u %w %V %G %s %3N %F %T %D %R %y %%'
+# Every conversion; then formats of fixed-width conversions alone (no %s, %Z, %A, %B), which
+# are written by filling in a copy of the format's text: one longer than 32 bytes, and
+# short ones, whose dates are kept a day at a time.
+write_formats=(
+  '%Y-%m-%d %H:%M:%S.%N %Z %z %:z %a %A %b %B %e %j %u %w %V %G %s %3N %F %T %D %R %y %%'
+  '%F %T.%N %:z %z %a %b %e %j %u %w %V %G %7N %D %R %y %%'
+  '%a %b %e %j %u%w %V %G'
+  '%F %T %z'
+  '%y%m%d %R:%S%:z'
+)
 read_format='%a %d %b %Y %H:%M:%S.%N %z'
 for zone in UTC Europe/Berlin America/New_York Asia/Kolkata Australia/Lord_Howe right/Europe/Berlin; do
-  TZ=$zone date -f "$work/date_in" "+$write_format" >"$work/want"
-  TZ=$zone "$timeconv" --from unix --to "+$write_format" <"$work/unix" >"$work/out"
-  if ! cmp -s "$work/want" "$work/out"; then
-    fail "--to '+FORMAT' in $zone"
-    diff "$work/want" "$work/out" | head -6
-  else
-    echo "ok: --to '+FORMAT' in $zone"
-  fi
+  for write_format in "${write_formats[@]}"; do
+    TZ=$zone date -f "$work/date_in" "+$write_format" >"$work/want"
+    TZ=$zone "$timeconv" --from unix --to "+$write_format" <"$work/unix" >"$work/out"
+    if ! cmp -s "$work/want" "$work/out"; then
+      fail "--to '+$write_format' in $zone"
+      diff "$work/want" "$work/out" | head -6
+    else
+      echo "ok: --to '+$write_format' in $zone"
+    fi
+  done
   # date reads a text with an offset in a zone that counts leap seconds as a count that
   # includes them; timeconv reads the offset's arithmetic there, as the library does.
   [[ $zone == right/* ]] && continue

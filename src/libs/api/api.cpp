@@ -1,7 +1,11 @@
-// The exported functions of timepkg.hpp: each notation is a layout (api_layouts) or a number
-// (api_numbers) read in its zone. A reading goes text -> wall time -> instant, a writing
-// instant -> rounded instant -> fields in the zone -> text.
+// The exported functions of timepkg.hpp: each notation is a row of the notation table
+// (api_notations), a layout (api_layouts) or a number (api_numbers). A layout's reading goes
+// text -> wall time -> instant, its writing instant -> rounded instant -> fields in the
+// zone -> text. The time string and ISO 8601 are read and written before the table is asked.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "api/api_durations.h"
 #include "api/api_layouts.h"
@@ -17,6 +21,11 @@ namespace {
 
 using api::layouts::Leniency;
 using api::layouts::Wall;
+using Row = api::notations::Info;
+using api::notations::kCount;
+using api::notations::Kind;
+using api::notations::kNotations;
+using api::notations::WallAt;
 
 constexpr error kNotReadable(errc::not_readable,
                              "written only: no instant can be read back from it");
@@ -41,129 +50,6 @@ constexpr std::int64_t kTicksPerSecond = api::kTicksPerSecond;
 constexpr std::int64_t kFirstIsoTicks = api::ticks_of_ordinal(0, 1, 0, 0, 0);
 constexpr std::int64_t kEndIsoTicks = api::ticks_of_ordinal(10000, 1, 0, 0, 0);
 
-// The wall time of a text in one of the calendar layouts; `*is_layout` false for the
-// other notations.
-const error* read_layout(notation n, std::string_view text, const Leniency& leniency, Wall* wall,
-                         bool* is_layout) {
-  namespace layouts = api::layouts;
-  *is_layout = true;
-  switch (n) {
-    case notation::time_string:
-    case notation::local_time_string:
-      return layouts::read_time_string(text, leniency, wall);
-    case notation::compact:
-    case notation::local_compact:
-      return layouts::read_compact(text, leniency, wall);
-    case notation::colon:
-      return layouts::read_colon(text, leniency, wall);
-    case notation::yyyymmdd:
-      return layouts::read_date(text, '\0', leniency, wall);
-    case notation::slash_date:
-      return layouts::read_date(text, '/', leniency, wall);
-    case notation::fits_date:
-      return layouts::read_date(text, '-', leniency, wall);
-    case notation::tpipe:
-      return layouts::read_stamp(text, wall);
-    case notation::time_vector:
-      return layouts::read_time_vector(text, leniency, wall);
-    case notation::database:
-      return layouts::read_database(text, wall);
-    case notation::vms_absolute:
-      return layouts::read_vms_absolute(text, wall);
-    case notation::iso8601:
-    case notation::iso8601_offset:
-      return layouts::read_iso8601(text, wall);
-    default:
-      *is_layout = false;
-      return nullptr;
-  }
-}
-
-// The unit a notation's writer rounds the instant to (1: kept in full), and whether it
-// rounds to the nearest (true) or cuts.
-struct Resolution {
-  std::int64_t unit;
-  bool nearest;
-};
-
-constexpr Resolution resolution_of(notation n) {
-  switch (n) {
-    case notation::time_string:
-    case notation::local_time_string:
-      return {api::kTicksPerMilli, true};
-    case notation::compact:
-      return {kTicksPerSecond, true};
-    case notation::iso8601:
-    case notation::iso8601_offset:
-      return {1, false};
-    default:
-      return {kTicksPerSecond, false};
-  }
-}
-
-// Writes the fields of a calendar layout's notation.
-const error* write_layout(notation n, const api::Fields& f, int offset_seconds, text* out) {
-  namespace layouts = api::layouts;
-  switch (n) {
-    case notation::time_string:
-      return layouts::write_time_string(f, false, out);
-    case notation::local_time_string:
-      return layouts::write_time_string(f, true, out);
-    case notation::compact:
-      return layouts::write_compact(f, false, out);
-    case notation::local_compact:
-      return layouts::write_compact(f, true, out);
-    case notation::colon:
-      return layouts::write_colon(f, out);
-    case notation::yyyymmdd:
-      return layouts::write_date(f, '\0', false, out);
-    case notation::slash_date:
-      return layouts::write_date(f, '/', false, out);
-    case notation::fits_date:
-      return layouts::write_date(f, '-', true, out);
-    case notation::weekday:
-    case notation::local_weekday:
-      return layouts::write_weekday(f, out);
-    case notation::week:
-    case notation::local_week:
-      return layouts::write_week(f, out);
-    case notation::tpipe:
-      return layouts::write_stamp(f, out);
-    case notation::time_vector:
-      return layouts::write_time_vector(f, out);
-    case notation::database:
-      return layouts::write_database(f, out);
-    case notation::vms_absolute:
-      return layouts::write_vms_absolute(f, out);
-    case notation::iso8601:
-      return layouts::write_iso8601(f, false, 0, out);
-    case notation::iso8601_offset:
-      return layouts::write_iso8601(f, true, offset_seconds, out);
-    default:
-      return &kUnknownNotation;
-  }
-}
-
-// The decimal counts of seconds or days from an epoch.
-constexpr bool is_decimal(notation n) {
-  switch (n) {
-    case notation::julian_seconds:
-    case notation::seconds_since_1980:
-    case notation::unix_seconds:
-    case notation::mjd:
-    case notation::julian_date:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The notations that are numbers rather than layouts: read without a zone or options.
-constexpr bool is_number(notation n) {
-  return is_decimal(n) || n == notation::blackboard || n == notation::quadword ||
-         n == notation::unix_ms || n == notation::unix_us || n == notation::unix_ns;
-}
-
 // Where a decimal point lacks a digit on one side ("12.", ".5", "-.5"): the index of the
 // character that should be a digit, plus 1; 0 for a text without such a point.
 std::uint32_t bare_point_of(std::string_view text) {
@@ -176,50 +62,31 @@ std::uint32_t bare_point_of(std::string_view text) {
 }
 
 // The decimal notations: the strict reading wants a digit on each side of the point.
-result<instant> parse_decimal(notation n, std::string_view text, bool lenient) {
-  result<instant> r = api::numbers::read_decimal(n, text);
-  if (!r) return located(n, text, r.error());
+template <std::size_t i>
+result<instant> parse_decimal(std::string_view text, bool lenient) {
+  constexpr const Row& row = kNotations[i];
+  result<instant> r = row.read_number(text);
+  if (!r) return located(row.value, text, r.error());
   if (!lenient) {
-    if (const std::uint32_t at = bare_point_of(text)) return located(n, text, kBarePoint, at);
+    if (const std::uint32_t at = bare_point_of(text)) {
+      return located(row.value, text, kBarePoint, at);
+    }
   }
   return r;
 }
 
-// The other numbers, and the notations no instant is read from.
-result<instant> parse_number(notation n, std::string_view text, bool lenient) {
-  switch (n) {
-    case notation::julian_seconds:
-    case notation::seconds_since_1980:
-    case notation::unix_seconds:
-    case notation::mjd:
-    case notation::julian_date:
-      return parse_decimal(n, text, lenient);
-    case notation::blackboard:
-    case notation::quadword: {
-      result<instant> r = n == notation::blackboard ? api::numbers::read_blackboard(text)
-                                                    : api::numbers::read_quadword(text);
-      if (!r) return located(n, text, r.error());
-      return r;
-    }
-    case notation::unix_ms:
-    case notation::unix_us:
-    case notation::unix_ns: {
-      result<instant> r = api::numbers::read_unix_count(n, text);
-      if (!r) return located(n, text, r.error());
-      return r;
-    }
-    case notation::weekday:
-    case notation::week:
-    case notation::local_weekday:
-    case notation::local_week:
-      return kNotReadable;
-    case notation::vms_delta:
-    case notation::blackboard_delta:
-    case notation::seconds:
-      return api::kWrongKindInstant;
-    default:
-      return kUnknownNotation;
-  }
+// The other numbers.
+template <std::size_t i>
+result<instant> parse_count(std::string_view text) {
+  constexpr const Row& row = kNotations[i];
+  result<instant> r = row.read_number(text);
+  if (!r) return located(row.value, text, r.error());
+  return r;
+}
+
+// The numbers take the forms of the legacy readers with either leniency.
+constexpr bool lenient_numbers(const read_options& options) {
+  return options.carries || options.legacy_span;
 }
 
 // The common case, kept short.
@@ -229,9 +96,15 @@ result<instant> parse_time_string(std::string_view text, const Leniency& lenienc
     return located(notation::time_string, text, *e, wall.error_at);
   }
   if (wall.leap_second) {  // UTC inserts none
-    if (const error* e = api::layouts::unless_carried(wall)) return *e;
+    if (const error* e = api::layouts::unless_carried(wall, leniency.carries)) return *e;
   }
   return api::instant_of(wall.ticks);
+}
+
+// The instants outside the tables' years, through the fields: a call of its own, so that
+// format_time_string keeps only what the tables' years need.
+__attribute__((noinline)) const error* write_time_string_of_fields(std::int64_t count, text* out) {
+  return api::layouts::write_time_string(api::ordinal_fields_of(count), false, out);
 }
 
 // Writes the text in the result the caller receives (see result_access in api_support.h).
@@ -242,46 +115,48 @@ result<text> format_time_string(instant t) {
   text& chars = api::result_access::value(written);
   if (api::round_ticks(api::ticks_of(t), api::kTicksPerMilli, &count)) {
     if (api::layouts::write_table_time_string(count, &chars)) return written;
-    e = api::layouts::write_time_string(api::ordinal_fields_of(count), false, &chars);
+    e = write_time_string_of_fields(count, &chars);
   }
   if (e != nullptr) api::result_access::set_error(written, *e);
   return written;
 }
 
-// Writes the fields of a calendar layout's notation at the instant, rounded to its
-// resolution, in its zone.
-const error* write_layout_at(notation n, instant t, const zone& z, text* out) {
-  const Resolution resolution = resolution_of(n);
+// Writes the fields of a layout at the instant, rounded to its resolution, in its zone
+// (`z` given for a local layout).
+template <std::size_t i>
+const error* write_layout_at(instant t, const zone* z, text* out) {
+  constexpr const Row& row = kNotations[i];
   std::int64_t count = api::ticks_of(t);
-  if (resolution.nearest && !api::round_ticks(count, resolution.unit, &count)) {
-    return &api::kOutsideYears;
+  if constexpr (row.resolution.nearest) {
+    if (!api::round_ticks(count, row.resolution.unit, &count)) return &api::kOutsideYears;
   }
-  if (api::notations::info(n).zone == zone_use::local) {
+  if constexpr (row.zone == zone_use::local) {
     api::Fields fields;
     int offset_seconds = 0;
     if (const error* e =
-            api::local::fields_of_instant(api::instant_of(count), z, &fields, &offset_seconds)) {
+            api::local::fields_of_instant(api::instant_of(count), *z, &fields, &offset_seconds)) {
       return e;
     }
-    return write_layout(n, fields, offset_seconds, out);
+    return row.write_layout(fields, offset_seconds, out);
+  } else {
+    // Built where the writer reads them (see result_access in api_support.h).
+    const api::Fields fields = api::fields_of(count);
+    return row.write_layout(fields, 0, out);
   }
-  // Built where the writer reads them (see result_access in api_support.h).
-  const api::Fields fields = api::fields_of(count);
-  return write_layout(n, fields, 0, out);
 }
 
-// The text of a calendar layout, written where the caller receives it, as the time
-// string's.
-result<text> format_layout(notation n, instant t, const zone& z) {
+// The text of a layout, written where the caller receives it, as the time string's.
+template <std::size_t i>
+result<text> format_layout(instant t, const zone* z) {
   result<text> written{text()};
-  if (const error* e = write_layout_at(n, t, z, &api::result_access::value(written))) {
+  if (const error* e = write_layout_at<i>(t, z, &api::result_access::value(written))) {
     api::result_access::set_error(written, *e);
   }
   return written;
 }
 
 // The instants outside the tables' years, through the fields (write_layout_at's way for a
-// UTC notation that keeps every tick).
+// UTC layout that keeps every tick).
 __attribute__((noinline)) const error* write_iso8601_of_fields(instant t, text* out) {
   return api::layouts::write_iso8601(api::fields_of(api::ticks_of(t)), false, 0, out);
 }
@@ -306,9 +181,9 @@ constexpr read_options kDayStart{repeated_time::earliest, skipped_time::offset_b
 // The instant of an ISO 8601 text, at the offset it gives. The UTC form reads only what
 // it writes: instants of the years 0000-9999 (an offset can carry 0000-01-01 or 9999-12-31
 // across them); the form with an offset writes in another zone's offset, and takes them all.
-result<instant> instant_of_iso8601(notation n, const Wall& wall) {
+result<instant> instant_of_iso8601(zone_use zone, const Wall& wall) {
   const std::int64_t count = wall.ticks - wall.offset_seconds * kTicksPerSecond;
-  if (n == notation::iso8601 && (count < kFirstIsoTicks || count >= kEndIsoTicks)) {
+  if (zone == zone_use::utc && (count < kFirstIsoTicks || count >= kEndIsoTicks)) {
     return api::kOutsideYears;
   }
   return api::instant_of(count);
@@ -325,33 +200,102 @@ __attribute__((noinline)) result<instant> parse_iso8601(std::string_view text) {
   if (const error* e = api::layouts::read_iso8601(text, &wall)) {
     return located(notation::iso8601, text, *e, wall.error_at);
   }
-  return instant_of_iso8601(notation::iso8601, wall);
+  return instant_of_iso8601(zone_use::utc, wall);
 }
 
-// Any notation but the time string. Flattened: each local reading goes through its reader,
-// the zone's readings and the choice of the options in one function, without a call.
-__attribute__((flatten)) result<instant> parse_other(notation n, std::string_view text,
-                                                     const zone& z, const read_options& options) {
-  const Leniency leniency{options.carries, options.legacy_span};
-  if (is_number(n)) return parse_number(n, text, leniency.carries || leniency.legacy_span);
+// A layout's text. Flattened: its reader and the choice of the zone's readings in one
+// function, up to the zone engine's call.
+template <std::size_t i>
+__attribute__((flatten)) result<instant> parse_layout(std::string_view text, const zone* z,
+                                                      const read_options& options) {
+  constexpr const Row& row = kNotations[i];
   Wall wall;
-  bool is_layout = false;
-  if (const error* e = read_layout(n, text, leniency, &wall, &is_layout)) {
-    return located(n, text, *e, wall.error_at);
+  if (const error* e =
+          row.read_layout(text, Leniency{options.carries, options.legacy_span}, &wall)) {
+    return located(row.value, text, *e, wall.error_at);
   }
-  if (!is_layout) return parse_number(n, text, false);
-  if (n == notation::iso8601 || n == notation::iso8601_offset) return instant_of_iso8601(n, wall);
-  switch (api::notations::info(n).zone) {
-    case zone_use::utc:
-      if (wall.leap_second) {
-        if (const error* e = api::layouts::unless_carried(wall)) return *e;
-      }
-      return api::instant_of(wall.ticks);
-    case zone_use::local:
-      return api::local::instant_of_wall(wall, z, n == notation::fits_date ? kDayStart : options);
-    default:
-      return kUnknownNotation;
+  const bool carries = row.carries && options.carries;
+  if constexpr (row.wall_at == WallAt::utc) {
+    if (wall.leap_second) {
+      if (const error* e = api::layouts::unless_carried(wall, carries)) return *e;
+    }
+    return api::instant_of(wall.ticks);
+  } else if constexpr (row.wall_at == WallAt::zone) {
+    return api::local::instant_of_wall(wall, *z, options, carries);
+  } else if constexpr (row.wall_at == WallAt::day_start) {
+    return api::local::instant_of_wall(wall, *z, kDayStart, false);
+  } else {
+    static_assert(row.wall_at == WallAt::text_offset, "every place of a wall time");
+    return instant_of_iso8601(row.zone, wall);
   }
+}
+
+// parse() of the notation of row `i`, in `*z` (nullptr: no zone given).
+template <std::size_t i>
+result<instant> parse_entry(std::string_view text, const zone* z, const read_options& options) {
+  constexpr const Row& row = kNotations[i];
+  if constexpr (row.kind == Kind::layout || row.kind == Kind::written) {
+    if constexpr (row.zone == zone_use::local) {
+      if (z == nullptr) return kZoneRequired;
+    }
+    if constexpr (row.kind == Kind::written) {
+      return kNotReadable;
+    } else {
+      return parse_layout<i>(text, z, options);
+    }
+  } else if constexpr (row.kind == Kind::decimal) {
+    return parse_decimal<i>(text, lenient_numbers(options));
+  } else if constexpr (row.kind == Kind::count) {
+    return parse_count<i>(text);
+  } else {
+    static_assert(row.kind == Kind::duration, "every kind of notation");
+    return api::kWrongKindInstant;
+  }
+}
+
+// format() of the notation of row `i`, in `*z` (nullptr: no zone given).
+template <std::size_t i>
+result<text> format_entry(instant t, const zone* z) {
+  constexpr const Row& row = kNotations[i];
+  if constexpr (row.kind == Kind::layout || row.kind == Kind::written) {
+    if constexpr (row.zone == zone_use::local) {
+      if (z == nullptr) return kZoneRequired;
+    }
+    return format_layout<i>(t, z);
+  } else if constexpr (row.kind == Kind::decimal || row.kind == Kind::count) {
+    return row.write_number(t);
+  } else {
+    static_assert(row.kind == Kind::duration, "every kind of notation");
+    return api::kWrongKindInstant;
+  }
+}
+
+using ParseEntry = result<instant> (*)(std::string_view text, const zone* z,
+                                       const read_options& options);
+using FormatEntry = result<text> (*)(instant t, const zone* z);
+
+template <std::size_t... i>
+constexpr std::array<ParseEntry, sizeof...(i)> parse_entries(std::index_sequence<i...> /*rows*/) {
+  return {{&parse_entry<i>...}};
+}
+template <std::size_t... i>
+constexpr std::array<FormatEntry, sizeof...(i)> format_entries(std::index_sequence<i...> /*rows*/) {
+  return {{&format_entry<i>...}};
+}
+constexpr std::array<ParseEntry, kCount> kParseEntries =
+    parse_entries(std::make_index_sequence<kCount>());
+constexpr std::array<FormatEntry, kCount> kFormatEntries =
+    format_entries(std::make_index_sequence<kCount>());
+
+constexpr read_options kDefaultOptions{};
+
+// Any notation's row, once. A call of its own, so that parse() keeps only what the time
+// string needs.
+__attribute__((noinline)) result<instant> parse_row(notation n, std::string_view text,
+                                                    const zone* z, const read_options& options) {
+  const auto index = static_cast<std::size_t>(n);
+  if (index >= kCount) return kUnknownNotation;
+  return kParseEntries[index](text, z, options);
 }
 
 // The default options, in `*z` (nullptr: no zone given); the plain time string (tested
@@ -365,13 +309,8 @@ __attribute__((always_inline)) inline result<instant> parse_by_default(notation 
     if (api::layouts::read_plain_time_string(text, &count)) return api::instant_of(count);
     return parse_time_string(text, Leniency());
   }
-  if (is_number(n)) return parse_number(n, text, false);
   if (n == notation::iso8601) return parse_iso8601(text);
-  if (z == nullptr) {
-    if (api::notations::info(n).zone == zone_use::local) return kZoneRequired;
-    return parse_other(n, text, zone::utc(), read_options());
-  }
-  return parse_other(n, text, *z, read_options());
+  return parse_row(n, text, z, kDefaultOptions);
 }
 
 }  // namespace
@@ -389,7 +328,7 @@ result<instant> parse(notation n, std::string_view text, const zone& z,
   if (n == notation::time_string) {
     return parse_time_string(text, Leniency{options.carries, options.legacy_span});
   }
-  return parse_other(n, text, z, options);
+  return parse_row(n, text, &z, options);
 }
 
 namespace {
@@ -397,33 +336,10 @@ namespace {
 // format() in `*z` (nullptr: no zone given).
 __attribute__((always_inline)) inline result<text> format_in(notation n, instant t, const zone* z) {
   if (n == notation::time_string) return format_time_string(t);  // the common case, first
-  switch (n) {
-    case notation::julian_seconds:
-    case notation::seconds_since_1980:
-    case notation::unix_seconds:
-    case notation::mjd:
-    case notation::julian_date:
-      return api::numbers::write_decimal(n, t);
-    case notation::blackboard:
-      return api::numbers::write_blackboard(t);
-    case notation::quadword:
-      return api::numbers::write_quadword(t);
-    case notation::unix_ms:
-    case notation::unix_us:
-    case notation::unix_ns:
-      return api::numbers::write_unix_count(n, t);
-    case notation::iso8601:
-      return format_iso8601(t);
-    case notation::vms_delta:
-    case notation::blackboard_delta:
-    case notation::seconds:
-      return api::kWrongKindInstant;
-    default:
-      break;
-  }
-  if (z != nullptr) return format_layout(n, t, *z);
-  if (api::notations::info(n).zone == zone_use::local) return kZoneRequired;
-  return format_layout(n, t, zone::utc());
+  if (n == notation::iso8601) return format_iso8601(t);
+  const auto index = static_cast<std::size_t>(n);
+  if (index >= kCount) return kUnknownNotation;
+  return kFormatEntries[index](t, z);
 }
 
 }  // namespace
@@ -433,17 +349,18 @@ result<text> format(notation n, instant t) noexcept { return format_in(n, t, nul
 result<text> format(notation n, instant t, const zone& z) noexcept { return format_in(n, t, &z); }
 
 result<text> format_decimals(notation n, instant t, int decimals) noexcept {
-  if (!is_decimal(n)) return kNotDecimal;
-  return api::numbers::write_decimal_cut(n, t, decimals);
+  const Row& row = api::notations::info(n);
+  if (row.kind != Kind::decimal) return kNotDecimal;
+  return row.write_decimal_cut(t, decimals);
 }
 
 result<std::chrono::seconds> parse_duration(notation n, std::string_view text) noexcept {
-  if (!api::notations::info(n).duration) return api::kWrongKindDuration;
+  if (api::notations::info(n).kind != Kind::duration) return api::kWrongKindDuration;
   return api::durations::read(n, text);
 }
 
 result<text> format_duration(notation n, std::chrono::seconds d) noexcept {
-  if (!api::notations::info(n).duration) return api::kWrongKindDuration;
+  if (api::notations::info(n).kind != Kind::duration) return api::kWrongKindDuration;
   return api::durations::write(n, d);
 }
 
@@ -467,7 +384,9 @@ result<notation> notation_named(std::string_view name) noexcept {
 
 std::string_view notation_name(notation n) noexcept { return api::notations::info(n).name; }
 zone_use zone_of(notation n) noexcept { return api::notations::info(n).zone; }
-bool is_readable(notation n) noexcept { return api::notations::info(n).readable; }
-bool is_duration(notation n) noexcept { return api::notations::info(n).duration; }
+bool is_readable(notation n) noexcept {
+  return api::notations::is_readable(api::notations::info(n));
+}
+bool is_duration(notation n) noexcept { return api::notations::info(n).kind == Kind::duration; }
 
 }  // namespace timepkg

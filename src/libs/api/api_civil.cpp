@@ -52,9 +52,7 @@ result<instant> from_civil(const civil_time& c, const zone& z,
       __builtin_add_overflow(wall.ticks, fraction, &wall.ticks)) {
     return api::kOutsideReadSpan;
   }
-  read_options choice = options;
-  choice.carries = false;
-  return api::local::instant_of_wall(wall, z, choice);
+  return api::local::instant_of_wall(wall, z, options, false);
 }
 
 }  // namespace timepkg

@@ -197,8 +197,8 @@ void put_number(char** p, long long value) {
 
 }  // namespace
 
-const error* unless_carried(const Wall& wall) {
-  if (!wall.carries) return &kBadSecond;
+const error* unless_carried(const Wall& wall, bool carries) {
+  if (!carries) return &kBadSecond;
   return wall.ticks % kTicksPerSecond == 0 ? nullptr : &kBadCarriedSeconds;
 }
 
@@ -224,10 +224,7 @@ __attribute__((always_inline)) inline const error* wall_of_time_string(const tim
                                                        maybe_leap ? 0 : d.millis);
     if (range == nullptr && strict) range = check_clock_or_leap(d.hour, d.minute, d.second, out);
     if (range != nullptr) return range;
-    if (maybe_leap) {
-      out->leap_second = true;
-      out->carries = !strict;
-    }
+    if (maybe_leap) out->leap_second = true;
   }
   const std::int64_t count =
       ticks_of_four_digit_ordinal(d.year, d.day_of_year, d.hour, d.minute, d.second) +

@@ -24,7 +24,6 @@ struct Wall {
   // Second 60, `ticks` carried into the next minute: a leap second if the zone inserts one
   // there (a zone that counts leap seconds shows it so); otherwise see unless_carried().
   bool leap_second = false;
-  bool carries = false;  // read with the carries of a time string
   // Where a reader that refused the text found it wrong, plus 1; 0: the layout tells (see
   // offsets::located).
   std::uint32_t error_at = 0;
@@ -37,9 +36,9 @@ struct Leniency {
 };
 
 // A wall time with second 60 in a zone that inserts no second there: nullptr where a time
-// string's carries take it as the next minute's 00 (thousandths 000), else the error of
-// its range.
-const error* unless_carried(const Wall& wall);
+// string's carries (`carries`: read with them) take it as the next minute's 00 (thousandths
+// 000), else the error of its range.
+const error* unless_carried(const Wall& wall, bool carries);
 
 // "YYYY.DDD:HH:MM:SS.sss", or cut after a whole field ("2005.123", "2005.123:14",
 // "2005.123:14:05:09.2"): completed from "0000.001:00:00:00.000".

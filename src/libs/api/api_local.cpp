@@ -6,7 +6,7 @@
 
 namespace timepkg::api::local {
 
-bool local_days_now(const zone& z, std::int64_t* days) {
+__attribute__((noinline)) bool local_days_now(const zone& z, std::int64_t* days) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
   std::tm fields;

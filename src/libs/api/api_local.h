@@ -24,9 +24,12 @@ constexpr error kNoLocalTime(errc::outside_span, "its local year does not fit an
 bool local_days_now(const zone& z, std::int64_t* days);
 
 // The instant of the wall time in zone `z`. A wall time of a time of day alone is taken on
-// the zone's current date.
-__attribute__((always_inline)) inline result<instant> instant_of_wall(
-    const layouts::Wall& wall, const zone& z, const read_options& options) noexcept {
+// the zone's current date. `carries`: second 60 where the zone inserts none is the next
+// minute's 00, as a time string's carries take it.
+__attribute__((always_inline)) inline result<instant> instant_of_wall(const layouts::Wall& wall,
+                                                                      const zone& z,
+                                                                      const read_options& options,
+                                                                      bool carries) noexcept {
   std::int64_t wall_ticks = wall.ticks;
   if (wall.time_of_day) {
     std::int64_t days = 0;
@@ -45,7 +48,7 @@ __attribute__((always_inline)) inline result<instant> instant_of_wall(
   const bool inserted = readings.kind == Kind::repeated && readings.after == readings.before + 1 &&
                         zones::counts_leap_seconds(z);
   if (wall.leap_second && !inserted) {
-    if (const error* e = layouts::unless_carried(wall)) {
+    if (const error* e = layouts::unless_carried(wall, carries)) {
       return *e;
     }
   }

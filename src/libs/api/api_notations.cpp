@@ -6,7 +6,6 @@
 #include <iterator>
 
 namespace timepkg::api::notations {
-
 bool named(std::string_view name, notation* out) {
   const Info* end = std::end(kNotations);
   const Info* found =

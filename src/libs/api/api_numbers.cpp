@@ -26,23 +26,39 @@ static_assert(kTicksPerSecond == 10000000, "7 decimals of a second are ticks");
 constexpr std::int64_t kTicksPerNanoDay = kTicksPerDay / 1000000000;  // 864: 86.4 us
 static_assert(kTicksPerNanoDay * 1000000000 == kTicksPerDay, "9 decimals of a day are ticks");
 
-constexpr DecimalForm form_of(notation n) {
-  switch (n) {
-    case notation::julian_seconds:
-      return {kTicksPerSecond, constants::kJulianSeconds1970 * kTicksPerSecond, kTicksPerMilli, 3};
-    case notation::seconds_since_1980:
-      return {kTicksPerSecond, -kUnixSeconds1980 * kTicksPerSecond, kTicksPerMilli, 3};
-    case notation::mjd:  // MJD 40587 is 1970-01-01
-      return {kTicksPerDay, 40587 * kTicksPerDay, kTicksPerNanoDay, 9};
-    case notation::julian_date:  // JD 2440587.5
-      return {kTicksPerDay, 2440587 * kTicksPerDay + kTicksPerDay / 2, kTicksPerNanoDay, 9};
-    default:  // unix_seconds
-      return {kTicksPerSecond, 0, kTicksPerMilli, 3};
-  }
-}
-static_assert(form_of(notation::julian_seconds).epoch_ticks ==
-                  static_cast<std::int64_t>(constants::kJulianSecs1970) * kTicksPerSecond,
-              "Julian seconds of 1970");
+// The form of each decimal notation; only a decimal notation has one.
+template <notation n>
+struct Decimal;
+template <>
+struct Decimal<notation::julian_seconds> {
+  static constexpr DecimalForm form = {
+      kTicksPerSecond, constants::kJulianSeconds1970* kTicksPerSecond, kTicksPerMilli, 3};
+};
+template <>
+struct Decimal<notation::seconds_since_1980> {
+  static constexpr DecimalForm form = {kTicksPerSecond, -kUnixSeconds1980* kTicksPerSecond,
+                                       kTicksPerMilli, 3};
+};
+template <>
+struct Decimal<notation::unix_seconds> {
+  static constexpr DecimalForm form = {kTicksPerSecond, 0, kTicksPerMilli, 3};
+};
+template <>
+struct Decimal<notation::mjd> {  // MJD 40587 is 1970-01-01
+  static constexpr DecimalForm form = {kTicksPerDay, 40587 * kTicksPerDay, kTicksPerNanoDay, 9};
+};
+template <>
+struct Decimal<notation::julian_date> {  // JD 2440587.5 is 1970-01-01: its Julian seconds
+  static constexpr DecimalForm form = {kTicksPerDay, constants::kJulianSeconds1970* kTicksPerSecond,
+                                       kTicksPerNanoDay, 9};
+};
+static_assert(Decimal<notation::julian_date>::form.epoch_ticks ==
+                  2440587 * kTicksPerDay + kTicksPerDay / 2,
+              "JD 2440587.5");
+static_assert(Decimal<notation::mjd>::form.epoch_ticks ==
+                  Decimal<notation::julian_date>::form.epoch_ticks -
+                      static_cast<std::int64_t>(constants::kMjdJulianDate * 2) * kTicksPerDay / 2,
+              "MJD is JD - 2400000.5");
 
 constexpr error kNotDecimal = malformed("expected a decimal number");
 constexpr error kTooManyDecimals = malformed("more than 24 decimals");
@@ -61,12 +77,10 @@ constexpr Int128 power_of_ten(int exponent) {
 }
 constexpr Int128 kDecimalScale = power_of_ten(kMaxDecimals);
 
-// The value of a plain decimal number ("-12.5", "+3", ".25", "7."), in ticks of `unit`,
-// rounded to the nearest tick, halves away from zero. `*far` is set for a number with more
-// integer digits than any span needs.
-// The common decimal, at most 18 digits before the point and 18 after it: read in one
-// tight loop each, with nothing to count. False for any other text (which the general
-// reader below then reads or refuses).
+// The digits of a plain decimal number ("-12.5", "+3", ".25", "7."): its whole part, its
+// decimals as an integer and their count, and its sign. For the common decimal, at most 18
+// digits before the point and 18 after it, read in one tight loop each with nothing to
+// count; false for any other text (which ticks_of_any_decimal then reads or refuses).
 __attribute__((noinline)) bool read_any_short_decimal(std::string_view text, std::uint64_t* whole,
                                                       std::uint64_t* fraction, int* decimals,
                                                       bool* negative) {
@@ -136,6 +150,9 @@ __attribute__((always_inline)) inline bool read_short_decimal(std::string_view t
 
 const error* ticks_of_any_decimal(std::string_view text, std::int64_t unit, Int128* out, bool* far);
 
+// The value of a plain decimal number ("-12.5", "+3", ".25", "7."), in ticks of `unit`,
+// rounded to the nearest tick, halves away from zero. `*far` is set for a number with more
+// integer digits than any span needs.
 __attribute__((always_inline)) inline const error* ticks_of_decimal(std::string_view text,
                                                                     std::int64_t unit, Int128* out,
                                                                     bool* far) {
@@ -225,7 +242,6 @@ __attribute__((noinline)) const error* ticks_of_any_decimal(std::string_view tex
   return nullptr;
 }
 
-// Writes `value` x 10^-decimals with all its decimals.
 // The whole units and the fraction of `magnitude` x 10^-decimals, by constant divisors for
 // the written forms' decimals.
 void split_fixed_point(std::uint64_t magnitude, int decimals, std::uint64_t* whole,
@@ -371,31 +387,11 @@ constexpr std::int64_t kQuadOffset = constants::kQuadOffset;
 
 }  // namespace
 
-namespace {
-
-// Calls `f` with the decimal notation `n` as a constant (std::integral_constant), any other
-// as unix seconds, so that the reader and the writer of each notation are made for its
-// units alone.
-template <class F>
-__attribute__((always_inline)) inline auto with_decimal_notation(notation n, F f) {
-  switch (n) {
-    case notation::julian_seconds:
-      return f(std::integral_constant<notation, notation::julian_seconds>{});
-    case notation::seconds_since_1980:
-      return f(std::integral_constant<notation, notation::seconds_since_1980>{});
-    case notation::mjd:
-      return f(std::integral_constant<notation, notation::mjd>{});
-    case notation::julian_date:
-      return f(std::integral_constant<notation, notation::julian_date>{});
-    default:
-      return f(std::integral_constant<notation, notation::unix_seconds>{});
-  }
-}
-
-// One reader per decimal notation, so that its unit and epoch are constants.
+// Each decimal notation's reader and writers, made for its units alone: its unit and epoch
+// are constants. The writer is flattened: its digits written without a call.
 template <notation n>
-result<instant> read_decimal_in(std::string_view text) {
-  constexpr DecimalForm form = form_of(n);
+result<instant> read_decimal(std::string_view text) noexcept {
+  constexpr DecimalForm form = Decimal<n>::form;
   Int128 value = 0;
   bool far = false;
   if (const error* e = ticks_of_decimal(text, form.ticks_per_unit, &value, &far)) return *e;
@@ -404,19 +400,9 @@ result<instant> read_decimal_in(std::string_view text) {
   return instant_of(static_cast<std::int64_t>(count));
 }
 
-}  // namespace
-
-result<instant> read_decimal(notation n, std::string_view text) noexcept {
-  return with_decimal_notation(
-      n, [text](auto decimal) { return read_decimal_in<decltype(decimal)::value>(text); });
-}
-
-namespace {
-
-// One writer per decimal notation, so that its units and decimals are constants.
 template <notation n>
-__attribute__((always_inline)) inline result<text> write_decimal_in(instant t) {
-  constexpr DecimalForm form = form_of(n);
+__attribute__((flatten)) result<text> write_decimal(instant t) noexcept {
+  constexpr DecimalForm form = Decimal<n>::form;
   // Floor division by the written unit after adding half of it: halves up. In 64 bits
   // where the sum fits (every instant but those near the ends of the int64 range).
   Int128 units = 0;
@@ -448,16 +434,11 @@ __attribute__((always_inline)) inline result<text> write_decimal_in(instant t) {
   return fixed_point_text(units, form.decimals);
 }
 
-}  // namespace
+namespace {
 
-result<text> write_decimal(notation n, instant t) noexcept {
-  return with_decimal_notation(
-      n, [t](auto decimal) { return write_decimal_in<decltype(decimal)::value>(t); });
-}
-
-result<text> write_decimal_cut(notation n, instant t, int decimals) noexcept {
+// The writer of write_decimal_cut, one for every form: no measured path.
+result<text> write_cut(const DecimalForm& form, instant t, int decimals) {
   if (decimals < 0 || decimals > 9) return kDecimalsOutOfRange;
-  const DecimalForm form = form_of(n);
   const Int128 count = Int128{ticks_of(t)} + form.epoch_ticks;  // from the notation's zero
   const Int128 scale = power_of_ten(decimals);
   if (form.ticks_per_unit % scale != 0) {  // decimals finer than a tick: exact
@@ -471,35 +452,68 @@ result<text> write_decimal_cut(notation n, instant t, int decimals) noexcept {
   return fixed_point_text(units, decimals);
 }
 
+}  // namespace
+
+template <notation n>
+result<text> write_decimal_cut(instant t, int decimals) noexcept {
+  return write_cut(Decimal<n>::form, t, decimals);
+}
+
+#define TIMEPKG_DECIMAL_NOTATION(n)                                         \
+  template result<instant> read_decimal<n>(std::string_view text) noexcept; \
+  template result<text> write_decimal<n>(instant t) noexcept;               \
+  template result<text> write_decimal_cut<n>(instant t, int decimals) noexcept;
+TIMEPKG_DECIMAL_NOTATION(notation::julian_seconds)
+TIMEPKG_DECIMAL_NOTATION(notation::seconds_since_1980)
+TIMEPKG_DECIMAL_NOTATION(notation::unix_seconds)
+TIMEPKG_DECIMAL_NOTATION(notation::mjd)
+TIMEPKG_DECIMAL_NOTATION(notation::julian_date)
+#undef TIMEPKG_DECIMAL_NOTATION
+
 namespace {
 
 constexpr error kNotCount = malformed("expected an integer (digits with an optional sign)");
 
-std::int64_t ticks_per_count(notation n) {
-  switch (n) {
-    case notation::unix_ms:
-      return kTicksPerMilli;
-    case notation::unix_us:
-      return kTicksPerSecond / 1000000;
-    default:  // unix_ns: 100 to a tick
-      return 0;
-  }
-}
+// The ticks of one count of each integer count since 1970; only such a notation has one.
+template <notation n>
+struct Count;
+template <>
+struct Count<notation::unix_ms> {
+  static constexpr std::int64_t ticks = kTicksPerMilli;
+};
+template <>
+struct Count<notation::unix_us> {
+  static constexpr std::int64_t ticks = kTicksPerSecond / 1000000;
+};
+template <>
+struct Count<notation::unix_ns> {
+  static constexpr std::int64_t ticks = 0;  // 100 counts to a tick
+};
 
 }  // namespace
 
-result<instant> read_unix_count(notation n, std::string_view text) noexcept {
+template <notation n>
+result<instant> read_unix_count(std::string_view text) noexcept {
   const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
   if (text.size() == sign) return kNotCount;
   constexpr std::size_t kMostDigits = 24;  // beyond every span, and within 128 bits
+  constexpr std::size_t kDigits64 = 19;    // any 19 digits fit 64 bits
+  std::uint64_t leading = 0;               // the first 19 digits
   Int128 value = 0;
   for (std::size_t i = sign; i < text.size(); ++i) {
     if (!digits::is_digit(text[i])) return kNotCount;
-    if (i - sign >= kMostDigits) return kOutsideReadSpan;
-    value = value * 10 + (text[i] - '0');
+    const std::size_t at = i - sign;
+    if (at >= kMostDigits) return kOutsideReadSpan;
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    if (at < kDigits64) {
+      leading = leading * 10 + digit;
+    } else {
+      value = (at == kDigits64 ? Int128{leading} : value) * 10 + digit;
+    }
   }
+  if (text.size() - sign <= kDigits64) value = leading;
   if (text[0] == '-') value = -value;
-  const std::int64_t per_count = ticks_per_count(n);
+  constexpr std::int64_t per_count = Count<n>::ticks;
   Int128 ticks = 0;
   if (per_count != 0) {
     ticks = value * per_count;
@@ -510,8 +524,9 @@ result<instant> read_unix_count(notation n, std::string_view text) noexcept {
   return instant_of(static_cast<std::int64_t>(ticks));
 }
 
-result<text> write_unix_count(notation n, instant t) noexcept {
-  const std::int64_t per_count = ticks_per_count(n);
+template <notation n>
+result<text> write_unix_count(instant t) noexcept {
+  constexpr std::int64_t per_count = Count<n>::ticks;
   const std::int64_t counts =
       per_count == 0 ? ticks_of(t) : civil::floor_div(ticks_of(t), per_count);
   // The reader takes the text back exactly: a count outside the span it reads has no text.
@@ -519,6 +534,14 @@ result<text> write_unix_count(notation n, instant t) noexcept {
   if (read_back < kFirstTicks || read_back > kLastTicks) return kOutsideReadSpan;
   return fixed_point_text(per_count == 0 ? Int128{counts} * 100 : Int128{counts}, 0);
 }
+
+#define TIMEPKG_COUNT_NOTATION(n)                                              \
+  template result<instant> read_unix_count<n>(std::string_view text) noexcept; \
+  template result<text> write_unix_count<n>(instant t) noexcept;
+TIMEPKG_COUNT_NOTATION(notation::unix_ms)
+TIMEPKG_COUNT_NOTATION(notation::unix_us)
+TIMEPKG_COUNT_NOTATION(notation::unix_ns)
+#undef TIMEPKG_COUNT_NOTATION
 
 result<instant> read_blackboard(std::string_view text) noexcept {
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -542,9 +565,17 @@ result<text> write_blackboard(instant t) noexcept {
     result_access::set_error(written, kOutsideBlackboard);
     return written;
   }
-  char* hex = text_access::data(result_access::value(written));
-  for (int i = 0; i < 8; ++i)
-    hex[i] = digits::kHexDigits[(seconds >> (28 - 4 * i)) & 0xf];
+  // The 8 nibbles, one a byte with the first in the lowest, then each made its digit of
+  // digits::kHexDigits: '0' + nibble, and 'a' - '0' - 10 more past 9.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
+  std::uint64_t nibbles = static_cast<std::uint64_t>(seconds);
+  nibbles = (nibbles | nibbles << 16) & 0x0000ffff0000ffffULL;
+  nibbles = (nibbles | nibbles << 8) & 0x00ff00ff00ff00ffULL;
+  nibbles = (nibbles | nibbles << 4) & 0x0f0f0f0f0f0f0f0fULL;
+  nibbles = __builtin_bswap64(nibbles);
+  const std::uint64_t past_nine = ((nibbles + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL;
+  const std::uint64_t chars = nibbles + 0x3030303030303030ULL + past_nine * ('a' - '0' - 10);
+  std::memcpy(text_access::data(result_access::value(written)), &chars, 8);
   text_access::set_size(result_access::value(written), 8);
   return written;
 }

@@ -11,20 +11,25 @@
 
 namespace timepkg::api::numbers {
 
-// A decimal notation: julian_seconds, seconds_since_1980, unix_seconds, mjd, julian_date.
-// Read exactly from its digits and rounded to the nearest tick (halves away from zero);
-// written with 3 decimals (seconds) or 9 (days), rounded halves up.
-result<instant> read_decimal(notation n, std::string_view text) noexcept;
-result<text> write_decimal(notation n, instant t) noexcept;
+// A decimal notation `n`: julian_seconds, seconds_since_1980, unix_seconds, mjd, julian_date
+// (made for these alone). Read exactly from its digits and rounded to the nearest tick
+// (halves away from zero); written with 3 decimals (seconds) or 9 (days), rounded halves up.
+template <notation n>
+result<instant> read_decimal(std::string_view text) noexcept;
+template <notation n>
+result<text> write_decimal(instant t) noexcept;
 
 // A decimal notation with `decimals` (0 to 9) decimals, cut toward the past.
-result<text> write_decimal_cut(notation n, instant t, int decimals) noexcept;
+template <notation n>
+result<text> write_decimal_cut(instant t, int decimals) noexcept;
 
-// Integer counts since 1970-01-01 00:00:00 UTC: unix_ms, unix_us, unix_ns. Read exactly
-// (nanoseconds rounded to the nearest tick, halves away from zero), written cut toward
-// the past.
-result<instant> read_unix_count(notation n, std::string_view text) noexcept;
-result<text> write_unix_count(notation n, instant t) noexcept;
+// Integer counts since 1970-01-01 00:00:00 UTC: `n` unix_ms, unix_us, unix_ns (made for
+// these alone). Read exactly (nanoseconds rounded to the nearest tick, halves away from
+// zero), written cut toward the past.
+template <notation n>
+result<instant> read_unix_count(std::string_view text) noexcept;
+template <notation n>
+result<text> write_unix_count(instant t) noexcept;
 
 // 8 hexadecimal digits of Unix seconds, "0x" or "0X" before them allowed.
 result<instant> read_blackboard(std::string_view text) noexcept;

@@ -4,42 +4,18 @@
 
 #include <cstddef>
 
+#include "api/api_notations.h"
+
 namespace timepkg::api::offsets {
 namespace {
 
 constexpr error kCarriageReturn = malformed("unexpected carriage return");
 
-// The layout of a notation's text: a field letter for each digit (Y year, M month, D day
-// of the month, J day of the year, h hour, m minute, s second, f decimals), other
-// characters as they stand. Empty for the notations without a fixed layout.
+// The fields of a notation's text (see notations::Info::fields); empty for the notations
+// without a fixed layout.
 std::string_view layout_of(notation n, std::string_view text) {
-  switch (n) {
-    case notation::time_string:
-    case notation::local_time_string:
-      return "YYYY.JJJ:hh:mm:ss.fff";
-    case notation::compact:
-    case notation::local_compact:
-      return "YYYYJJJhhmmss";
-    case notation::colon:
-      return "YYYY:JJJ:hh:mm:ss";
-    case notation::yyyymmdd:
-      return "YYYYMMDD";
-    case notation::slash_date:
-      return "YYYY/MM/DD";
-    case notation::fits_date:
-      return "YYYY-MM-DD";
-    case notation::tpipe:
-      return "YYYYMMDDhhmmss";
-    case notation::database:
-      return "MM/DD/YYYY hh:mm:ss";
-    case notation::vms_absolute:
-      return text.size() > 2 && text[2] == ':' ? "hh:mm:ss" : "YYYY.JJJ:hh:mm:ss";
-    case notation::iso8601:
-    case notation::iso8601_offset:
-      return "YYYY-MM-DDThh:mm:ss";
-    default:
-      return "";
-  }
+  if (n == notation::vms_absolute && text.size() > 2 && text[2] == ':') return "hh:mm:ss";
+  return notations::info(n).fields;
 }
 
 constexpr bool is_hex_digit(char c) {

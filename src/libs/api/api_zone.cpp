@@ -50,7 +50,8 @@ bool plain_offset(const zone& z, std::int64_t t, std::int64_t* offset) {
   return false;
 }
 
-bool from_local(const zone& z, std::int64_t local_seconds, tz::Zone::Readings* out) {
+__attribute__((noinline, flatten)) bool from_local(const zone& z, std::int64_t local_seconds,
+                                                   tz::Zone::Readings* out) {
   const detail::zone_data* data = detail::zone_data::of(z);
   if (data == nullptr) return tz::utc().from_local(local_seconds, out);
   if (data->engine) return data->engine->from_local(local_seconds, out);
@@ -90,9 +91,10 @@ zone zone::current() noexcept {
 
 result<zone> zone::named(std::string_view name) noexcept {
   try {
-    const char* reason = nullptr;
-    std::shared_ptr<const tz::Zone> engine = tz::zone_named(name, &reason);
-    if (!engine) return error(errc::unknown_zone, reason != nullptr ? reason : "not a zone");
+    std::shared_ptr<const tz::Zone> engine;
+    if (const char* reason = tz::zone_named(name, &engine)) {
+      return error(errc::unknown_zone, reason);
+    }
     std::shared_ptr<detail::zone_data> data(new detail::zone_data);
     data->engine = std::move(engine);
     data->name = std::string(name);
@@ -227,8 +229,8 @@ result<std::vector<std::string>> zone_names() noexcept {
         continue;
       }
       if (!entry->is_regular_file(failure)) continue;
-      const char* reason = nullptr;
-      if (tz::zone_named(name, &reason)) names.push_back(name);
+      std::shared_ptr<const tz::Zone> zone;
+      if (tz::zone_named(name, &zone) == nullptr) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "civil/civil.h"
-#include "zone/zone.h"
 #include "civil/zone_calendar.h"
+#include "zone/zone.h"
 
 namespace timepkg::local {
 namespace {
@@ -36,21 +36,22 @@ bool is_dst_at(const tz::Zone& zone, std::int64_t t, bool* dst) {
 
 // glibc's mktime of the local time `local` with the flag `want`, starting from the instant
 // `base`, whose flag is the other one: the offset of the nearest instant with the flag
-// (a week at a time, the earlier side first), else an hour's difference.
-std::int64_t read_with_other_flag(const tz::Zone& zone, std::int64_t local, std::int64_t base,
-                                  bool want, bool* ok) {
-  *ok = true;
+// (a week at a time, the earlier side first), else an hour's difference. False where a
+// probe has no local time.
+bool read_with_other_flag(const tz::Zone& zone, std::int64_t local, std::int64_t base, bool want,
+                          std::int64_t* instant) {
   for (std::int64_t delta = kFlagStride; delta < kFlagReach; delta += kFlagStride) {
     for (const std::int64_t probe : {base - delta, base + delta}) {
       std::tm fields;
-      if (!zone.to_local(probe, &fields)) {
-        *ok = false;
-        return -1;
+      if (!zone.to_local(probe, &fields)) return false;
+      if ((fields.tm_isdst > 0) == want) {
+        *instant = probe + (local - utc_seconds_of(fields));
+        return true;
       }
-      if ((fields.tm_isdst > 0) == want) return probe + (local - utc_seconds_of(fields));
     }
   }
-  return base + (want ? -3600 : 3600);
+  *instant = base + (want ? -3600 : 3600);
+  return true;
 }
 
 }  // namespace
@@ -123,9 +124,7 @@ std::time_t mktime_with_dst_hint(std::tm* fields) {
       // From a reading with the other flag (of a gap, the side glibc settles on).
       const std::int64_t base =
           readings.kind == Kind::skipped && dst_before == want ? readings.after : readings.before;
-      bool ok = false;
-      instant = read_with_other_flag(*zone, local, base, want, &ok);
-      if (!ok) return -1;
+      if (!read_with_other_flag(*zone, local, base, want, &instant)) return -1;
     }
   }
   if (!zone->to_local(instant, fields)) return -1;

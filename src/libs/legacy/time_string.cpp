@@ -98,7 +98,7 @@ double julian_seconds(const TimeFields& f) {
 }  // namespace
 
 // The text is worked on in a completed copy.
-int read_completed_text(const char* str, double* jul_secs) {
+bool read_completed_text(const char* str, double* jul_secs) {
   char cc[constants::kTimeStringLength + 1];
   std::memcpy(cc, kTimeStringTemplate, sizeof cc);
   for (int i = 0; i < constants::kTimeStringLength; ++i) {
@@ -109,17 +109,17 @@ int read_completed_text(const char* str, double* jul_secs) {
   // memcmp compares as unsigned char, the first differing byte deciding.
   if (std::memcmp(cc, constants::kLowestTimeString, sizeof cc) < 0 ||
       std::memcmp(cc, constants::kHighestTimeString, sizeof cc) > 0)
-    return 1;
-  if (cc[4] != '.' || cc[8] != ':' || cc[11] != ':' || cc[14] != ':' || cc[17] != '.') return 1;
+    return false;
+  if (cc[4] != '.' || cc[8] != ':' || cc[11] != ':' || cc[14] != ':' || cc[17] != '.') return false;
 
   TimeFields fields;
   if (read_digit_fields(cc, &fields)) {
-    if (!fields_in_range(fields)) return 1;
+    if (!fields_in_range(fields)) return false;
   } else if (!strtol_fields(cc, &fields)) {
-    return 1;
+    return false;
   }
   *jul_secs = julian_seconds(fields);
-  return 0;
+  return true;
 }
 
 namespace {
@@ -318,9 +318,9 @@ void write_current(char* str) {
 
 // The fields go to the reader's arithmetic directly; the text would give them back
 // unchanged.
-int current_julian_seconds(double* jul_secs) {
+bool current_julian_seconds(double* jul_secs) {
   Digits now;
-  if (!current_digits(&now)) return 1;
+  if (!current_digits(&now)) return false;
   return julian_seconds_of_digits(now, jul_secs);
 }
 

@@ -150,29 +150,30 @@ struct JanuaryFirstTable {
 inline constexpr JanuaryFirstTable kJanuaryFirst;
 
 // The same bounds, the same ranges and the same double as the general reader, as every
-// partial sum of the general formula is an integer below 2^53.
-inline int julian_seconds_of_digits(const Digits& f, double* jul_secs) {
+// partial sum of the general formula is an integer below 2^53. False, `jul_secs`
+// untouched, for fields the reader refuses.
+inline bool julian_seconds_of_digits(const Digits& f, double* jul_secs) {
   const int thousandths = f.second * 1000 + f.millis;
   if (!within_span(f) || f.day_of_year < 1 || f.day_of_year > 366 || f.hour > 24 || f.minute > 59 ||
       thousandths > 60000) {
-    return 1;
+    return false;
   }
   const long long n = kJanuaryFirst.n[f.year - kFirstYear] + f.day_of_year - 1;
   // (n - 1524.5) x 86400 + 3600 hour + 60 minute, all exact.
   const long long whole = (n * 2 - 3049) * 43200 + f.hour * 3600LL + f.minute * 60LL;
   *jul_secs = static_cast<double>(whole) + thousandths / 1000.0;
-  return 0;
+  return true;
 }
 
 // The general reader, for every text: completed by position from the template, compared
 // with the span byte by byte, separators tested, fields read by position or, when they
 // hold anything but digits, by strtol and strtod. Out of line, so that the common case
 // stays a short leaf.
-int read_completed_text(const char* str, double* jul_secs);
+bool read_completed_text(const char* str, double* jul_secs);
 
-// The time string the reader takes for `str` in Julian seconds: 0, or 1 (and `jul_secs`
-// untouched) when it is not accepted. Reads at most 21 characters.
-inline int read(const char* str, double* jul_secs) {
+// The time string the reader takes for `str` in Julian seconds: true, or false (and
+// `jul_secs` untouched) when it is not accepted. Reads at most 21 characters.
+inline bool read(const char* str, double* jul_secs) {
   Digits f;
   if (read_time_string_digits(str, &f)) return julian_seconds_of_digits(f, jul_secs);
   return read_completed_text(str, jul_secs);
@@ -210,9 +211,9 @@ void write(double jul_secs, char* str);
 // 59), thousandths 0; the text of stars when its year has no four digits.
 void write_current(char* str);
 
-// The current time as its time string reads back: whole seconds, and 1 (a failure) past
-// the reader's span or for a year without four digits, whose text has none.
-int current_julian_seconds(double* jul_secs);
+// The current time as its time string reads back: whole seconds; false past the reader's
+// span or for a year without four digits, whose text has none.
+bool current_julian_seconds(double* jul_secs);
 
 // Seconds since 1980 of Julian seconds, and back.
 constexpr double seconds_since_1980(double jul_secs) {

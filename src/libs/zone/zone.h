@@ -169,10 +169,11 @@ inline const LocalTimeType* Zone::listed_type_at(std::int64_t t) const {
 // The zone a TZ text names, read as glibc reads it (nullptr text: TZ unset); never nullptr.
 std::shared_ptr<const Zone> zone_of_tz_text(const char* tz_text);
 
-// For users naming a zone explicitly: refuses an unknown name, a file that is not a zone
-// file, a rule with a field out of range (the reason: a short English phrase, a string
-// literal) instead of glibc's silent UTC.
-std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reason);
+// For users naming a zone explicitly: the zone in `*out` and nullptr, or the reason for
+// refusing an unknown name, a file that is not a zone file, a rule with a field out of
+// range (a short English phrase, a string literal) instead of glibc's silent UTC, `*out`
+// untouched.
+const char* zone_named(std::string_view name, std::shared_ptr<const Zone>* out);
 
 // UTC, named "UTC".
 const Zone& utc();

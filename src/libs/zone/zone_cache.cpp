@@ -506,25 +506,16 @@ const Zone& utc() {
   return **zone;
 }
 
-std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reason) {
-  *reason = nullptr;
+const char* zone_named(std::string_view name, std::shared_ptr<const Zone>* out) {
   std::string text(name);
   if (!text.empty() && text[0] == ':') text.erase(0, 1);
-  if (text.empty()) {
-    *reason = "an empty zone name";
-    return nullptr;
-  }
-  if (text.find('\0') != std::string::npos) {
-    *reason = "a NUL inside the zone name";
-    return nullptr;
-  }
+  if (text.empty()) return "an empty zone name";
+  if (text.find('\0') != std::string::npos) return "a NUL inside the zone name";
   if (std::any_of(text.begin(), text.end(), is_control)) {
-    *reason = "a control character (such as a line break) inside the zone name";
-    return nullptr;
+    return "a control character (such as a line break) inside the zone name";
   }
   if (forbidden_to_secure_program(text)) {
-    *reason = "a zone file that a set-user-ID program may not read";
-    return nullptr;
+    return "a zone file that a set-user-ID program may not read";
   }
   const std::string path = path_of(text, zone_directory());
   ZoneFileData data;
@@ -532,38 +523,34 @@ std::shared_ptr<const Zone> zone_named(std::string_view name, const char** reaso
   switch (load_zone_file(path.c_str(), &data, &identity)) {
     case FileVerdict::zone: {
       if (!data.footer_intact) {
-        *reason = "a zone file cut short (or with bytes after its closing rule)";
-        return nullptr;
+        return "a zone file cut short (or with bytes after its closing rule)";
       }
       PosixRule footer;
       if (!data.transitions.empty() && !data.footer.empty() &&
           read_glibc_rule(data.footer.c_str(), &footer) == RuleDates::defaulted) {
-        *reason = "a zone file whose closing rule names daylight-saving time without its dates";
-        return nullptr;
+        return "a zone file whose closing rule names daylight-saving time without its dates";
       }
-      return Zone::from_file(std::string(name), std::move(data));
+      *out = Zone::from_file(std::string(name), std::move(data));
+      return nullptr;
     }
     case FileVerdict::refused:
-      *reason =
-          "a malformed zone file (types, indexes or times glibc cannot read soundly), "
-          "or one far too large";
-      return nullptr;
+      return "a malformed zone file (types, indexes or times glibc cannot read soundly), "
+             "or one far too large";
     case FileVerdict::unreadable:
       break;
   }
-  if (identify_file(path.c_str()).exists) {
-    *reason = "not a zone file";
-    return nullptr;
-  }
+  if (identify_file(path.c_str()).exists) return "not a zone file";
   PosixRule rule;
   const char* refused = read_strict_rule(text, &rule);
-  if (refused == nullptr) return Zone::from_rule(std::string(name), rule);
+  if (refused == nullptr) {
+    *out = Zone::from_rule(std::string(name), rule);
+    return nullptr;
+  }
   // A text that does not begin as a rule and has a '/' or no digit is taken for a name.
   const bool name_like =
       !begins_as_rule(text.c_str()) && (text.find('/') != std::string::npos ||
                                         text.find_first_of("0123456789") == std::string::npos);
-  *reason = name_like ? "no zone file of that name, nor a time-zone rule" : refused;
-  return nullptr;
+  return name_like ? "no zone file of that name, nor a time-zone rule" : refused;
 }
 
 std::size_t shared_cache_size() { return shared_cache().size(); }
