@@ -140,17 +140,12 @@ __attribute__((always_inline)) constexpr Fields fields_of(std::int64_t count) {
   return f;
 }
 
-// The fields of a count of ticks for a notation by day of the year.
-__attribute__((always_inline)) constexpr Fields ordinal_fields_of(std::int64_t count) {
-  return fields_of(count);
-}
-
-static_assert(ordinal_fields_of(0).year == 1970 && ordinal_fields_of(0).day_of_year == 1 &&
-                  ordinal_fields_of(-kTicksPerDay).day_of_year == 365 &&
-                  ordinal_fields_of(-719468 * kTicksPerDay).day_of_year == 61 &&
-                  ordinal_fields_of(-719469 * kTicksPerDay).day_of_year == 60 &&
-                  ordinal_fields_of(11016 * kTicksPerDay).day_of_year == 60 &&
-                  ordinal_fields_of(11017 * kTicksPerDay).day_of_year == 61,
+static_assert(fields_of(0).year == 1970 && fields_of(0).day_of_year == 1 &&
+                  fields_of(-kTicksPerDay).day_of_year == 365 &&
+                  fields_of(-719468 * kTicksPerDay).day_of_year == 61 &&
+                  fields_of(-719469 * kTicksPerDay).day_of_year == 60 &&
+                  fields_of(11016 * kTicksPerDay).day_of_year == 60 &&
+                  fields_of(11017 * kTicksPerDay).day_of_year == 61,
               "day 60 of 2000 is 29 February; 0000-03-01 is day 61 of a leap year");
 
 // Ticks of a date by day of the year and a time of day, all in their ranges or carrying as
