@@ -1,6 +1,6 @@
 // The constants that define the library's notations: epochs, offsets, the span of the time
-// string and its completion template, and the leap rule. Not installed; shared by the
-// library, timeconv, the fuzz targets and the benchmarks, so that each is defined once.
+// string and its completion template. Not installed; shared by the library, timeconv, the
+// fuzz targets and the benchmarks, so that each is defined once.
 #ifndef TIMEPKG_NOTATION_CONSTANTS_H
 #define TIMEPKG_NOTATION_CONSTANTS_H
 
@@ -44,13 +44,6 @@ constexpr std::int64_t kQuadTicksPerMicrosecond = 10;
 // Quadword of 1970-01-01 00:00:00 UTC: this library's own epoch offset (not the
 // 35067168000000000 of 17 November 1858).
 constexpr std::int64_t kQuadOffset = 35066983500351730;
-
-// ---- calendar ---------------------------------------------------------------------------
-
-// Gregorian leap-year rule: 1 for a leap year, 0 for a common year, for any signed year.
-constexpr int leap_flag(long long year) {
-  return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0;
-}
 
 }  // namespace timepkg::constants
 

@@ -104,7 +104,7 @@ result<instant> parse_time_string(std::string_view text, const Leniency& lenienc
 // The instants outside the tables' years, through the fields: a call of its own, so that
 // format_time_string keeps only what the tables' years need.
 __attribute__((noinline)) const error* write_time_string_of_fields(std::int64_t count, text* out) {
-  return api::layouts::write_time_string(api::ordinal_fields_of(count), false, out);
+  return api::layouts::write_time_string(api::fields_of(count), false, out);
 }
 
 // Writes the text in the result the caller receives (see result_access in api_support.h).

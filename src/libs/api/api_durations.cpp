@@ -109,8 +109,8 @@ result<std::chrono::seconds> read(notation n, std::string_view text) noexcept {
     if (!d.has_days || !d.two_digit_fields) return kNotBlackboardDelta;
     if (d.day_chars > kBlackboardDayChars) return kBlackboardDays;
   }
-  return std::chrono::seconds(d.days * kSecondsPerDay + d.clock[0] * 3600LL + d.clock[1] * 60LL +
-                              d.clock[2]);
+  return std::chrono::seconds(d.days * kSecondsPerDay +
+                              civil::seconds_of_clock(d.clock[0], d.clock[1], d.clock[2]));
 }
 
 result<text> write(notation n, std::chrono::seconds d) noexcept {
@@ -121,10 +121,11 @@ result<text> write(notation n, std::chrono::seconds d) noexcept {
     return text_of(chars, static_cast<std::size_t>(size));
   }
   const long long days = civil::floor_div(total, kSecondsPerDay);
-  const long long of_day = civil::floor_mod(total, kSecondsPerDay);
+  const civil::ClockTime clock =
+      civil::clock_of(static_cast<std::uint32_t>(civil::floor_mod(total, kSecondsPerDay)));
   char chars[text::capacity];
-  const int size = std::snprintf(chars, sizeof chars, "%lld:%02lld:%02lld:%02lld", days,
-                                 of_day / 3600, of_day / 60 % 60, of_day % 60);
+  const int size = std::snprintf(chars, sizeof chars, "%lld:%02u:%02u:%02u", days, clock.hour,
+                                 clock.minute, clock.second);
   const auto day_chars = static_cast<std::size_t>(size - 9);
   if (n == notation::vms_delta ? (days < INT_MIN || days > INT_MAX)
                                : day_chars > kBlackboardDayChars) {

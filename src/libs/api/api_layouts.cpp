@@ -651,14 +651,15 @@ const error* write_iso8601(const Fields& f, bool with_offset, int offset_seconds
   if (!with_offset) {
     put_char(&p, 'Z');
   } else {
-    const int magnitude = offset_seconds < 0 ? -offset_seconds : offset_seconds;
+    const auto offset = static_cast<std::uint32_t>(offset_seconds);
+    const civil::ClockTime clock = civil::clock_of(offset_seconds < 0 ? 0 - offset : offset);
     put_char(&p, offset_seconds < 0 ? '-' : '+');
-    put_digits(&p, 2, magnitude / 3600);
+    put_digits(&p, 2, clock.hour);
     put_char(&p, ':');
-    put_digits(&p, 2, magnitude / 60 % 60);
-    if (magnitude % 60 != 0) {
+    put_digits(&p, 2, clock.minute);
+    if (clock.second != 0) {
       put_char(&p, ':');
-      put_digits(&p, 2, magnitude % 60);
+      put_digits(&p, 2, clock.second);
     }
   }
   finish(out, p);
@@ -671,17 +672,20 @@ namespace {
 
 // The date of the tables and the time of day of a count of ticks in their years.
 struct TableClock {
-  tz::TableDay date;
-  tz::ClockTime clock;
+  civil::TableDay date;
+  civil::ClockTime clock;
   std::uint32_t fraction;  // ticks, [0, 10^7)
 };
 
 // False for a count outside the years of the tables.
 __attribute__((always_inline)) inline bool table_clock_of(std::int64_t count, TableClock* out) {
   const Split second = floor_split(count, kTicksPerSecond);
-  if (second.units < tz::kTableFirstSecond || second.units >= tz::kTableEndSecond) return false;
-  const auto [day, second_of_day] = tz::table_second(second.units);
-  *out = {tz::table_day(day), tz::clock_of(second_of_day), static_cast<std::uint32_t>(second.rest)};
+  if (second.units < civil::kTableFirstSecond || second.units >= civil::kTableEndSecond) {
+    return false;
+  }
+  const auto [day, second_of_day] = civil::table_second(second.units);
+  *out = {civil::table_day(day), civil::clock_of(second_of_day),
+          static_cast<std::uint32_t>(second.rest)};
   return true;
 }
 
@@ -695,10 +699,10 @@ bool write_table_iso8601(std::int64_t count, text* out) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character in the lowest");
   TableClock c{};
   if (!table_clock_of(count, &c)) return false;
-  const std::uint32_t month_day = tz::kDateDigits.month_day[c.date.leap][c.date.day_of_year];
+  const std::uint32_t month_day = civil::kDateDigits.month_day[c.date.leap][c.date.day_of_year];
   char* p = text_access::data(*out);
   // "YYYY-MM-", "DDTHH:MM", then ":SS" and the rest.
-  store_word(p, tz::kDateDigits.year[c.date.year] |
+  store_word(p, civil::kDateDigits.year[c.date.year] |
                     std::uint64_t{'-' | (month_day & 0xffff) << 8 | '-' << 24} << 32);
   store_word(p + 8, month_day >> 16 | std::uint64_t{'T'} << 16 | pair_bytes(c.clock.hour) << 24 |
                         std::uint64_t{':'} << 40 | pair_bytes(c.clock.minute) << 48);
@@ -726,7 +730,7 @@ bool write_table_time_string(std::int64_t count, text* out) {
   TableClock c{};
   if (!table_clock_of(count, &c)) return false;
   time_string::write_digits(
-      {static_cast<int>(tz::kTableFirstYear + c.date.year),
+      {static_cast<int>(civil::kTableFirstYear + c.date.year),
        static_cast<int>(c.date.day_of_year + 1), static_cast<int>(c.clock.hour),
        static_cast<int>(c.clock.minute), static_cast<int>(c.clock.second),
        static_cast<int>(c.fraction / kTicksPerMilli)},

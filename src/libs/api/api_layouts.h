@@ -113,16 +113,14 @@ const error* write_time_vector(const Fields& f, text* out);
 const error* read_iso8601(std::string_view text, Wall* out);
 
 // The days of a month of a year of four digits (month 1..12), the leap rule in unsigned
-// arithmetic (a multiple of 400 is one of 100 and of 16), and the days before it in the year.
+// arithmetic, and the days before it in the year.
 struct MonthOfYear {
   int length;
   int days_before;
 };
 inline MonthOfYear month_of_four_digit_year(unsigned year, int month) {
-  const bool leap = (year & 3) == 0 && (year % 100 != 0 || (year & 15) == 0);
-  const int* before = civil::kDaysBeforeMonth[leap ? 1 : 0];
-  const int next = month == 12 ? 365 + (leap ? 1 : 0) : before[month];
-  return {next - before[month - 1], before[month - 1]};
+  const int leap = civil::is_leap(year) ? 1 : 0;
+  return {civil::month_length(leap, month), civil::kDaysBeforeMonth[leap][month - 1]};
 }
 
 // The strict reading of the writer's UTC form "YYYY-MM-DDTHH:MM:SS.sssZ" (a blank for the T

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "civil/civil.h"
+#include "civil/days.h"
 #include "civil/digits.h"
-#include "civil/zone_calendar.h"
+#include "civil/year_tables.h"
 #include "notation_constants.h"
 #include "timepkg.hpp"
 
@@ -114,116 +115,57 @@ struct Fields {
   std::int64_t fraction = 0;  // ticks within the second, [0, 10^7)
 };
 
-// The days from 0000-03-01 to the last day of the instant's span fit 30 bits, as the
-// 32-bit calendar arithmetic below needs.
-constexpr std::int64_t kDaysBeforeMarch0000 = 719468;  // 0000-03-01 to 1970-01-01
-static_assert(INT64_MAX / kTicksPerDay + kDaysBeforeMarch0000 < (std::int64_t{1} << 30),
-              "every day of the span within 2^30 days of 0000-03-01");
+// Every day of the span lies within the narrow form of the day count.
+static_assert(INT64_MAX / kTicksPerDay <= civil::kNarrowLast &&
+                  INT64_MIN / kTicksPerDay - 1 >= -civil::kNarrowShift,
+              "every day of the span within the narrow form");
 
-// The year, the day of the year, the month and the day of the month of a day from
-// 0000-03-01 on (days since 1970-01-01 at least -719468, and less than 2^30 - 719468), in
-// 32-bit arithmetic (civil::march_date_of).
-__attribute__((always_inline)) constexpr void civil_from_march_0000(long long days, Fields* f) {
-  const auto from_march = static_cast<std::uint32_t>(days + kDaysBeforeMarch0000);  // [0, 2^30)
-  const civil::MarchDate d = civil::march_date_of(from_march);
-  const std::uint32_t day_from_march = d.day_of_march_year;
-  const std::uint32_t march_month = d.month;
-  f->day = static_cast<int>(d.day);
-  const long long march_year = d.march_year;
-  if (day_from_march >= 306) {  // January or February of the next year
-    f->year = march_year + 1;
-    f->month = static_cast<int>(march_month - 12);
-    f->day_of_year = static_cast<int>(day_from_march - 305);
-  } else {
-    f->year = march_year;
-    f->month = static_cast<int>(march_month);
-    f->day_of_year = static_cast<int>(day_from_march) + 60 + civil::leap_flag(march_year);
-  }
-}
-
-// The fields of a count of ticks by day of the year (the month and the day too from
-// 0000-03-01 on, 0 before).
-__attribute__((always_inline)) constexpr Fields ordinal_fields_of(std::int64_t count) {
+// All the calendar fields of a count of ticks.
+__attribute__((always_inline)) constexpr Fields fields_of(std::int64_t count) {
   Fields f;
   const Split day = floor_split(count, kTicksPerDay);
   f.days = day.units;
   const std::int64_t of_day = day.rest;  // [0, kTicksPerDay)
-  const auto seconds =
-      static_cast<std::uint32_t>(static_cast<std::uint64_t>(of_day) / kTicksPerSecond);
+  const civil::ClockTime clock = civil::clock_of(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(of_day) / kTicksPerSecond));
   f.fraction = static_cast<std::int64_t>(static_cast<std::uint64_t>(of_day) % kTicksPerSecond);
-  f.hour = static_cast<int>(seconds / 3600);
-  f.minute = static_cast<int>(seconds / 60 % 60);
-  f.second = static_cast<int>(seconds % 60);
-  if (f.days >= tz::kTableFirstDay && f.days < tz::kTableEndDay) {
-    // The years 1800-2399 by tables, the shorter chain of steps.
-    const tz::TableDate date =
-        tz::table_date(static_cast<std::uint32_t>(f.days - tz::kTableFirstDay));
-    f.year = date.year;
-    f.month = date.month;
-    f.day = date.day;
-    f.day_of_year = date.day_of_year + 1;
-  } else if (f.days >= -kDaysBeforeMarch0000) {
-    civil_from_march_0000(f.days, &f);
-  } else {
-    f.year = civil::civil_year_from_days(f.days);
-    f.day_of_year = static_cast<int>(f.days - civil::days_from_civil(f.year, 1, 1) + 1);
-  }
+  f.hour = static_cast<int>(clock.hour);
+  f.minute = static_cast<int>(clock.minute);
+  f.second = static_cast<int>(clock.second);
+  const civil::CivilDay date = civil::civil_of_days_near(f.days);
+  f.year = date.year;
+  f.month = date.month;
+  f.day = date.day;
+  f.day_of_year = date.day_of_year + 1;
   return f;
 }
 
-static_assert(ordinal_fields_of(0).year == 1970 && ordinal_fields_of(0).day_of_year == 1 &&
-                  ordinal_fields_of(-kTicksPerDay).day_of_year == 365 &&
-                  ordinal_fields_of(-719468 * kTicksPerDay).day_of_year == 61 &&
-                  ordinal_fields_of(-719469 * kTicksPerDay).day_of_year == 60 &&
-                  ordinal_fields_of(11016 * kTicksPerDay).day_of_year == 60 &&
-                  ordinal_fields_of(11017 * kTicksPerDay).day_of_year == 61,
+static_assert(fields_of(0).year == 1970 && fields_of(0).day_of_year == 1 &&
+                  fields_of(-kTicksPerDay).day_of_year == 365 &&
+                  fields_of(-719468 * kTicksPerDay).day_of_year == 61 &&
+                  fields_of(-719469 * kTicksPerDay).day_of_year == 60 &&
+                  fields_of(11016 * kTicksPerDay).day_of_year == 60 &&
+                  fields_of(11017 * kTicksPerDay).day_of_year == 61,
               "day 60 of 2000 is 29 February; 0000-03-01 is day 61 of a leap year");
-
-// All the fields of a count of ticks.
-__attribute__((always_inline)) constexpr Fields fields_of(std::int64_t count) {
-  Fields f = ordinal_fields_of(count);
-  if (f.month != 0) return f;
-  const civil::MonthDay month_day = civil::month_and_day(f.year, f.day_of_year);
-  f.month = month_day.month;
-  f.day = month_day.day;
-  return f;
-}
 
 // Ticks of a date by day of the year and a time of day, all in their ranges or carrying as
 // plain sums do (hour 24 is the next day's 00). Years of four digits cannot overflow it.
 constexpr std::int64_t ticks_of_ordinal(long long year, int day_of_year, int hour, int minute,
                                         int second) {
   const long long days = civil::days_from_civil(year, 1, day_of_year);
-  return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+  return (days * kSecondsPerDay + civil::seconds_of_clock(hour, minute, second)) * kTicksPerSecond;
 }
 
 // The same for years 0 to 9999, whose January 1 counts in unsigned arithmetic.
 constexpr std::int64_t ticks_of_four_digit_ordinal(int year, int day_of_year, int hour, int minute,
                                                    int second) {
-  const auto y = static_cast<unsigned>(year);
-  // The leap days before January 1 of y: the years 0, 4, ... before it, less the centuries
-  // 0, 100, ... before it, with the centuries 0, 400, ... before it back, ceil(y / 400)
-  // being ceil(ceil(y / 100) / 4). 719528: the days from 0000-01-01 to 1970-01-01.
-  const unsigned centuries = (y + 99) / 100;
   const long long days =
-      static_cast<long long>(365 * y + (y + 3) / 4 - centuries + (centuries + 3) / 4) - 719528 +
-      day_of_year - 1;
-  return ((days * kSecondsPerDay) + hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+      civil::days_before_four_digit_year(static_cast<unsigned>(year)) + day_of_year - 1;
+  return (days * kSecondsPerDay + civil::seconds_of_clock(hour, minute, second)) * kTicksPerSecond;
 }
-static_assert(ticks_of_four_digit_ordinal(1970, 1, 0, 0, 0) == 0 &&
-                  ticks_of_four_digit_ordinal(0, 1, 0, 0, 0) == ticks_of_ordinal(0, 1, 0, 0, 0) &&
-                  ticks_of_four_digit_ordinal(2000, 60, 0, 0, 1) ==
-                      ticks_of_ordinal(2000, 60, 0, 0, 1) &&
-                  ticks_of_four_digit_ordinal(9999, 365, 0, 0, 0) ==
-                      ticks_of_ordinal(9999, 365, 0, 0, 0),
-              "January 1 of four-digit years");
 
-constexpr int days_in_year(long long year) { return 365 + civil::leap_flag(year); }
-constexpr int days_in_month(long long year, int month) {
-  const int leap = civil::leap_flag(year);
-  const int next = month == 12 ? days_in_year(year) : civil::kDaysBeforeMonth[leap][month];
-  return next - civil::kDaysBeforeMonth[leap][month - 1];
-}
+using civil::days_in_month;
+using civil::days_in_year;
 
 // ---- text -------------------------------------------------------------------------------
 

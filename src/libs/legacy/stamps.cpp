@@ -183,8 +183,8 @@ CivilTime read_stamp_by_offset(const char* stamp) {
 
 void write_stamp(std::time_t t, char* stamp) {
   std::int64_t local_seconds = 0;
-  if (local::listed_local_seconds(t, &local_seconds) && local_seconds >= tz::kTableFirstSecond &&
-      local_seconds < tz::kTableEndSecond) {
+  if (local::listed_local_seconds(t, &local_seconds) && local_seconds >= civil::kTableFirstSecond &&
+      local_seconds < civil::kTableEndSecond) {
     write_table_stamp(local_seconds, stamp);
     return;
   }

@@ -10,7 +10,7 @@
 
 #include "civil/civil.h"
 #include "civil/digits.h"
-#include "civil/zone_calendar.h"
+#include "civil/year_tables.h"
 
 namespace timepkg::stamps {
 
@@ -43,16 +43,16 @@ inline void write_stamp_digits(const civil::CivilTime& f, char* stamp) {
                     static_cast<unsigned>(f.second), stamp);
 }
 
-// The same for the local seconds `local`, tz::kTableFirstSecond <= local <
-// tz::kTableEndSecond: the date in one store of 8 bytes from the calendar tables' digits.
+// The same for the local seconds `local`, civil::kTableFirstSecond <= local <
+// civil::kTableEndSecond: the date in one store of 8 bytes from the calendar tables' digits.
 inline void write_table_stamp(std::int64_t local, char* stamp) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
-  const auto [day, second_of_day] = tz::table_second(local);
-  const tz::TableDay t = tz::table_day(day);
-  const std::uint64_t date = tz::kDateDigits.year[t.year] |
-                             std::uint64_t{tz::kDateDigits.month_day[t.leap][t.day_of_year]} << 32;
+  const auto [day, second_of_day] = civil::table_second(local);
+  const civil::TableDay t = civil::table_day(day);
+  const std::uint64_t month_day = civil::kDateDigits.month_day[t.leap][t.day_of_year];
+  const std::uint64_t date = civil::kDateDigits.year[t.year] | month_day << 32;
   std::memcpy(stamp, &date, 8);
-  const tz::ClockTime clock = tz::clock_of(second_of_day);
+  const civil::ClockTime clock = civil::clock_of(second_of_day);
   write_stamp_clock(clock.hour, clock.minute, clock.second, stamp);
 }
 

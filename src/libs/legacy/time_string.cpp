@@ -13,12 +13,12 @@
 #include <ctime>
 
 #include "civil/civil.h"
-#include "civil/zone_calendar.h"
+#include "civil/days.h"
+#include "civil/year_tables.h"
 
 namespace timepkg::time_string {
 namespace {
 
-using civil::kDaysBeforeMonth;
 using constants::kTimeStringTemplate;
 
 constexpr const char (&kUnprintable)[22] = constants::kUnprintableTimeString;
@@ -76,18 +76,12 @@ bool fields_in_range(const TimeFields& f) {
 }
 
 // Julian seconds of the fields: Meeus' calendar-to-Julian-Day formula with the Gregorian
-// correction, computed exactly as the library always has (truncations in double).
+// correction, its truncations taken in double, which decide the double returned.
 double julian_seconds(const TimeFields& f) {
-  const int leap = civil::leap_flag(f.year);
-  int month = 12;
-  for (int i = 1; i < 12; ++i) {
-    if (kDaysBeforeMonth[leap][i] >= f.day_of_year) {
-      month = i;
-      break;
-    }
-  }
   // Day 366 of a common year is 32 December, which the formula carries into January.
-  const int day = f.day_of_year - kDaysBeforeMonth[leap][month - 1];
+  const civil::MonthDay month_day = civil::month_and_day(f.year, f.day_of_year);
+  int month = month_day.month;
+  const int day = month_day.day;
   int year = f.year;
   if (month <= 2) {
     year -= 1;
@@ -163,47 +157,22 @@ YearAndDay meeus_year_and_day(int day_number) {  // [1721058, 5373484]
   const int day_of_month = b - d - (306001 * e) / 10000;  // [1, 31]
   const int month = e <= 13 ? e - 1 : e - 13;
   const int year = month > 2 ? c - 4716 : c - 4715;
-  return {year, kDaysBeforeMonth[civil::leap_flag(year)][month - 1] + day_of_month};
+  return {year, civil::day_of_year_of(year, month, day_of_month)};
 }
+
+// The day number of 1970-01-01 (its Julian Date 2440587.5 plus 0.5).
+constexpr int kDayNumber1970 =
+    static_cast<int>(constants::kJulianSeconds1970 / constants::kSecondsPerDay) + 1;
+static_assert(kDayNumber1970 == 2440588, "JD 2440587.5 starts day 2440588");
 
 // The same for Gregorian dates (from day 2299161, 15 October 1582, on), where Meeus'
-// date is the proleptic Gregorian date and so its day of the year the true one: years of
-// 400, 100 and 4 years counted from 1 March of year 0 (day 1721120), so that the leap
-// day closes each year.
+// date is the proleptic Gregorian date and so its day of the year the true one.
 YearAndDay gregorian_year_and_day(int day_number) {  // [2299161, 5373484]
-  const auto quarter_days = 4 * static_cast<std::uint32_t>(day_number - 1721120) + 3;
-  const std::uint32_t century = quarter_days / 146097;  // [15, 99]
-  const std::uint32_t quarter_days_of_century = (quarter_days % 146097) | 3;
-  const std::uint32_t year_of_century = quarter_days_of_century / 1461;     // [0, 99]
-  const std::uint32_t day_from_march = quarter_days_of_century % 1461 / 4;  // [0, 365]
-  const std::uint32_t march_year = 100 * century + year_of_century;
-  const bool leap = year_of_century != 0 ? year_of_century % 4 == 0 : century % 4 == 0;
-  if (day_from_march >= 306) {  // January or February of the next year
-    return {static_cast<int>(march_year + 1), static_cast<int>(day_from_march - 305)};
-  }
-  return {static_cast<int>(march_year), static_cast<int>(day_from_march + 60 + (leap ? 1 : 0))};
-}
-
-// The same from the calendar tables for the days of their years: one multiplication and
-// two looks at the days the years start. False for the other days.
-// The day number (Julian Date plus 0.5, truncated) of 1970-01-01 is 2440588.
-constexpr int kTableFirstDayNumber = static_cast<int>(
-    tz::kTableFirstDay +
-    (constants::kJulianSeconds1970 + constants::kSecondsPerDay / 2) / constants::kSecondsPerDay);
-constexpr auto kTableDays = static_cast<std::uint32_t>(tz::kTableEndDay - tz::kTableFirstDay);
-static_assert(kTableFirstDayNumber == 2378497 && kTableFirstDayNumber > 2299161,
-              "1800-01-01, in the Gregorian calendar");
-bool table_year_and_day(int day_number, YearAndDay* out) {
-  const auto day = static_cast<std::uint32_t>(day_number - kTableFirstDayNumber);
-  if (day >= kTableDays) return false;
-  const tz::TableDay t = tz::table_day(day);
-  *out = {static_cast<int>(tz::kTableFirstYear + t.year), static_cast<int>(t.day_of_year + 1)};
-  return true;
+  const civil::CivilDay date = civil::civil_of_days_near(day_number - kDayNumber1970);
+  return {static_cast<int>(date.year), date.day_of_year + 1};
 }
 
 YearAndDay year_and_day(int day_number) {
-  YearAndDay date{};
-  if (table_year_and_day(day_number, &date)) return date;
   return day_number >= 2299161 ? gregorian_year_and_day(day_number)
                                : meeus_year_and_day(day_number);
 }
@@ -213,8 +182,8 @@ struct TimeOfDay {
 };
 
 // Hours, minutes, seconds and thousandths of `fraction` of a day, truncated step by step
-// in double: these double steps decide the digits of the time string, so they stay as
-// written (see digits_of_julian_seconds).
+// in double: these double steps decide the digits of the time string (see
+// digits_of_julian_seconds).
 TimeOfDay time_of_day_in_doubles(double fraction) {
   double secs = 86400.0 * fraction;
   const int hour = static_cast<int>(secs / 3600.0);
@@ -276,10 +245,9 @@ bool time_of_day_exactly(std::uint64_t fixed_fraction, TimeOfDay* out) {
     return false;
   }
   const auto ms = static_cast<std::uint32_t>(ms_of_day);
-  const std::uint32_t ms_of_hour = ms % 3600000;
-  const std::uint32_t ms_of_minute = ms_of_hour % 60000;
-  *out = {static_cast<int>(ms / 3600000), static_cast<int>(ms_of_hour / 60000),
-          static_cast<int>(ms_of_minute / 1000), static_cast<int>(ms_of_minute % 1000)};
+  const civil::ClockTime clock = civil::clock_of(ms / 1000);
+  *out = {static_cast<int>(clock.hour), static_cast<int>(clock.minute),
+          static_cast<int>(clock.second), static_cast<int>(ms % 1000)};
   return true;
 }
 

@@ -187,19 +187,10 @@ bool read_date(const char** p, bool second, RuleDate* date, Clock* time, bool* l
   return true;
 }
 
-constexpr int kDaysBeforeMonthEnd[2][13] = {
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
-};
-
 // The low 32 bits of `value` as a signed number: glibc's int arithmetic where it overflows.
 constexpr std::int64_t wrap_to_int32(std::int64_t value) {
   const std::int64_t low = value & 0xffffffff;
   return low >= 0x80000000 ? low - 0x100000000 : low;
-}
-
-constexpr bool is_leap(std::int64_t year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 }  // namespace
@@ -298,15 +289,12 @@ bool begins_as_rule(const char* text) {
 }
 
 std::int64_t change_instant(const RuleDate& date, std::int64_t offset, std::int64_t utc_year) {
-  // glibc passes the year as 1900 + tm_year in an int and counts the days before it in an int.
+  // glibc passes the year as 1900 + tm_year in an int and counts the days before it in an int:
+  // the true count, wrapped to 32 bits (every term of its sum is exact modulo 2^32).
   const std::int64_t year = wrap_to_int32(utc_year);
   std::int64_t t = 0;
-  if (year > 1970) {
-    t = wrap_to_int32((year - 1970) * 365 + ((year - 1) / 4 - 1970 / 4) -
-                      ((year - 1) / 100 - 1970 / 100) + ((year - 1) / 400 - 1970 / 400)) *
-        kSecondsPerDay;
-  }
-  const int leap = is_leap(year) ? 1 : 0;
+  if (year > 1970) t = wrap_to_int32(days_from_civil(year, 1, 1)) * kSecondsPerDay;
+  const int leap = civil::leap_flag(year);
   switch (date.kind) {
     case RuleDate::Kind::julian_skipping_leap_day:
       t += (date.day - 1) * kSecondsPerDay;
@@ -323,10 +311,10 @@ std::int64_t change_instant(const RuleDate& date, std::int64_t offset, std::int6
       std::int64_t before = 0;
       std::int64_t length = 31;
       if (date.month >= 1 && date.month <= 12) {
-        before = kDaysBeforeMonthEnd[leap][date.month - 1];
-        length = kDaysBeforeMonthEnd[leap][date.month] - before;
+        before = civil::kDaysBeforeMonth[leap][date.month - 1];
+        length = civil::month_length(leap, date.month);
       } else if (date.month == 13) {
-        before = kDaysBeforeMonthEnd[leap][12];
+        before = civil::days_in_year(year);
         if (leap == 0) length = -before;
       }
       t += before * kSecondsPerDay;
