@@ -7,9 +7,9 @@
 namespace ts = timepkg::time_string;
 using timepkg::civil::saturate_to_int;
 
-// The readers and writers of time strings, the hottest entries, each start a cache line of
-// their own, so that their speed does not depend on the size of the code linked before
-// them.
+// The readers and writers of time strings and the conversions of seconds, the hottest
+// entries, each start a cache line of their own, so that their speed does not depend on the
+// size of the code linked before them.
 __attribute__((aligned(64))) int time_str_2_jul(char* str, double* jul_secs) {
   return ts::read(str, jul_secs) ? 0 : 1;
 }
@@ -19,22 +19,22 @@ __attribute__((aligned(64))) int time_jul_2_str(double* jul_secs, char* str) {
   return 0;
 }
 
-int time_jul_2_dbl(double* jul_secs, double* seconds) {
+__attribute__((aligned(64))) int time_jul_2_dbl(double* jul_secs, double* seconds) {
   *seconds = ts::seconds_since_1980(*jul_secs);
   return 0;
 }
 
-int time_dbl_2_jul(double* seconds, double* jul_secs) {
+__attribute__((aligned(64))) int time_dbl_2_jul(double* seconds, double* jul_secs) {
   *jul_secs = ts::julian_seconds_of(*seconds);
   return 0;
 }
 
-int time_jul_2_int(double* jul_secs, int* seconds) {
+__attribute__((aligned(64))) int time_jul_2_int(double* jul_secs, int* seconds) {
   *seconds = saturate_to_int(ts::seconds_since_1980(*jul_secs));
   return 0;
 }
 
-int time_int_2_jul(int* seconds, double* jul_secs) {
+__attribute__((aligned(64))) int time_int_2_jul(int* seconds, double* jul_secs) {
   *jul_secs = ts::julian_seconds_of(*seconds);
   return 0;
 }

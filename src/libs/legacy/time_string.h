@@ -175,7 +175,11 @@ bool read_completed_text(const char* str, double* jul_secs);
 // `jul_secs` untouched) when it is not accepted. Reads at most 21 characters.
 inline bool read(const char* str, double* jul_secs) {
   Digits f;
-  if (read_time_string_digits(str, &f)) return julian_seconds_of_digits(f, jul_secs);
+  // Expected: the general reader's call then stays off the common path, which saves no
+  // registers for it.
+  if (__builtin_expect(read_time_string_digits(str, &f), true)) {
+    return julian_seconds_of_digits(f, jul_secs);
+  }
   return read_completed_text(str, jul_secs);
 }
 
