@@ -43,7 +43,7 @@ result<instant> from_civil(const civil_time& c, const zone& z,
   if (fraction < 0 || fraction >= api::kTicksPerSecond) return kBadSubsecond;
   const long long seconds =
       civil::days_from_civil(c.year, static_cast<unsigned>(c.month), c.day) * api::kSecondsPerDay +
-      c.hour * 3600LL + c.minute * 60LL + c.second;
+      civil::seconds_of_clock(c.hour, c.minute, c.second);
   api::layouts::Wall wall;
   // Second 60 as the readers take it: the next minute's 00, a leap second where the zone
   // inserts one, an error elsewhere.

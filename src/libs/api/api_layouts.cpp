@@ -414,7 +414,7 @@ const error* read_vms_absolute(std::string_view text, Wall* out) {
   const char* p = text.data();
   const int hour = digits_at(p, 2), minute = digits_at(p + 3, 2), second = digits_at(p + 6, 2);
   if (const error* e = check_clock_or_leap(hour, minute, second, out)) return e;
-  out->ticks = (hour * 3600LL + minute * 60LL + second) * kTicksPerSecond;
+  out->ticks = civil::seconds_of_clock(hour, minute, second) * kTicksPerSecond;
   out->time_of_day = true;
   return nullptr;
 }

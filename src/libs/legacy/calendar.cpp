@@ -58,7 +58,7 @@ void carry_compact_fields(OrdinalTime* f) {
     f->hour = 0;
     ++f->day_of_year;
   }
-  if (f->day_of_year > 365 && f->day_of_year > 365 + civil::leap_flag(f->year)) {
+  if (f->day_of_year > 365 && f->day_of_year > civil::days_in_year(f->year)) {
     f->day_of_year = 1;
     ++f->year;
   }

@@ -156,7 +156,7 @@ bool read_delta_digits(const char* text, std::time_t* seconds) {
         digits::read_digits(text + colon + 7, 2, &secs))) {
     return false;
   }
-  *seconds = days * kSecondsPerDay + hours * 3600LL + minutes * 60LL + secs;
+  *seconds = days * kSecondsPerDay + civil::seconds_of_clock(hours, minutes, secs);
   return true;
 }
 
@@ -170,7 +170,7 @@ std::time_t atoi_delta_text(const char* text) {
   const long long hours = atoi_span(text, length, i + 1, i + 3);
   const long long minutes = atoi_span(text, length, i + 4, i + 6);
   const long long secs = atoi_span(text, length, i + 7, i + 9);
-  return saturating_seconds(days, hours * 3600 + minutes * 60 + secs);
+  return saturating_seconds(days, civil::seconds_of_clock(hours, minutes, secs));
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ std::time_t seconds_of_time_string(const char* text) {
   civil::OrdinalTime f;
   if (!read_time_string_fields_digits(text, &f)) f = atoi_time_string_fields(text);
   const long long days = civil::days_from_civil(f.year, 1, f.day_of_year);
-  return days * kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
+  return days * kSecondsPerDay + civil::seconds_of_clock(f.hour, f.minute, f.second);
 }
 
 std::time_t seconds_of_delta_text(const char* text) {

@@ -160,7 +160,7 @@ inline bool julian_seconds_of_digits(const Digits& f, double* jul_secs) {
   }
   const long long n = kJanuaryFirst.n[f.year - kFirstYear] + f.day_of_year - 1;
   // (n - 1524.5) x 86400 + 3600 hour + 60 minute, all exact.
-  const long long whole = (n * 2 - 3049) * 43200 + f.hour * 3600LL + f.minute * 60LL;
+  const long long whole = (n * 2 - 3049) * 43200 + civil::seconds_of_clock(f.hour, f.minute, 0);
   *jul_secs = static_cast<double>(whole) + thousandths / 1000.0;
   return true;
 }

@@ -343,10 +343,11 @@ void store_quadword_of_time_string(const char* text, int* quad) {
   if (text != nullptr &&
       time_string::read_ordinal_digits(text, time_string::Separators::any_but_nul, &d) &&
       civil::stamp_year_fits_digits(d.year) &&
-      digits::within(d.day_of_year, 1, 365 + civil::leap_flag(d.year)) && d.hour < 24 &&
+      digits::within(d.day_of_year, 1, civil::days_in_year(d.year)) && d.hour < 24 &&
       d.minute < 60 && d.second < 60 &&
-      local::engine_instant((civil::days_from_civil(d.year, 1, d.day_of_year)) * 86400LL +
-                                d.hour * 3600LL + d.minute * 60LL + d.second,
+      local::engine_instant(civil::days_from_civil(d.year, 1, d.day_of_year) *
+                                    constants::kSecondsPerDay +
+                                civil::seconds_of_clock(d.hour, d.minute, d.second),
                             &instant)) {
     store_quadword(quad, quadword_of_time(instant));
     return;
@@ -396,7 +397,7 @@ bool seconds_of_delta_time(const char* text, std::time_t* seconds) {
   }
   std::tm tms{};
   if (!read_clock(clock_text, &tms)) return false;
-  *seconds = day_seconds + tms.tm_hour * 3600LL + tms.tm_min * 60LL + tms.tm_sec;
+  *seconds = day_seconds + civil::seconds_of_clock(tms.tm_hour, tms.tm_min, tms.tm_sec);
   return true;
 }
 
