@@ -395,11 +395,12 @@ result<instant> read_decimal(std::string_view text) noexcept {
   // A count of 9 to 16 digits with no sign or point (the whole seconds of these years), read
   // without a loop: its ticks are exact in 64 bits where neither the product nor the shift
   // to 1970 overflows, and are then the value ticks_of_decimal gives the text. Any other text
-  // and any overflow take the general reader.
+  // and any overflow take the general reader; the writers' form with 3 decimals goes there
+  // after one test of its point.
   std::uint64_t whole = 0;
   std::int64_t whole_ticks = 0;
   std::int64_t count64 = 0;
-  if (text.size() - 9 <= 16 - 9 &&
+  if (text.size() - 9 <= 16 - 9 && text[text.size() - 4] != '.' &&
       digits::read_nine_to_sixteen_digits(text.data(), text.size(), &whole) &&
       !__builtin_mul_overflow(whole, form.ticks_per_unit, &whole_ticks) &&
       !__builtin_sub_overflow(whole_ticks, form.epoch_ticks, &count64)) {
