@@ -80,6 +80,33 @@ TEST(ApiCivil, FieldsAreGlibcsAndReadBack) {
   }
 }
 
+// The instants at the ends of the span read back from their civil times, in UTC and in zones
+// ahead of and behind it: the first second of the span starts before its earliest tick.
+TEST(ApiCivil, EndsOfTheSpanReadBack) {
+  constexpr std::int64_t kEarliest = INT64_MIN;
+  constexpr std::int64_t kLatest = INT64_MAX - 35066983500351730;  // the quadwords' last tick
+  const std::int64_t kTicks[] = {kEarliest,
+                                 kEarliest + 1,
+                                 kEarliest + kTicksPerSecond - 1,
+                                 kEarliest + kTicksPerSecond,
+                                 kEarliest + 86400 * kTicksPerSecond,
+                                 -1,
+                                 kLatest - kTicksPerSecond,
+                                 kLatest};
+  for (const char* name : {"UTC", "Europe/Berlin", "America/New_York"}) {
+    const timepkg::zone z = zone_of(name);
+    for (const std::int64_t count : kTicks) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(count));
+      const instant t{timepkg::ticks(count)};
+      const auto c = timepkg::to_civil(t, z);
+      ASSERT_TRUE(c) << c.error().message();
+      const auto back = timepkg::from_civil(c.value(), z);
+      ASSERT_TRUE(back) << back.error().message();
+      EXPECT_EQ(ticks_of(back.value()), count);
+    }
+  }
+}
+
 TEST(ApiCivil, ChoicesAndErrors) {
   const timepkg::zone berlin = zone_of("Europe/Berlin");
   const timepkg::zone right_utc = zone_of("right/UTC");

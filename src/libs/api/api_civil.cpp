@@ -48,11 +48,9 @@ result<instant> from_civil(const civil_time& c, const zone& z,
   // Second 60 as the readers take it: the next minute's 00, a leap second where the zone
   // inserts one, an error elsewhere.
   wall.leap_second = c.second == 60;
-  if (__builtin_mul_overflow(seconds, api::kTicksPerSecond, &wall.ticks) ||
-      __builtin_add_overflow(wall.ticks, fraction, &wall.ticks)) {
-    return api::kOutsideReadSpan;
-  }
-  return api::local::instant_of_wall(wall, z, options, false);
+  // The local second itself, not its ticks: a zone behind UTC has local times before the
+  // earliest tick at the start of the span.
+  return api::local::instant_of_local(wall, seconds, fraction, z, options, false);
 }
 
 }  // namespace timepkg

@@ -23,22 +23,12 @@ constexpr error kNoLocalTime(errc::outside_span, "its local year does not fit an
 // The zone's local date of now, in days since 1970-01-01; false out of range.
 bool local_days_now(const zone& z, std::int64_t* days);
 
-// The instant of the wall time in zone `z`. A wall time of a time of day alone is taken on
-// the zone's current date. `carries`: second 60 where the zone inserts none is the next
-// minute's 00, as a time string's carries take it.
-__attribute__((always_inline)) inline result<instant> instant_of_wall(const layouts::Wall& wall,
-                                                                      const zone& z,
-                                                                      const read_options& options,
-                                                                      bool carries) noexcept {
-  std::int64_t wall_ticks = wall.ticks;
-  if (wall.time_of_day) {
-    std::int64_t days = 0;
-    if (!local_days_now(z, &days)) return kNoLocalTime;
-    wall_ticks += days * kTicksPerDay;
-  }
-  const Split second = floor_split(wall_ticks, kTicksPerSecond);
-  const std::int64_t local_seconds = second.units;
-  const std::int64_t fraction = second.rest;
+// The instant of the local second `local_seconds` and `fraction` ticks into it (0 to a
+// second) in zone `z`; `leap_second`: the clock showed second 60. `carries`: second 60
+// where the zone inserts none is the next minute's 00, as a time string's carries take it.
+__attribute__((always_inline)) inline result<instant> instant_of_local(
+    const layouts::Wall& wall, std::int64_t local_seconds, std::int64_t fraction, const zone& z,
+    const read_options& options, bool carries) noexcept {
   tz::Zone::Readings readings{};
   if (!zones::from_local(z, local_seconds, &readings)) return kNoLocalTime;
   std::int64_t seconds = readings.before;
@@ -61,11 +51,32 @@ __attribute__((always_inline)) inline result<instant> instant_of_wall(const layo
     if (options.skipped == skipped_time::reject) return kSkipped;
     if (options.skipped == skipped_time::offset_after) seconds = readings.after;
   }
+  // A second before 1970 as the ticks of the next second less those it lacks: the span's
+  // first second starts before the earliest tick, and its ticks in the span then have a sum.
+  const bool before_1970 = seconds < 0;
   std::int64_t count = 0;
-  if (__builtin_mul_overflow(seconds, kTicksPerSecond, &count) || count > kLastTicks - fraction) {
+  if (__builtin_mul_overflow(seconds + before_1970, kTicksPerSecond, &count) ||
+      __builtin_add_overflow(count, before_1970 ? fraction - kTicksPerSecond : fraction, &count) ||
+      count > kLastTicks) {
     return kOutsideReadSpan;
   }
-  return instant_of(count + fraction);
+  return instant_of(count);
+}
+
+// The instant of the wall time in zone `z`. A wall time of a time of day alone is taken on
+// the zone's current date.
+__attribute__((always_inline)) inline result<instant> instant_of_wall(const layouts::Wall& wall,
+                                                                      const zone& z,
+                                                                      const read_options& options,
+                                                                      bool carries) noexcept {
+  std::int64_t wall_ticks = wall.ticks;
+  if (wall.time_of_day) {
+    std::int64_t days = 0;
+    if (!local_days_now(z, &days)) return kNoLocalTime;
+    wall_ticks += days * kTicksPerDay;
+  }
+  const Split second = floor_split(wall_ticks, kTicksPerSecond);
+  return instant_of_local(wall, second.units, second.rest, z, options, carries);
 }
 
 // The local fields of `t` in `z` and the offset in force (whole seconds, local - UTC: the
