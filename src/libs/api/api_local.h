@@ -51,16 +51,19 @@ __attribute__((always_inline)) inline result<instant> instant_of_local(
     if (options.skipped == skipped_time::reject) return kSkipped;
     if (options.skipped == skipped_time::offset_after) seconds = readings.after;
   }
-  // A second before 1970 as the ticks of the next second less those it lacks: the span's
-  // first second starts before the earliest tick, and its ticks in the span then have a sum.
-  const bool before_1970 = seconds < 0;
   std::int64_t count = 0;
-  if (__builtin_mul_overflow(seconds + before_1970, kTicksPerSecond, &count) ||
-      __builtin_add_overflow(count, before_1970 ? fraction - kTicksPerSecond : fraction, &count) ||
-      count > kLastTicks) {
-    return kOutsideReadSpan;
+  if (__builtin_expect(__builtin_mul_overflow(seconds, kTicksPerSecond, &count) ||
+                           count > kLastTicks - fraction,
+                       false)) {
+    // The span's first second starts before the earliest tick: its ticks in the span are
+    // those of the next second less the ones they lack.
+    if (seconds >= 0 || __builtin_mul_overflow(seconds + 1, kTicksPerSecond, &count) ||
+        __builtin_add_overflow(count, fraction - kTicksPerSecond, &count)) {
+      return kOutsideReadSpan;
+    }
+    return instant_of(count);
   }
-  return instant_of(count);
+  return instant_of(count + fraction);
 }
 
 // The instant of the wall time in zone `z`. A wall time of a time of day alone is taken on
