@@ -145,6 +145,9 @@ for ((round = 0; round < rounds; ++round)); do
     fi
     [[ ${argv[0]} == date || ${argv[0]} == dateutils.dconv || ${argv[0]} == /* ]] ||
       argv=("$timeconv" "${argv[@]}")
+    # The last command's output is removed before the clock starts: freeing its pages (26 ms
+    # for 60 MB on ext4, as the shell truncates the file it reopens) is no part of this one.
+    rm -f "$work/out"
     start=$(now_ns)
     TZ=$zone /usr/bin/time -f %M -o "$work/rss" "${argv[@]}" <"$work/$input" >"$work/out"
     elapsed=$(($(now_ns) - start))

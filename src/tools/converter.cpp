@@ -379,16 +379,19 @@ int convert_lines(Converter& converter, LineWriter& out, int fd, const char* nam
     ++origin.line;
     converter.convert(line, origin);
   }
-  if (reader.error() == 0) return kSuccess;
-  if (name[0] == '\0') {
-    message("cannot read the input: %s", std::strerror(reader.error()));
-  } else {
-    message("cannot read '%s': %s", Shown(name).c_str(), std::strerror(reader.error()));
-  }
-  return kUnreadable;
+  return reader.error() == 0 ? kSuccess : cannot_read(name, reader.error());
 }
 
 }  // namespace
+
+int cannot_read(const char* name, int error) {
+  if (name[0] == '\0') {
+    message("cannot read the input: %s", std::strerror(error));
+  } else {
+    message("cannot read '%s': %s", Shown(name).c_str(), std::strerror(error));
+  }
+  return kUnreadable;
+}
 
 int convert_inputs(const Options& options, const Run& run, LineWriter& out) {
   Converter converter(options, run, out);

@@ -107,6 +107,10 @@ class Converter {
   std::vector<Kept>* kept_ = nullptr;
 };
 
+// Says that the input `name` (standard input if empty) cannot be read, for the errno
+// `error`; returns kUnreadable.
+int cannot_read(const char* name, int error);
+
 // Converts the INPUTs of `options`, or else its files (standard input without any), one
 // output line per input line, in order. Returns the exit status.
 int convert_inputs(const Options& options, const Run& run, LineWriter& out);

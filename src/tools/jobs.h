@@ -9,8 +9,8 @@ namespace timeconv {
 
 // Converts the regular file open at `fd` (named `name`) in options.jobs threads and writes
 // its lines and messages to `out` and standard error as one thread writes them: the same
-// bytes in the same order. Returns the exit status, or -1 when `fd` is no regular file that
-// can be mapped into memory (the caller then reads it as a stream).
+// bytes in the same order. Returns the exit status, or -1 when `fd` is no regular file or
+// there is no memory for the threads' buffers (the caller then reads it as a stream).
 int convert_file_in_jobs(const Options& options, const Run& run, LineWriter& out, int fd,
                          const char* name);
 

@@ -15,7 +15,7 @@ namespace timeconv {
 
 // ---- output ----
 
-LineWriter::LineWriter(int fd) : fd_(fd), buffer_(new char[kSize]) {
+LineWriter::LineWriter(int fd) : fd_(fd), own_(new char[kSize]), buffer_(own_.get()) {
   // A closed descriptor may be taken by the next file opened: never write there.
   if (fcntl(fd, F_GETFL) == -1) error_ = errno;
 }
@@ -42,7 +42,7 @@ void LineWriter::append_in_parts(std::string_view text) {
   while (!text.empty()) {
     make_room(text.size());
     const std::size_t part = std::min(text.size(), kSize - used_);
-    std::memcpy(buffer_.get() + used_, text.data(), part);
+    std::memcpy(buffer_ + used_, text.data(), part);
     used_ += part;
     text.remove_prefix(part);
   }
@@ -52,7 +52,7 @@ void LineWriter::print(const char* format, ...) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::va_list arguments;
     va_start(arguments, format);
-    const int size = std::vsnprintf(buffer_.get() + used_, kSize - used_, format, arguments);
+    const int size = std::vsnprintf(buffer_ + used_, kSize - used_, format, arguments);
     va_end(arguments);
     if (size < 0) return;
     if (static_cast<std::size_t>(size) < kSize - used_) {
@@ -64,17 +64,21 @@ void LineWriter::print(const char* format, ...) {
   used_ = kSize - 1;
 }
 
-LineWriter::LineWriter(std::string* memory) : fd_(-1), memory_(memory), buffer_(new char[kSize]) {}
+LineWriter::LineWriter(std::string* memory)
+    : fd_(-1), memory_(memory), own_(new char[kSize]), buffer_(own_.get()) {}
+
+LineWriter::LineWriter(std::string* memory, char* buffer)
+    : fd_(-1), memory_(memory), buffer_(buffer) {}
 
 bool LineWriter::flush() {
   if (memory_ != nullptr) {
-    memory_->append(buffer_.get(), used_);
+    memory_->append(buffer_, used_);
     used_ = 0;
     return true;
   }
   const std::size_t size = used_;
   used_ = 0;
-  return write_out(buffer_.get(), size);
+  return write_out(buffer_, size);
 }
 
 bool LineWriter::write_out(const char* next, std::size_t left) {

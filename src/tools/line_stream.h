@@ -20,6 +20,8 @@ class LineWriter {
   explicit LineWriter(int fd);
   // Output to memory: each flush appends to `*memory`, which never fails.
   explicit LineWriter(std::string* memory);
+  // The same, through the caller's `buffer` of buffer_size() bytes.
+  LineWriter(std::string* memory, char* buffer);
 
   // The bytes written so far (flushed or buffered), to memory or since the last redirect.
   std::size_t written() const { return (memory_ != nullptr ? memory_->size() : 0) + used_; }
@@ -28,6 +30,16 @@ class LineWriter {
     if (memory_ != nullptr) flush();
     memory_ = memory;
   }
+  // Output to memory through the caller's buffer: ends the writing to memory until the next
+  // redirect, leaving the bytes buffered, which follow those in the memory, where they are
+  // for the caller, who gets their number.
+  std::size_t take() {
+    const std::size_t size = used_;
+    used_ = 0;
+    memory_ = nullptr;
+    return size;
+  }
+  static constexpr std::size_t buffer_size() { return kSize; }
 
   // Appends `text` and a '\n'.
   void line(std::string_view text) {
@@ -35,14 +47,14 @@ class LineWriter {
       line_in_parts(text);
       return;
     }
-    copy(buffer_.get() + used_, text.data(), text.size());
+    copy(buffer_ + used_, text.data(), text.size());
     used_ += text.size();
     buffer_[used_++] = '\n';
   }
   // Appends `text` without a line break.
   void append(std::string_view text) {
     if (text.size() <= kSize - used_) {  // the common case: it fits
-      copy(buffer_.get() + used_, text.data(), text.size());
+      copy(buffer_ + used_, text.data(), text.size());
       used_ += text.size();
       return;
     }
@@ -52,7 +64,7 @@ class LineWriter {
   // text of up to 32 bytes in a buffer of 32 or more is copied in two moves of 16 bytes.
   __attribute__((always_inline)) void append(std::string_view text, std::size_t readable) {
     if (text.size() <= kMove * 2 && readable >= kMove * 2 && kMove * 2 <= kSize - used_) {
-      copy_fixed(buffer_.get() + used_, text.data(), kMove * 2);
+      copy_fixed(buffer_ + used_, text.data(), kMove * 2);
       used_ += text.size();
       return;
     }
@@ -63,7 +75,7 @@ class LineWriter {
   // of 16 bytes, whatever its size.
   __attribute__((always_inline)) void line(std::string_view text, std::size_t readable) {
     if (text.size() <= kMove * 2 && readable >= kMove * 2 && kMove * 2 + 1 <= kSize - used_) {
-      char* out = buffer_.get() + used_;
+      char* out = buffer_ + used_;
       copy_fixed(out, text.data(), kMove * 2);
       out[text.size()] = '\n';
       used_ += text.size() + 1;
@@ -85,7 +97,7 @@ class LineWriter {
       line(text.substr(end));
       return;
     }
-    char* out = buffer_.get() + used_;
+    char* out = buffer_ + used_;
     if (begin <= kMove && text.size() >= kMove) {
       copy_fixed(out, text.data(), kMove);
     } else {
@@ -104,7 +116,7 @@ class LineWriter {
   // commit() then appends.
   char* reserve(std::size_t size) {
     if (size > kSize - used_) flush();
-    return buffer_.get() + used_;
+    return buffer_ + used_;
   }
   void commit(std::size_t size) { used_ += size; }
   // Appends `text`, which a large one does by a write of its own, not through the buffer.
@@ -165,7 +177,8 @@ class LineWriter {
   static constexpr std::size_t kSize = 1 << 20;
   int fd_;
   std::string* memory_ = nullptr;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> own_;
+  char* buffer_;  // own_'s, or the caller's
   std::size_t used_ = 0;
   int error_ = 0;
 };

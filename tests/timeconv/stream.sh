@@ -144,10 +144,21 @@ awk -v dir="$work" 'BEGIN {
   }
   printf "2005.001" > (dir "/big")
 }'
+# Lines longer than a chunk, its read buffer and its output's room: a header of 300 000
+# bytes, then among short lines one of 3 MiB, whose output does not fit in the room either.
+{
+  head -c 300000 /dev/zero | tr '\0' h
+  printf '\n'
+  for ((i = 0; i < 20000; ++i)); do printf 'x %d y\n' $((1115129109 + i)); done
+  printf 'x 1115129109 '
+  head -c 3145728 /dev/zero | tr '\0' y
+  printf '\n'
+  for ((i = 0; i < 20000; ++i)); do printf 'x %d y\n' $((1215129109 + i)); done
+} >"$work/long"
 jobs_ok=true
 for arguments in "--header -t unix big" "--header -k 1 -t tpipe big" \
   "--header -f timestring -t +%F big" "--header -S -f bb -t iso8601 big3" \
-  "--header -k 1,3 -f unix -t bb big3"; do
+  "--header -k 1,3 -f unix -t bb big3" "--header -k 2 -f unix -t iso8601 long"; do
   read -ra words <<<"$arguments"
   file=${words[-1]}
   unset 'words[-1]'

@@ -2,13 +2,16 @@
 // line (src/tools/line_stream.h), which copy in moves of fixed sizes, against the same lines
 // appended plainly, in parts: random lines and replacements of every length from 0 to past
 // the moves' sizes, at every position, in buffers with other bytes after them and in
-// buffers of their own size, through the writer's buffer's end many times.
+// buffers of their own size, through the writer's buffer's end many times. And the writer
+// to memory through the caller's buffer, whose bytes stay there for the caller.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -64,6 +67,31 @@ TEST(LineWriter, ReadableLinesAndSplicedLinesAgainstPlainOnes) {
   EXPECT_TRUE(contents(fast_file) == expected);
   std::fclose(fast_file);
   std::fclose(plain_file);
+}
+
+// Pieces of output, each in memory and then the caller's buffer: one past the buffer's
+// size a few times, one that fits, and an empty one; no piece's bytes reach another's
+// memory.
+TEST(LineWriter, ToMemoryThroughTheCallersBuffer) {
+  std::unique_ptr<char[]> buffer(new char[timeconv::LineWriter::buffer_size()]);
+  std::string unused;
+  timeconv::LineWriter memory(&unused, buffer.get());
+  std::mt19937 random(19800106);
+  std::vector<std::string> heads;
+  for (const std::size_t lines : {70000, 1000, 0}) {
+    std::string expected;
+    heads.emplace_back();
+    memory.redirect(&heads.back());
+    for (std::size_t n = 0; n < lines; ++n) {
+      const std::string line(random() % 80, static_cast<char>('a' + random() % 26));
+      memory.line(line);
+      expected += line + '\n';
+    }
+    const std::size_t taken = memory.take();
+    EXPECT_TRUE(heads.back() + std::string(buffer.get(), taken) == expected) << lines;
+    EXPECT_EQ(heads.back().empty(), expected.size() <= timeconv::LineWriter::buffer_size());
+  }
+  EXPECT_TRUE(unused.empty());
 }
 
 }  // namespace
