@@ -41,7 +41,9 @@ namespace {
 constexpr std::size_t kChunkSize = std::size_t{1} << 17;
 constexpr std::size_t kReadSize = 2 * kChunkSize;  // a chunk's lines, unless one is long
 constexpr std::size_t kSlotSize = LineWriter::buffer_size();
-constexpr std::size_t kAheadPerJob = 2;  // chunks the threads may run ahead, a thread
+// Chunks the threads may run ahead of the writing, a thread: the writing takes up to half
+// of them at once, and leaves the threads room for two chunks each meanwhile.
+constexpr std::size_t kAheadPerJob = 4;
 
 // Bytes of the file read into memory: into the buffer given, or into one of its own where
 // they do not fit.
@@ -158,9 +160,12 @@ class Jobs {
   void convert(Converter& converter, LineWriter& memory, const char* output, ReadBuffer& buffer,
                std::size_t k);
   void work(std::size_t i, int* status);
-  // Writes chunk k's lines and messages; false once the output fails or the chunk could not
-  // be read (*status then kUnreadable).
-  bool emit(LineWriter& out, std::size_t k, int* status);
+  // Adds chunk k's output bytes [from, to) to pieces_.
+  void add(const Chunk& chunk, std::size_t k, std::size_t from, std::size_t to);
+  // Writes the lines and messages of the chunks [begin, end), their lines in as few writes
+  // as the messages allow; false once the output fails or a chunk could not be read
+  // (*status then kUnreadable).
+  bool emit(LineWriter& out, std::size_t begin, std::size_t end, int* status);
 
   const Options& options_;
   const Run& run_;
@@ -172,12 +177,16 @@ class Jobs {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   char* const block_;
   const Notation* told_ = nullptr;  // the file's notation, told by an earlier chunk
+  std::vector<std::string_view> pieces_;  // output of chunks to write, in order
   unsigned long long line_base_ = 0;
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t next_ = 0;     // the next chunk a thread takes
   std::size_t written_ = 0;  // chunks written out
+  // All the threads are made. They start only then: a thread's first steps (allocations, page
+  // faults) hold up the making of the next in the kernel, which took ten times as long.
+  bool started_ = false;
   bool stop_ = false;        // the output failed, or the input could not be read
 };
 
@@ -204,6 +213,10 @@ void Jobs::convert(Converter& converter, LineWriter& memory, const char* output,
 }
 
 void Jobs::work(std::size_t i, int* status) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return started_; });
+  }
   std::string unused;
   LineWriter memory(&unused, write_buffer(i));
   Converter converter(options_, run_, memory);
@@ -227,29 +240,39 @@ void Jobs::work(std::size_t i, int* status) {
   *status = converter.status();
 }
 
-bool Jobs::emit(LineWriter& out, std::size_t k, int* status) {
-  Chunk& chunk = *chunks_[k];
-  if (chunk.read_error != 0) {
-    *status = std::max(*status, cannot_read(name_, chunk.read_error));
-    return false;
-  }
+void Jobs::add(const Chunk& chunk, std::size_t k, std::size_t from, std::size_t to) {
   const std::string_view head(chunk.overflow);
   const std::string_view tail(slot(k), chunk.in_slot);
-  // The bytes [from, to) of the chunk's output, which is `head` then `tail`.
-  const auto write = [&](std::size_t from, std::size_t to) {
-    if (from < head.size()) out.write_through(head.substr(from, std::min(to, head.size()) - from));
-    from = std::max(from, head.size());
-    if (to > from) out.write_through(tail.substr(from - head.size(), to - from));
+  if (from < head.size()) pieces_.push_back(head.substr(from, std::min(to, head.size()) - from));
+  from = std::max(from, head.size());
+  if (to > from) pieces_.push_back(tail.substr(from - head.size(), to - from));
+}
+
+bool Jobs::emit(LineWriter& out, std::size_t begin, std::size_t end, int* status) {
+  const auto write = [&] {
+    out.write_through(pieces_.data(), pieces_.size());
+    pieces_.clear();
   };
-  std::size_t at = 0;
-  for (const Converter::Kept& kept : chunk.kept) {
-    write(at, kept.output_at);
-    at = kept.output_at;
-    message("%s%llu%s", kept.before.c_str(), line_base_ + kept.line, kept.after.c_str());
+  for (std::size_t k = begin; k < end; ++k) {
+    const Chunk& chunk = *chunks_[k];
+    if (chunk.read_error != 0) {
+      write();
+      *status = std::max(*status, cannot_read(name_, chunk.read_error));
+      return false;
+    }
+    std::size_t at = 0;
+    for (const Converter::Kept& kept : chunk.kept) {
+      add(chunk, k, at, kept.output_at);
+      at = kept.output_at;
+      write();
+      message("%s%llu%s", kept.before.c_str(), line_base_ + kept.line, kept.after.c_str());
+    }
+    add(chunk, k, at, chunk.overflow.size() + chunk.in_slot);
+    line_base_ += chunk.lines;
   }
-  write(at, head.size() + tail.size());
-  line_base_ += chunk.lines;
-  chunks_[k].reset();
+  write();
+  for (std::size_t k = begin; k < end; ++k)
+    chunks_[k].reset();
   return !out.failed();
 }
 
@@ -267,7 +290,9 @@ int Jobs::run(LineWriter& out, unsigned long long line_base) {
     while (converter.tells() && next_ < chunks_.size() && told_ == nullptr) {
       convert(converter, memory, write_buffer(main), buffer, next_);
       told_ = converter.told();
-      if (!emit(out, next_++, &status)) return std::max({status, converter.status(), kUnreadable});
+      if (!emit(out, next_, next_ + 1, &status))
+        return std::max({status, converter.status(), kUnreadable});
+      ++next_;
       written_ = next_;
     }
     status = std::max(status, converter.status());
@@ -277,15 +302,23 @@ int Jobs::run(LineWriter& out, unsigned long long line_base) {
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < statuses.size() && first < chunks_.size(); ++i)
     threads.emplace_back([this, &statuses, i] { work(i, &statuses[i]); });
-  for (std::size_t k = first; k < chunks_.size(); ++k) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    started_ = true;
+  }
+  changed_.notify_all();
+  // Chunk k and those after it that are ready, up to half the window, in one write.
+  for (std::size_t k = first, end = first; k < chunks_.size(); k = end) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [&] { return chunks_[k]->done; });
+      for (end = k + 1; end < chunks_.size() && end - k < ahead_ / 2 && chunks_[end]->done;)
+        ++end;
     }
-    const bool written = emit(out, k, &status);
+    const bool written = emit(out, k, end, &status);
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      written_ = k + 1;
+      written_ = end;
       stop_ = !written;
     }
     changed_.notify_all();

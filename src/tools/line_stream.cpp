@@ -38,6 +38,26 @@ void LineWriter::write_through(std::string_view text) {
   if (flush()) (void)write_out(text.data(), text.size());
 }
 
+void LineWriter::write_through(const std::string_view* texts, std::size_t count) {
+  if (memory_ != nullptr) {
+    for (std::size_t i = 0; i < count; ++i)
+      append(texts[i]);
+    return;
+  }
+  constexpr std::size_t kPieces = 64;
+  while (count > 0) {
+    iovec pieces[kPieces + 1];
+    std::size_t used = 0;
+    if (used_ > 0) pieces[used++] = {buffer_, used_};
+    for (; used < kPieces + 1 && count > 0; ++texts, --count) {
+      if (texts->empty()) continue;
+      pieces[used++] = {const_cast<char*>(texts->data()), texts->size()};
+    }
+    used_ = 0;
+    if (!write_out(pieces, used)) return;
+  }
+}
+
 void LineWriter::append_in_parts(std::string_view text) {
   while (!text.empty()) {
     make_room(text.size());
@@ -79,6 +99,25 @@ bool LineWriter::flush() {
   const std::size_t size = used_;
   used_ = 0;
   return write_out(buffer_, size);
+}
+
+bool LineWriter::write_out(iovec* pieces, std::size_t count) {
+  while (count > 0 && error_ == 0) {
+    const ssize_t written = ::writev(fd_, pieces, static_cast<int>(count));
+    if (written < 0) {
+      if (errno != EINTR) error_ = errno;
+      continue;
+    }
+    // Past the pieces written whole, into the one written in part.
+    auto left = static_cast<std::size_t>(written);
+    for (; count > 0 && left >= pieces->iov_len; ++pieces, --count)
+      left -= pieces->iov_len;
+    if (count > 0) {
+      pieces->iov_base = static_cast<char*>(pieces->iov_base) + left;
+      pieces->iov_len -= left;
+    }
+  }
+  return error_ == 0;
 }
 
 bool LineWriter::write_out(const char* next, std::size_t left) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/uio.h>
+
 namespace timeconv {
 
 // Output to a file descriptor. Once a write has failed, nothing more is written and every
@@ -121,6 +123,9 @@ class LineWriter {
   void commit(std::size_t size) { used_ += size; }
   // Appends `text`, which a large one does by a write of its own, not through the buffer.
   void write_through(std::string_view text);
+  // Appends the `count` texts, with what is buffered, by one writev(2) of them all (a few
+  // large writes cost less than many small ones, or a copy of the texts).
+  void write_through(const std::string_view* texts, std::size_t count);
   // Appends the printf-style text.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -173,6 +178,8 @@ class LineWriter {
   void line_in_parts(std::string_view text);
   // write(2) of the bytes, until all are written or one fails.
   bool write_out(const char* next, std::size_t left);
+  // writev(2) of the pieces, the same way.
+  bool write_out(iovec* pieces, std::size_t count);
 
   static constexpr std::size_t kSize = 1 << 20;
   int fd_;
