@@ -74,8 +74,8 @@ bool read_bytes(int fd, std::size_t begin, std::size_t end, ReadBuffer& buffer,
   char* room = buffer.room(end - begin);
   std::size_t done = 0;
   while (begin + done < end) {
-    const ssize_t got = pread(fd, room + done, end - begin - done,
-                              static_cast<off_t>(begin + done));
+    const ssize_t got =
+        pread(fd, room + done, end - begin - done, static_cast<off_t>(begin + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       *error = errno;
@@ -176,7 +176,7 @@ class Jobs {
   const std::size_t ahead_;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   char* const block_;
-  const Notation* told_ = nullptr;  // the file's notation, told by an earlier chunk
+  const Notation* told_ = nullptr;        // the file's notation, told by an earlier chunk
   std::vector<std::string_view> pieces_;  // output of chunks to write, in order
   unsigned long long line_base_ = 0;
 
@@ -187,11 +187,11 @@ class Jobs {
   // All the threads are made. They start only then: a thread's first steps (allocations, page
   // faults) hold up the making of the next in the kernel, which took ten times as long.
   bool started_ = false;
-  bool stop_ = false;        // the output failed, or the input could not be read
+  bool stop_ = false;  // the output failed, or the input could not be read
 };
 
-void Jobs::convert(Converter& converter, LineWriter& memory, const char* output,
-                   ReadBuffer& buffer, std::size_t k) {
+void Jobs::convert(Converter& converter, LineWriter& memory, const char* output, ReadBuffer& buffer,
+                   std::size_t k) {
   Chunk& chunk = *chunks_[k];
   const std::size_t begin = boundary(k);
   const std::size_t end = std::max(begin, boundary(k + 1));
@@ -282,13 +282,13 @@ int Jobs::run(LineWriter& out, unsigned long long line_base) {
   // Without --from, the chunks are converted in this thread, in order, until one of them
   // has told the file's notation, which every later chunk then takes.
   {
-    const auto main = static_cast<std::size_t>(options_.jobs);
+    const auto self = static_cast<std::size_t>(options_.jobs);  // this thread's buffers
     std::string unused;
-    LineWriter memory(&unused, write_buffer(main));
+    LineWriter memory(&unused, write_buffer(self));
     Converter converter(options_, run_, memory);
-    ReadBuffer buffer(read_buffer(main), kReadSize);
+    ReadBuffer buffer(read_buffer(self), kReadSize);
     while (converter.tells() && next_ < chunks_.size() && told_ == nullptr) {
-      convert(converter, memory, write_buffer(main), buffer, next_);
+      convert(converter, memory, write_buffer(self), buffer, next_);
       told_ = converter.told();
       if (!emit(out, next_, next_ + 1, &status))
         return std::max({status, converter.status(), kUnreadable});

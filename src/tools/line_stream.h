@@ -123,8 +123,8 @@ class LineWriter {
   void commit(std::size_t size) { used_ += size; }
   // Appends `text`, which a large one does by a write of its own, not through the buffer.
   void write_through(std::string_view text);
-  // Appends the `count` texts, with what is buffered, by one writev(2) of them all (a few
-  // large writes cost less than many small ones, or a copy of the texts).
+  // Appends the `count` texts, with what is buffered, by writev(2) of up to 64 at a time (a
+  // few large writes cost less than many small ones, or a copy of the texts).
   void write_through(const std::string_view* texts, std::size_t count);
   // Appends the printf-style text.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
